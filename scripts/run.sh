@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds Cartelio and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+build=${CARTELIO_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --parallel "$(nproc)"
+exec "$build/bin/cartelio"

@@ -1,0 +1,10 @@
+#include "ColourCommands.h"
+
+#include "app/Editor.h"
+
+namespace cartelio {
+
+void ShowCapturedColour(Editor&) {}
+void ShowFavouriteColours(Editor&) {}
+
+} // namespace cartelio

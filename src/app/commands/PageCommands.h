@@ -1,0 +1,10 @@
+#pragma once
+
+namespace cartelio {
+
+class Editor;
+
+// "Deshacer".
+void UndoLast(Editor& editor);
+
+} // namespace cartelio

@@ -1,0 +1,7 @@
+#include "CalendarState.h"
+
+namespace cartelio {
+
+void InstallCalendarRenderers(KindRenderers&, CalendarState&) {}
+
+} // namespace cartelio

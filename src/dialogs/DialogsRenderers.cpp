@@ -1,0 +1,9 @@
+#include "ObjectDialogsState.h"
+#include "TextState.h"
+
+namespace cartelio {
+
+void InstallTextRenderers(KindRenderers&, TextState&) {}
+void InstallObjectRenderers(KindRenderers&, ObjectDialogsState&) {}
+
+} // namespace cartelio

@@ -1,0 +1,51 @@
+#include "Insertion.h"
+
+#include "platform/Prompts.h"
+
+namespace cartelio {
+
+bool KindHasScreenFrame(ObjectKind kind)
+{
+    return kind == ObjectKind::AngledText || kind == ObjectKind::Arrow || kind == ObjectKind::Bubble ||
+           kind == ObjectKind::LinedText;
+}
+
+void PlayInsertSound(const InsertionContext& context)
+{
+    if (context.settings.soundOff == 0)
+        context.sound.Play(Sound::Insert);
+}
+
+int AppendAtStart(InsertionContext& context, PageObject object)
+{
+    object.x = context.settings.startX;
+    object.y = context.settings.startY;
+    object.dragging = 0;
+    const int index = context.page.objects.Append();
+    context.page.objects[index] = std::move(object);
+    return index;
+}
+
+int FinishInsertion(InsertionContext& context, PageObject object)
+{
+    if (KindHasScreenFrame(object.kind)) {
+        PageObject framed = object;
+        framed.x = context.settings.startX;
+        framed.y = context.settings.startY;
+        DrawObjectFrame(context.page.pageBitmap, framed);
+    }
+    context.page.ShowPage();
+    PlayInsertSound(context);
+    return AppendAtStart(context, std::move(object));
+}
+
+void UndoLastObject(InsertionContext& context)
+{
+    if (!context.page.objects.DropLast())
+        return;
+    if (context.settings.soundOff == 0)
+        context.sound.Play(Sound::Undo);
+    context.page.RefreshPage();
+}
+
+} // namespace cartelio

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Page.h"
+#include "settings/AppSettings.h"
+
+namespace cartelio {
+
+class MessagePrompt;
+class SoundPlayer;
+
+// What the insertion steps and undo work on.
+struct InsertionContext {
+    Page& page;
+    const AppSettings& settings;
+    MessagePrompt& messages;
+    SoundPlayer& sound;
+};
+
+// The shared steps of every insertion, after the command has checked HasRoom, got and
+// checked its input and drawn the new object onto pageBitmap at the start position:
+// the red frame for the kinds that have one on screen (4, 6, 7, 9), the page shown, the
+// insertion sound (unless soundOff) and the record appended at (startX, startY).
+// `object` holds the kind, size and the kind's own fields; x and y are set here.
+// Returns the new record's index.
+int FinishInsertion(InsertionContext& context, PageObject object);
+
+// The pieces of FinishInsertion, for kinds whose steps run in another order.
+void PlayInsertSound(const InsertionContext& context);
+int AppendAtStart(InsertionContext& context, PageObject object);
+bool KindHasScreenFrame(ObjectKind kind);
+
+// "Deshacer": drops the last object, plays the undo sound (unless soundOff) and
+// refreshes the page. Does nothing at all on an empty page.
+void UndoLastObject(InsertionContext& context);
+
+} // namespace cartelio

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Colour.h"
+#include "Font.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <span>
+
+namespace cartelio {
+
+enum class PenStyle { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4 };
+
+// Fill styles of DrawBox and DrawPolygon: 0 solid, 1..6 hatches.
+enum FillStyle : int {
+    kFillSolid = 0,
+    kHatchHorizontal = 1,
+    kHatchVertical = 2,
+    kHatchForwardDiagonal = 3,   // top left to bottom right
+    kHatchBackwardDiagonal = 4,  // bottom left to top right
+    kHatchCross = 5,
+    kHatchDiagonalCross = 6,
+};
+
+// Corner value of DrawBox meaning "omitted": the whole box rounded, i.e. the inscribed ellipse.
+inline constexpr int kEllipse = -1;
+
+// A raster drawing target: a QImage in Format_RGB32 plus the drawing state of the
+// platform's drawing surface (pen, colours, font, current point, justification).
+// Coordinates are pixels, origin top left. Rectangles include their right and bottom
+// edges. Colours are 0x00BBGGRR; -1 is the foreground (default) colour, -2 none.
+// Everything drawn is clipped to the raster. A null surface (0 x 0) ignores drawing.
+class Surface {
+public:
+    Surface() = default;
+    // A new raster cleared to `background`.
+    Surface(int width, int height, Colour background = kWhite);
+    // Wraps a copy of `image` converted to Format_RGB32.
+    explicit Surface(const QImage& image);
+
+    int Width() const { return m_image.width(); }
+    int Height() const { return m_image.height(); }
+    QSize Size() const { return m_image.size(); }
+    bool IsNull() const { return m_image.isNull(); }
+
+    // The pixels, 32-bit 0xFFRRGGBB, rows top to bottom.
+    QImage& Image() { return m_image; }
+    const QImage& Image() const { return m_image; }
+
+    // Fills the whole raster with `colour` in `fillStyle` (hatch lines over the old pixels for 1..6).
+    void ClearTarget(Colour colour, int fillStyle = kFillSolid);
+
+    void SetForeground(Colour colour);   // -1: the system text colour (black)
+    void SetBackground(Colour colour);   // -2: text without background
+    Colour Foreground() const { return m_foreground; }
+    Colour Background() const { return m_background; }
+
+    void SetPenWidth(int width);         // below 1 acts as 1
+    void SetPenStyle(int style);         // 0..4 as PenStyle; 5 or more: solid
+    int PenWidth() const { return m_penWidth; }
+    int PenStyleCode() const { return static_cast<int>(m_penStyle); }
+
+    void MoveTo(int x, int y);
+    QPoint CurrentPosition() const { return m_position; }
+    // Line from the current point to (x, y), end pixel included; becomes the current point.
+    void LineTo(int x, int y, Colour colour = kDefaultColour);
+
+    // Box from (x1, y1) to (x2, y2) inclusive, corners taken in either order.
+    // corner 0..100 (over 100: 100) rounds the corners with an ellipse of
+    // corner * min(width, height) / 100; kEllipse draws the inscribed ellipse.
+    // border -1: foreground; fill -1: the border colour, -2: none; fillStyle 7 or more: solid.
+    void DrawBox(int x1, int y1, int x2, int y2, int corner, Colour border, Colour fill, int fillStyle);
+    // 2..1024 points, winding fill rule, otherwise as DrawBox.
+    void DrawPolygon(std::span<const QPoint> points, Colour border, Colour fill, int fillStyle);
+
+    void SelectFont(const Font& font);
+    const Font& CurrentFont() const { return m_font; }
+
+    // Draws `text` with the top-left corner of its first character cell at the current
+    // position, foreground on background (no background for -2), turned by the font's
+    // escapement around that point; then the position goes to the line start, one line lower.
+    // The justification set by SetJustification is shared among the blanks and then reset.
+    void PrintText(const QString& text);
+    // Width and height of `text` in the current font.
+    QSize MeasureText(const QString& text) const;
+    // How many leading characters (UTF-16 units) of `text` fit in `width` pixels.
+    int FitCount(const QString& text, int width) const;
+    // Average character width and line height of the current font.
+    QSize CharCellSize() const;
+    // Extra pixels shared among the blanks of the next PrintText only.
+    void SetJustification(int extraPixels);
+
+    // Outside the raster GetPixel returns -1 and SetPixel does nothing.
+    Colour GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Colour colour);
+
+    // Copies `source` with its top-left corner at (0, 0) / (x, y), clipped to this raster.
+    void CopyBitmap(const Surface& source);
+    void CopyBitmapAt(const Surface& source, int x, int y);
+    // Stretches the source rectangle with inclusive corners (sx1, sy1)-(sx2, sy2) onto the
+    // target rectangle with inclusive corners (dx1, dy1)-(dx2, dy2); each target pixel takes
+    // the nearest source pixel. Source pixels outside the source raster read as white.
+    void StretchRegion(const Surface& source, int sx1, int sy1, int sx2, int sy2, int dx1, int dy1, int dx2,
+                       int dy2);
+
+private:
+    QImage m_image;
+    Colour m_foreground = kBlack;
+    Colour m_background = kWhite;
+    int m_penWidth = 1;
+    PenStyle m_penStyle = PenStyle::Solid;
+    QPoint m_position;
+    Font m_font;
+    int m_justification = 0;
+};
+
+} // namespace cartelio

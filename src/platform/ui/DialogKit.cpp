@@ -1,0 +1,200 @@
+#include "DialogKit.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <cmath>
+
+namespace cartelio::ui {
+
+QFont DialogFont(int points, bool bold)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0))));
+    font.setBold(bold);
+    return font;
+}
+
+namespace {
+
+// Shrinks `font` until `text` fits in `width` pixels (one line) or it reaches 7 pixels.
+QFont FittingFont(QFont font, const QString& text, int width)
+{
+    if (text.isEmpty() || width <= 0)
+        return font;
+    QString plain = text;
+    plain.remove(QLatin1Char('&'));
+    while (font.pixelSize() > 7 && QFontMetrics(font).horizontalAdvance(plain) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+template <class T>
+T* Place(T* control, int id, const QString& accessibleName, QRect geometry, const QFont& font)
+{
+    NameControl(control, id, accessibleName);
+    control->setGeometry(geometry);
+    control->setFont(font);
+    return control;
+}
+
+// Room left for the caption of a check box or option button beside its indicator.
+int IndicatorRoom(const QWidget* control) { return control->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8; }
+
+} // namespace
+
+void NameControl(QWidget* control, int id, const QString& accessibleName)
+{
+    control->setObjectName(QString::number(id));
+    QString name = accessibleName;
+    name.remove(QLatin1Char('&'));
+    control->setAccessibleName(name.trimmed());
+}
+
+QLabel* AddLabel(QWidget* parent, int id, const QString& caption, QRect geometry, int points, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setAlignment(alignment);
+    label->setWordWrap(false);
+    return Place(label, id, caption, geometry, FittingFont(DialogFont(points), caption, geometry.width() - 2));
+}
+
+QPushButton* AddButton(QWidget* parent, int id, const QString& caption, QRect geometry, int points)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    return Place(button, id, caption, geometry, FittingFont(DialogFont(points), caption, geometry.width() - 8));
+}
+
+QCheckBox* AddCheckBox(QWidget* parent, int id, const QString& caption, QRect geometry, int points)
+{
+    auto* box = new QCheckBox(caption, parent);
+    return Place(box, id, caption, geometry,
+                 FittingFont(DialogFont(points), caption, geometry.width() - IndicatorRoom(box)));
+}
+
+QRadioButton* AddOption(QWidget* parent, int id, const QString& caption, QRect geometry, int points)
+{
+    auto* option = new QRadioButton(caption, parent);
+    return Place(option, id, caption, geometry,
+                 FittingFont(DialogFont(points), caption, geometry.width() - IndicatorRoom(option)));
+}
+
+QGroupBox* AddFrame(QWidget* parent, int id, const QString& caption, QRect geometry, int points)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->lower();
+    return Place(frame, id, caption, geometry, FittingFont(DialogFont(points), caption, geometry.width() - 16));
+}
+
+QLineEdit* AddTextBox(QWidget* parent, int id, const QString& name, QRect geometry, int points, bool digitsOnly)
+{
+    auto* box = new QLineEdit(parent);
+    if (digitsOnly)
+        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    return Place(box, id, name, geometry, DialogFont(points));
+}
+
+QComboBox* AddComboBox(QWidget* parent, int id, const QString& name, QRect geometry, int points)
+{
+    auto* box = new QComboBox(parent);
+    return Place(box, id, name, geometry, DialogFont(points));
+}
+
+QListWidget* AddListBox(QWidget* parent, int id, const QString& name, QRect geometry, int points)
+{
+    auto* list = new QListWidget(parent);
+    return Place(list, id, name, geometry, DialogFont(points));
+}
+
+long long ReadNumber(const QString& text)
+{
+    int i = 0;
+    const int n = static_cast<int>(text.size());
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    const int start = i;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+        ++i;
+    if (i < n && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+            ++i;
+    }
+    bool ok = false;
+    const double value = text.mid(start, i - start).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return 0;
+    constexpr double kLimit = 9.0e18;
+    if (value > kLimit)
+        return static_cast<long long>(kLimit);
+    if (value < -kLimit)
+        return -static_cast<long long>(kLimit);
+    return std::llround(value);
+}
+
+ProgramDialog::ProgramDialog(const QString& title, QSize clientSize, std::optional<QPoint> position)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(title);
+    setObjectName(title);
+    setAccessibleName(title);
+    setFixedSize(clientSize);
+    if (position) {
+        move(*position);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(clientSize.width() / 2, clientSize.height() / 2));
+    }
+}
+
+void ProgramDialog::Open()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void ProgramDialog::Finish(bool accepted)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    hide();
+    emit Finished(accepted);
+    deleteLater();
+}
+
+void ProgramDialog::reject()
+{
+    if (!m_finished)
+        Cancelled();
+}
+
+void ProgramDialog::closeEvent(QCloseEvent* event)
+{
+    if (!m_finished) {
+        event->ignore();
+        Cancelled();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace cartelio::ui
