@@ -43,7 +43,6 @@ public:
     MouseMode mouseMode = MouseMode::Move;
     RightClickMode rightClickMode = RightClickMode::CaptureColour;
     int fileRotation = kTurn90;
-    bool textPropertiesOpen = false;   // guard of "Propiedades Texto"
 
     QString currentFileName;      // last name returned by the picture choosers of the file commands
     QString insertPictureName;    // last name returned by the picture insertion choosers

@@ -1,0 +1,7 @@
+#include "TextState.h"
+
+namespace cartelio {
+
+void InstallTextRenderers(KindRenderers&, TextState&) {}
+
+} // namespace cartelio
