@@ -1,16 +1,489 @@
 #include "PictureCodec.h"
 
-namespace cartelio {
+#include <QByteArray>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
 
-QImage ReadPictureFile(const QString&, PictureReadResult* result)
+#include <gif_lib.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+namespace cartelio {
+namespace {
+
+// Decoders may hold up to 8 bytes a pixel (16-bit channels with alpha) while they work.
+constexpr int kAllocationLimitMiB = static_cast<int>(kMaxPicturePixels * 8 / (1024 * 1024)) + 1;
+
+void SetResult(PictureReadResult* result, PictureReadResult value)
 {
     if (result)
-        *result = PictureReadResult::Undecodable;
-    return {};
+        *result = value;
 }
 
-bool WritePictureFile(const QImage&, const QString&, PictureFormat) { return false; }
+// ---- GIF: a 256-colour palette and the index raster ------------------------------------
 
-bool PictureCodecsAvailable() { return true; }
+struct IndexedImage {
+    std::array<QRgb, 256> palette{};
+    int colourCount = 0;
+    std::vector<GifByteType> indices;   // width * height, rows top to bottom
+};
+
+// Exact palette when the picture has at most 256 colours; false otherwise.
+bool IndexExactly(const QImage& image, IndexedImage& out)
+{
+    QHash<QRgb, int> seen;
+    seen.reserve(512);
+    const int w = image.width();
+    const int h = image.height();
+    out.indices.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        GifByteType* dst = out.indices.data() + static_cast<size_t>(y) * w;
+        QRgb last = 0;
+        int lastIndex = -1;
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = row[x] & 0xFFFFFFu;
+            if (lastIndex < 0 || c != last) {
+                auto it = seen.constFind(c);
+                if (it == seen.cend()) {
+                    if (seen.size() == 256)
+                        return false;
+                    it = seen.insert(c, static_cast<int>(seen.size()));
+                    out.palette[static_cast<size_t>(*it)] = c;
+                }
+                last = c;
+                lastIndex = *it;
+            }
+            dst[x] = static_cast<GifByteType>(lastIndex);
+        }
+    }
+    out.colourCount = static_cast<int>(seen.size());
+    return true;
+}
+
+// Median cut over a 5-bit-per-channel histogram.
+class MedianCut {
+public:
+    explicit MedianCut(const QImage& image)
+    {
+        m_counts.assign(kBins, 0);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                ++m_counts[static_cast<size_t>(Bin(row[x]))];
+        }
+    }
+
+    std::vector<QRgb> Palette(int wanted)
+    {
+        std::vector<Box> boxes;
+        Box all{{0, 0, 0}, {31, 31, 31}, 0};
+        Shrink(all);
+        boxes.push_back(all);
+        while (static_cast<int>(boxes.size()) < wanted) {
+            // Split the box with the most pixels times its longest side.
+            int best = -1;
+            double bestScore = 0;
+            for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
+                const Box& b = boxes[static_cast<size_t>(i)];
+                const int side = LongestSide(b);
+                if (side == 0)
+                    continue;
+                const double score = static_cast<double>(b.count) * (side + 1);
+                if (score > bestScore) {
+                    bestScore = score;
+                    best = i;
+                }
+            }
+            if (best < 0)
+                break;
+            Box second;
+            if (!Split(boxes[static_cast<size_t>(best)], second))
+                break;
+            boxes.push_back(second);
+        }
+        std::vector<QRgb> palette;
+        for (const Box& b : boxes)
+            palette.push_back(Mean(b));
+        return palette;
+    }
+
+private:
+    static constexpr int kBins = 32 * 32 * 32;
+    struct Box {
+        int lo[3];
+        int hi[3];
+        long long count;
+    };
+
+    static int Bin(QRgb c) { return (qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3); }
+    static int At(int r, int g, int b) { return r << 10 | g << 5 | b; }
+
+    // Shrinks the box to the bins it really holds and counts its pixels.
+    void Shrink(Box& b) const
+    {
+        int lo[3] = {31, 31, 31};
+        int hi[3] = {0, 0, 0};
+        long long n = 0;
+        for (int r = b.lo[0]; r <= b.hi[0]; ++r)
+            for (int g = b.lo[1]; g <= b.hi[1]; ++g)
+                for (int bl = b.lo[2]; bl <= b.hi[2]; ++bl) {
+                    const unsigned c = m_counts[static_cast<size_t>(At(r, g, bl))];
+                    if (!c)
+                        continue;
+                    n += c;
+                    const int v[3] = {r, g, bl};
+                    for (int k = 0; k < 3; ++k) {
+                        lo[k] = std::min(lo[k], v[k]);
+                        hi[k] = std::max(hi[k], v[k]);
+                    }
+                }
+        b.count = n;
+        if (n == 0)
+            return;
+        std::copy(lo, lo + 3, b.lo);
+        std::copy(hi, hi + 3, b.hi);
+    }
+
+    static int LongestSide(const Box& b)
+    {
+        return std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
+    }
+
+    bool Split(Box& b, Box& second) const
+    {
+        int axis = 0;
+        for (int k = 1; k < 3; ++k)
+            if (b.hi[k] - b.lo[k] > b.hi[axis] - b.lo[axis])
+                axis = k;
+        // Pixels per slice along the axis, then the median slice.
+        std::vector<long long> slices(static_cast<size_t>(b.hi[axis] - b.lo[axis] + 1), 0);
+        for (int r = b.lo[0]; r <= b.hi[0]; ++r)
+            for (int g = b.lo[1]; g <= b.hi[1]; ++g)
+                for (int bl = b.lo[2]; bl <= b.hi[2]; ++bl) {
+                    const int v[3] = {r, g, bl};
+                    slices[static_cast<size_t>(v[axis] - b.lo[axis])] += m_counts[static_cast<size_t>(At(r, g, bl))];
+                }
+        long long running = 0;
+        int cut = b.lo[axis];
+        for (size_t i = 0; i + 1 < slices.size(); ++i) {
+            running += slices[i];
+            cut = b.lo[axis] + static_cast<int>(i);
+            if (running * 2 >= b.count)
+                break;
+        }
+        second = b;
+        b.hi[axis] = cut;
+        second.lo[axis] = cut + 1;
+        Shrink(b);
+        Shrink(second);
+        return b.count > 0 && second.count > 0;
+    }
+
+    QRgb Mean(const Box& b) const
+    {
+        double sum[3] = {0, 0, 0};
+        double n = 0;
+        for (int r = b.lo[0]; r <= b.hi[0]; ++r)
+            for (int g = b.lo[1]; g <= b.hi[1]; ++g)
+                for (int bl = b.lo[2]; bl <= b.hi[2]; ++bl) {
+                    const double c = m_counts[static_cast<size_t>(At(r, g, bl))];
+                    sum[0] += c * (r * 8 + 4);
+                    sum[1] += c * (g * 8 + 4);
+                    sum[2] += c * (bl * 8 + 4);
+                    n += c;
+                }
+        if (n == 0)
+            return 0;
+        return qRgb(static_cast<int>(sum[0] / n + 0.5), static_cast<int>(sum[1] / n + 0.5),
+                    static_cast<int>(sum[2] / n + 0.5));
+    }
+
+    std::vector<unsigned> m_counts;
+};
+
+// Palette from a median cut, pixels mapped to it with Floyd-Steinberg error diffusion.
+void IndexByMedianCut(const QImage& image, IndexedImage& out)
+{
+    const std::vector<QRgb> palette = MedianCut(image).Palette(256);
+    out.colourCount = static_cast<int>(palette.size());
+    std::copy(palette.begin(), palette.end(), out.palette.begin());
+
+    // Nearest palette entry, cached per 6-bit-per-channel colour.
+    std::vector<short> nearest(64 * 64 * 64, -1);
+    auto lookup = [&](int r, int g, int b) {
+        const int key = (r >> 2) << 12 | (g >> 2) << 6 | (b >> 2);
+        short& cached = nearest[static_cast<size_t>(key)];
+        if (cached < 0) {
+            int best = 0;
+            int bestDistance = 1 << 30;
+            for (int i = 0; i < out.colourCount; ++i) {
+                const QRgb p = out.palette[static_cast<size_t>(i)];
+                const int dr = qRed(p) - r, dg = qGreen(p) - g, db = qBlue(p) - b;
+                const int d = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = i;
+                }
+            }
+            cached = static_cast<short>(best);
+        }
+        return static_cast<int>(cached);
+    };
+
+    const int w = image.width();
+    const int h = image.height();
+    out.indices.resize(static_cast<size_t>(w) * h);
+    // Error rows (x + 1 offset so that x - 1 and x + 1 need no checks), 16ths.
+    std::vector<int> current(static_cast<size_t>(w + 2) * 3, 0);
+    std::vector<int> next(static_cast<size_t>(w + 2) * 3, 0);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        GifByteType* dst = out.indices.data() + static_cast<size_t>(y) * w;
+        std::fill(next.begin(), next.end(), 0);
+        for (int x = 0; x < w; ++x) {
+            int* e = &current[static_cast<size_t>(x + 1) * 3];
+            const int want[3] = {std::clamp(qRed(row[x]) + e[0] / 16, 0, 255),
+                                 std::clamp(qGreen(row[x]) + e[1] / 16, 0, 255),
+                                 std::clamp(qBlue(row[x]) + e[2] / 16, 0, 255)};
+            const int index = lookup(want[0], want[1], want[2]);
+            dst[x] = static_cast<GifByteType>(index);
+            const QRgb got = out.palette[static_cast<size_t>(index)];
+            const int error[3] = {want[0] - qRed(got), want[1] - qGreen(got), want[2] - qBlue(got)};
+            for (int k = 0; k < 3; ++k) {
+                current[static_cast<size_t>(x + 2) * 3 + k] += error[k] * 7;
+                next[static_cast<size_t>(x) * 3 + k] += error[k] * 3;
+                next[static_cast<size_t>(x + 1) * 3 + k] += error[k] * 5;
+                next[static_cast<size_t>(x + 2) * 3 + k] += error[k];
+            }
+        }
+        std::swap(current, next);
+    }
+}
+
+int WriteToSaveFile(GifFileType* gif, const GifByteType* data, int length)
+{
+    auto* file = static_cast<QSaveFile*>(gif->UserData);
+    return static_cast<int>(file->write(reinterpret_cast<const char*>(data), length));
+}
+
+bool WriteGif(const QImage& image, QSaveFile& file)
+{
+    if (image.width() > 0xFFFF || image.height() > 0xFFFF)
+        return false;
+    IndexedImage indexed;
+    if (!IndexExactly(image, indexed))
+        IndexByMedianCut(image, indexed);
+
+    // The colour table of a GIF holds a power of two entries.
+    int bits = 1;
+    while ((1 << bits) < indexed.colourCount)
+        ++bits;
+    ColorMapObject* map = GifMakeMapObject(1 << bits, nullptr);
+    if (!map)
+        return false;
+    for (int i = 0; i < (1 << bits); ++i) {
+        const QRgb c = i < indexed.colourCount ? indexed.palette[static_cast<size_t>(i)] : 0;
+        map->Colors[i].Red = static_cast<GifByteType>(qRed(c));
+        map->Colors[i].Green = static_cast<GifByteType>(qGreen(c));
+        map->Colors[i].Blue = static_cast<GifByteType>(qBlue(c));
+    }
+
+    int error = 0;
+    GifFileType* gif = EGifOpen(&file, WriteToSaveFile, &error);
+    if (!gif) {
+        GifFreeMapObject(map);
+        return false;
+    }
+    bool ok = EGifPutScreenDesc(gif, image.width(), image.height(), 8, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < image.height(); ++y)
+        ok = EGifPutLine(gif, indexed.indices.data() + static_cast<size_t>(y) * image.width(), image.width()) ==
+             GIF_OK;
+    GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &error) != GIF_OK)
+        ok = false;
+    return ok;
+}
+
+// ---- JPEG through libjpeg: quality 100 without chroma subsampling ----------------------
+
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
+void JpegQuiet(j_common_ptr, int) {}
+
+// Encodes `image` (Format_RGB32) into `out`. No C++ object is created between setjmp and
+// the calls that may jump back to it.
+bool EncodeJpeg(const QImage& image, std::vector<unsigned char>& out)
+{
+    std::vector<JSAMPLE> row(static_cast<size_t>(image.width()) * 3);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_compress_struct info;
+    JpegErrorManager error;
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = JpegErrorExit;
+    error.base.emit_message = JpegQuiet;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(image.width());
+    info.image_height = static_cast<JDIMENSION>(image.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    for (int c = 0; c < info.num_components; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+    info.optimize_coding = TRUE;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(info.next_scanline)));
+        for (int x = 0; x < image.width(); ++x) {
+            row[static_cast<size_t>(x) * 3] = static_cast<JSAMPLE>(qRed(src[x]));
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<JSAMPLE>(qGreen(src[x]));
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<JSAMPLE>(qBlue(src[x]));
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    out.assign(buffer, buffer + size);
+    std::free(buffer);
+    return true;
+}
+
+bool WriteJpeg(const QImage& image, QSaveFile& file)
+{
+    std::vector<unsigned char> bytes;
+    if (!EncodeJpeg(image, bytes))
+        return false;
+    return file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+           static_cast<qint64>(bytes.size());
+}
+
+const char* QtFormatName(PictureFormat format)
+{
+    switch (format) {
+    case PictureFormat::Png: return "png";
+    case PictureFormat::Jpeg: return "jpeg";
+    case PictureFormat::Tiff: return "tiff";
+    case PictureFormat::Bmp: return "bmp";
+    case PictureFormat::Gif: return "gif";
+    }
+    return "png";
+}
+
+} // namespace
+
+QImage ReadPictureFile(const QString& path, PictureReadResult* result)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        SetResult(result, PictureReadResult::Missing);
+        return {};
+    }
+    QImageReader::setAllocationLimit(kAllocationLimitMiB);
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize declared = reader.size();
+    if (declared.isValid() &&
+        static_cast<std::int64_t>(declared.width()) * declared.height() > kMaxPicturePixels) {
+        SetResult(result, PictureReadResult::Undecodable);
+        return {};
+    }
+    const QImage decoded = reader.read();
+    if (decoded.isNull() || decoded.width() <= 0 || decoded.height() <= 0 ||
+        static_cast<std::int64_t>(decoded.width()) * decoded.height() > kMaxPicturePixels) {
+        SetResult(result, PictureReadResult::Undecodable);
+        return {};
+    }
+
+    QImage picture;
+    if (!decoded.hasAlphaChannel()) {
+        picture = decoded.convertToFormat(QImage::Format_RGB32);
+    } else {
+        // Transparent parts come out white.
+        picture = QImage(decoded.size(), QImage::Format_RGB32);
+        if (!picture.isNull()) {
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.drawImage(0, 0, decoded);
+        }
+    }
+    if (picture.isNull()) {
+        SetResult(result, PictureReadResult::Undecodable);
+        return {};
+    }
+    SetResult(result, PictureReadResult::Ok);
+    return picture;
+}
+
+bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format)
+{
+    if (image.isNull() || path.isEmpty())
+        return false;
+    const QImage pixels =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool ok = false;
+    if (format == PictureFormat::Gif) {
+        ok = WriteGif(pixels, file);
+    } else if (format == PictureFormat::Jpeg) {
+        ok = WriteJpeg(pixels, file);
+    } else {
+        QImageWriter writer(&file, QtFormatName(format));
+        if (format == PictureFormat::Tiff)
+            writer.setCompression(1);   // LZW, lossless
+        ok = writer.write(pixels);
+    }
+    if (!ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool PictureCodecsAvailable()
+{
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    for (const char* name : {"png", "jpeg", "gif", "tiff", "bmp"})
+        if (!readable.contains(name))
+            return false;
+    for (const char* name : {"png", "tiff", "bmp"})
+        if (!writable.contains(name))
+            return false;
+    return true;   // GIF and JPEG are written by giflib and libjpeg
+}
 
 } // namespace cartelio

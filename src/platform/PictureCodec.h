@@ -17,12 +17,15 @@ enum class PictureReadResult {
     Undecodable, // not a picture the codecs can read, damaged, or too large
 };
 
-// Reads a picture at its natural size into Format_RGB32, transparent parts white.
-// A null image with `result` set on failure.
+// Reads a picture at its natural size into Format_RGB32, transparent parts white. The
+// format is found from the content, not the name. A declared size over kMaxPicturePixels
+// is refused before anything is decoded. A null image with `result` set on failure.
 QImage ReadPictureFile(const QString& path, PictureReadResult* result = nullptr);
 
-// Writes `image` in `format` (JPEG at quality 100, GIF as 256 colours) to a temporary
-// file in the same folder and renames it over `path`; on failure `path` is untouched.
+// Writes `image` in `format` to a temporary file in the same folder and renames it over
+// `path`; on failure `path` is untouched. JPEG at quality 100 without chroma subsampling;
+// GIF with a median-cut palette and Floyd-Steinberg dithering, exact for images of at most
+// 256 colours; TIFF with LZW.
 bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format);
 
 // True when the codecs needed to read pictures and to write the five formats are there.
