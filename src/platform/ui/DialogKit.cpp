@@ -1,5 +1,7 @@
 #include "DialogKit.h"
 
+#include "platform/NumberText.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -120,33 +122,7 @@ QListWidget* AddListBox(QWidget* parent, int id, const QString& name, QRect geom
     return Place(list, id, name, geometry, DialogFont(points));
 }
 
-long long ReadNumber(const QString& text)
-{
-    int i = 0;
-    const int n = static_cast<int>(text.size());
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    const int start = i;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128)
-        ++i;
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128)
-            ++i;
-    }
-    bool ok = false;
-    const double value = text.mid(start, i - start).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return 0;
-    constexpr double kLimit = 9.0e18;
-    if (value > kLimit)
-        return static_cast<long long>(kLimit);
-    if (value < -kLimit)
-        return -static_cast<long long>(kLimit);
-    return std::llround(value);
-}
+long long ReadNumber(const QString& text) { return ReadNumberText(text); }
 
 ProgramDialog::ProgramDialog(const QString& title, QSize clientSize, std::optional<QPoint> position)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

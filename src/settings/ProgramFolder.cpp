@@ -1,0 +1,61 @@
+#include "ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace cartelio {
+
+namespace {
+
+QString WithSeparator(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString ConfigFolder(const ProgramFolderSources& sources)
+{
+    // Relative values of XDG_CONFIG_HOME are to be ignored.
+    const QString base = !sources.xdgConfigHome.isEmpty() && QDir::isAbsolutePath(sources.xdgConfigHome)
+                             ? sources.xdgConfigHome
+                             : WithSeparator(sources.homeFolder) + QStringLiteral(".config");
+    return WithSeparator(base) + QStringLiteral("cartelio/");
+}
+
+} // namespace
+
+QString ChooseProgramFolder(const ProgramFolderSources& sources)
+{
+    if (!sources.cartelioHome.isEmpty())
+        return WithSeparator(sources.cartelioHome);
+    if (sources.executableFolderWritable && !sources.executableFolder.isEmpty())
+        return WithSeparator(sources.executableFolder);
+    return ConfigFolder(sources);
+}
+
+QString ResolveProgramFolder(const ProgramFolderSources& sources)
+{
+    const QString folder = ChooseProgramFolder(sources);
+    if (sources.cartelioHome.isEmpty() && folder == ConfigFolder(sources))
+        QDir().mkpath(folder);
+    return folder;
+}
+
+ProgramFolderSources CurrentProgramFolderSources()
+{
+    ProgramFolderSources sources;
+    sources.cartelioHome = qEnvironmentVariable("CARTELIO_HOME");
+    sources.executableFolder = QCoreApplication::applicationDirPath();
+    // access() asks the kernel about this process, so read-only mounts and ACLs count too.
+    sources.executableFolderWritable =
+        !sources.executableFolder.isEmpty() && ::access(QFile::encodeName(sources.executableFolder).constData(), W_OK) == 0;
+    sources.xdgConfigHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    sources.homeFolder = QDir::homePath();
+    return sources;
+}
+
+QString ProgramFolder() { return ResolveProgramFolder(CurrentProgramFolderSources()); }
+
+} // namespace cartelio
