@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/PictureCodec.h"
+#include "platform/Prompts.h"
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+namespace cartelio {
+
+// True when something of that name exists (a folder counts too); never reports an error.
+bool FileExists(const QString& path);
+// The text after the last separator ('/' or '\\'); the whole path when it has none.
+QString FileNamePart(const QString& path);
+// The path without the extension of its file name: the text before the last dot of the
+// name part, the dot dropped. Dots in the folders are left alone ("fotos.2024/carta" stays).
+QString StripExtension(const QString& path);
+
+// The picture of a file at its natural size, Format_RGB32, transparent parts white; its
+// width and height are the picture's size. A null image when the path holds "?" or "*",
+// ends with ":", or names nothing (all without a message), or when the file cannot be
+// decoded or is larger than kMaxPicturePixels: then the read-error message
+// "[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <path>" is shown
+// with an empty title.
+QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages);
+
+// The encoder for a MIME type: the first of BMP, JPEG, GIF, TIFF, PNG whose type contains
+// `mimeType`, compared without regard to case; none when no encoder matches.
+std::optional<PictureFormat> FindEncoderClsid(const QString& mimeType);
+
+// ".png", ".jpg", ".gif", ".tif", ".bmp" for the saveFormat codes 2008..2012; empty otherwise.
+QString SaveFormatExtension(int saveFormat);
+// "image/png" ... for those extensions (lower-cased, with the dot); empty for any other.
+QString MimeTypeOfExtension(const QString& extension);
+
+// Writes `bitmap` in the format of the path's extension (from the last dot of the file name,
+// lower-cased; only the five extensions above are recognised), atomically. When the file is
+// in place, says "Grabado con exito ..." (title "Programador"); a failure says nothing.
+bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& messages);
+
+// Writes `page` as StripExtension(fileName) + the extension of `saveFormat`. When that file
+// exists, asks "El fichero existe ...\r\nSobreescribir?" (Yes/No) and writes only on Yes.
+// Returns true when the file was written.
+bool SavePage(const QImage& page, const QString& fileName, int saveFormat, MessagePrompt& messages);
+
+// Writes `picture` as "Migrado" + the extension of `saveFormat` into the process's current
+// folder, overwriting without asking.
+bool SaveRotatedPicture(const QImage& picture, int saveFormat, MessagePrompt& messages);
+
+// The requests of the three picture choosers, starting from `fileName`.
+FileRequest OpenPictureRequest(const QString& fileName);   // any picture, must exist
+FileRequest SavePictureRequest(const QString& fileName);   // any picture, no overwrite question
+FileRequest OpenBitmapRequest(const QString& fileName);    // "*.bmp" only, must exist
+
+} // namespace cartelio

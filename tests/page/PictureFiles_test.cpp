@@ -1,0 +1,244 @@
+#include "page/PictureFiles.h"
+#include "settings/AppSettings.h"
+#include "support/Fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace cartelio {
+namespace {
+
+using testing::FakeMessagePrompt;
+
+QString Data(const char* name) { return QStringLiteral(CARTELIO_TEST_DATA "/") + QLatin1String(name); }
+
+QByteArray Head(const QString& path, int bytes = 4)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
+}
+
+QImage Small()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(qRgb(0, 0, 255));
+    image.setPixel(1, 1, qRgb(255, 0, 0));
+    return image;
+}
+
+void WriteText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+struct NameCase {
+    const char* path;
+    const char* namePart;
+    const char* stripped;
+};
+
+TEST(PictureFiles, NamePartAndExtension)
+{
+    const NameCase cases[] = {
+        {"/home/ana/fotos/carta.jpg", "carta.jpg", "/home/ana/fotos/carta"},
+        {"C:\\fotos\\carta.jpg", "carta.jpg", "C:\\fotos\\carta"},
+        {"/home/ana/fotos.2024/carta", "carta", "/home/ana/fotos.2024/carta"},
+        {"/home/ana/fotos.2024/carta.png", "carta.png", "/home/ana/fotos.2024/carta"},
+        {"carta.tar.gz", "carta.tar.gz", "carta.tar"},
+        {"carta", "carta", "carta"},
+        {"/home/ana/", "", "/home/ana/"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(FileNamePart(QString::fromUtf8(c.path)), QString::fromUtf8(c.namePart));
+        EXPECT_EQ(StripExtension(QString::fromUtf8(c.path)), QString::fromUtf8(c.stripped));
+    }
+}
+
+TEST(PictureFiles, FileExistsCountsFolders)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(FileExists(dir.path()));
+    EXPECT_TRUE(FileExists(Data("alpha.png")));
+    EXPECT_FALSE(FileExists(dir.filePath(QStringLiteral("nothing.png"))));
+    EXPECT_FALSE(FileExists(QString()));
+}
+
+TEST(PictureFiles, LoadsAPictureAtItsSize)
+{
+    FakeMessagePrompt messages;
+    const QImage picture = LoadPictureBitmap(Data("alpha.png"), messages);
+    EXPECT_EQ(picture.size(), QSize(6, 4));
+    EXPECT_EQ(picture.pixel(1, 0), qRgb(255, 255, 255));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(PictureFiles, LoadFailures)
+{
+    struct Case {
+        QString path;
+        bool message;
+    };
+    const Case cases[] = {
+        {Data("alpha?.png"), false},
+        {Data("*.png"), false},
+        {QStringLiteral("C:"), false},
+        {Data("missing.png"), false},
+        {Data("not-a-picture.jpg"), true},
+        {Data("truncated.png"), true},
+        {Data("huge-header.png"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        FakeMessagePrompt messages;
+        EXPECT_TRUE(LoadPictureBitmap(c.path, messages).isNull());
+        if (!c.message) {
+            EXPECT_TRUE(messages.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text,
+                  QStringLiteral("[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <") + c.path +
+                      QStringLiteral(">"));
+        EXPECT_TRUE(messages.shown[0].title.isEmpty());
+    }
+}
+
+TEST(PictureFiles, EncoderByMimeType)
+{
+    EXPECT_EQ(FindEncoderClsid(QStringLiteral("image/jpeg")), PictureFormat::Jpeg);
+    EXPECT_EQ(FindEncoderClsid(QStringLiteral("IMAGE/PNG")), PictureFormat::Png);
+    EXPECT_EQ(FindEncoderClsid(QStringLiteral("image/tif")), PictureFormat::Tiff);
+    EXPECT_EQ(FindEncoderClsid(QStringLiteral("image/")), PictureFormat::Bmp);   // the first listed
+    EXPECT_EQ(FindEncoderClsid(QStringLiteral("image/webp")), std::nullopt);
+    EXPECT_EQ(FindEncoderClsid(QString()), std::nullopt);
+}
+
+TEST(PictureFiles, SavedFormatFollowsTheExtension)
+{
+    struct Case {
+        const char* name;
+        const char* magic;
+    };
+    const Case cases[] = {{"a.png", "\x89PNG"}, {"b.JPG", "\xFF\xD8\xFF"}, {"c.gif", "GIF8"},
+                          {"d.tif", "II*"},     {"e.bmp", "BM"},           {"f.2024.Png", "\x89PNG"}};
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMessagePrompt messages;
+        const QString path = dir.filePath(QLatin1String(c.name));
+        ASSERT_TRUE(SaveBitmapToFile(Small(), path, messages));
+        EXPECT_TRUE(Head(path).startsWith(QByteArray(c.magic)));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("Grabado con exito ..."));
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("Programador"));
+    }
+}
+
+TEST(PictureFiles, UnknownExtensionOrFailedWriteSaysNothing)
+{
+    QTemporaryDir dir;
+    FakeMessagePrompt messages;
+    for (const char* name : {"a.jpeg", "b.webp", "c", "fotos.png/carta"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(SaveBitmapToFile(Small(), dir.filePath(QLatin1String(name)), messages));
+        EXPECT_FALSE(FileExists(dir.filePath(QLatin1String(name))));
+    }
+    EXPECT_FALSE(SaveBitmapToFile(Small(), dir.filePath(QStringLiteral("no/folder/a.png")), messages));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(PictureFiles, SavePageUsesTheConfiguredExtension)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("fotos.2024")));
+    struct Case {
+        const char* chosen;
+        int saveFormat;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"carta.jpg", kFormatGif, "carta.gif"},
+        {"carta.png", kFormatJpeg, "carta.jpg"},
+        {"fotos.2024/carta", kFormatJpeg, "fotos.2024/carta.jpg"},
+        {"fotos.2024/carta.v2.bmp", kFormatTiff, "fotos.2024/carta.v2.tif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        FakeMessagePrompt messages;
+        EXPECT_TRUE(SavePage(Small(), dir.filePath(QLatin1String(c.chosen)), c.saveFormat, messages));
+        EXPECT_TRUE(FileExists(dir.filePath(QLatin1String(c.written))));
+        ASSERT_EQ(messages.shown.size(), 1u);   // no question: the file was new
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("Grabado con exito ..."));
+    }
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("fotos.2024"))).entryList(QDir::Files).size(), 2);
+}
+
+TEST(PictureFiles, SavePageAsksBeforeOverwriting)
+{
+    QTemporaryDir dir;
+    const QString written = dir.filePath(QStringLiteral("carta.gif"));
+    for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        const bool yes = answer == MessageAnswer::Yes;
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        WriteText(written, "old");
+        FakeMessagePrompt messages;
+        messages.answers.push_back(answer);
+        EXPECT_EQ(SavePage(Small(), dir.filePath(QStringLiteral("carta.jpg")), kFormatGif, messages), yes);
+        ASSERT_GE(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("El fichero existe ...\r\nSobreescribir?"));
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("Programador"));
+        EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(messages.shown.size(), yes ? 2u : 1u);
+        EXPECT_EQ(Head(written), yes ? QByteArray("GIF8") : QByteArray("old"));
+        EXPECT_FALSE(FileExists(dir.filePath(QStringLiteral("carta.jpg"))));
+    }
+}
+
+TEST(PictureFiles, RotatedPictureGoesToTheCurrentFolder)
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    FakeMessagePrompt messages;
+    const bool first = SaveRotatedPicture(Small(), kFormatPng, messages);
+    const bool second = SaveRotatedPicture(Small().mirrored(true, false), kFormatPng, messages);
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(messages.shown.size(), 2u);   // two successes, no question
+    EXPECT_EQ(ReadPictureFile(dir.filePath(QStringLiteral("Migrado.png"))), Small().mirrored(true, false));
+}
+
+TEST(PictureFiles, ChooserRequests)
+{
+    const QString name = QStringLiteral("/home/ana/carta.jpg");
+    for (const FileRequest& r : {OpenPictureRequest(name), SavePictureRequest(name)}) {
+        EXPECT_EQ(r.title, QStringLiteral("Navegador de ficheros para imagen o foto"));
+        EXPECT_EQ(r.fileName, name);
+        ASSERT_EQ(r.filters.size(), 2u);
+        EXPECT_EQ(r.filters[0].description, QStringLiteral("Images"));
+        EXPECT_EQ(r.filters[0].pattern, QStringLiteral("*.jpg;*.png;*.gif;*.bmp"));
+        EXPECT_EQ(r.filters[1].description, QStringLiteral("All Files"));
+        EXPECT_EQ(r.filters[1].pattern, QStringLiteral("*.*"));
+        EXPECT_EQ(r.defaultExtension, QStringLiteral("jpg"));
+    }
+    EXPECT_TRUE(OpenPictureRequest(name).mustExist);
+    EXPECT_FALSE(SavePictureRequest(name).mustExist);
+
+    const FileRequest bitmap = OpenBitmapRequest(name);
+    EXPECT_EQ(bitmap.title, QStringLiteral("Navegador de ficheros para imagen"));
+    ASSERT_EQ(bitmap.filters.size(), 1u);
+    EXPECT_EQ(bitmap.filters[0].description, QStringLiteral("Images"));
+    EXPECT_EQ(bitmap.filters[0].pattern, QStringLiteral("*.bmp"));
+    EXPECT_EQ(bitmap.defaultExtension, QStringLiteral("bmp"));
+    EXPECT_TRUE(bitmap.mustExist);
+}
+
+} // namespace
+} // namespace cartelio
