@@ -1,7 +1,54 @@
+#include "app/AppInfo.h"
+#include "app/Dispatcher.h"
+#include "app/Editor.h"
+#include "app/MainWindow.h"
+#include "platform/PictureCodec.h"
+#include "platform/ui/QtColourChooser.h"
+#include "platform/ui/QtFileChooser.h"
+#include "platform/ui/QtMessagePrompt.h"
+#include "platform/ui/QtSoundPlayer.h"
+#include "settings/ProgramFolder.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+
+// Qt's own texts (buttons of the message boxes, the file and colour choosers) in the
+// system's language; the program's texts are Spanish whatever it is.
+void LoadQtTranslations(QApplication& application)
+{
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    return 0;
+    cartelio::SetApplicationInfo();
+    cartelio::InitResources();
+    LoadQtTranslations(application);
+
+    cartelio::ui::QtMessagePrompt messages;
+    if (!cartelio::PictureCodecsAvailable()) {
+        messages.Show(QStringLiteral("Error inicializando GDI+ ... (El programa necesita XP ó superior ...)"),
+                      QString(), cartelio::MessageButtons::Ok);
+        return 1;
+    }
+
+    cartelio::ui::QtFileChooser files;
+    cartelio::ui::QtColourChooser colours;
+    cartelio::ui::QtSoundPlayer sound;
+    cartelio::Editor editor({&messages, &files, &colours, &sound}, cartelio::ProgramFolder());
+
+    cartelio::ui::MainWindow window(editor);
+    cartelio::RunStartup(editor);
+    window.show();
+    return application.exec();
 }

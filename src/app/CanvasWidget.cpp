@@ -1,0 +1,61 @@
+#include "CanvasWidget.h"
+
+#include "CanvasMouse.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace cartelio::ui {
+
+namespace {
+
+QPoint CanvasPosition(const QMouseEvent* event) { return event->position().toPoint(); }
+
+} // namespace
+
+CanvasWidget::CanvasWidget(Editor& editor, QWidget* parent)
+    : QWidget(parent), m_editor(editor)
+{
+    setObjectName(QStringLiteral("1001"));
+    setAccessibleName(QStringLiteral("Lienzo"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CanvasWidget::Show(const QImage& image)
+{
+    m_image = image;
+    update();
+}
+
+void CanvasWidget::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.fillRect(area, Qt::white);
+    if (!m_image.isNull())
+        painter.drawImage(area.topLeft(), m_image, area);
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        CanvasLeftPress(m_editor, CanvasPosition(event));
+}
+
+void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() != Qt::NoButton)
+        CanvasMouseMove(m_editor, CanvasPosition(event));
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        CanvasLeftRelease(m_editor, CanvasPosition(event));
+    else if (event->button() == Qt::RightButton)
+        CanvasRightRelease(m_editor, CanvasPosition(event));
+}
+
+} // namespace cartelio::ui

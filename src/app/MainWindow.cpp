@@ -1,0 +1,208 @@
+#include "MainWindow.h"
+
+#include "AppInfo.h"
+#include "CanvasWidget.h"
+#include "Editor.h"
+#include "MenuTree.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <algorithm>
+
+namespace cartelio::ui {
+
+namespace {
+
+// Room around the canvas in the client area.
+constexpr int kMarginLeft = 5;
+constexpr int kMarginTop = 5;
+constexpr int kExtraWidth = 10;
+constexpr int kExtraHeight = 30;
+
+// Items that show a tick when their state is 8.
+bool IsChoiceItem(CommandId id)
+{
+    switch (id) {
+    case CommandId::Turn90:
+    case CommandId::Turn180:
+    case CommandId::Turn270:
+    case CommandId::Mirror:
+    case CommandId::MoveObjects:
+    case CommandId::CoverArea:
+    case CommandId::UnderlineArea:
+    case CommandId::CaptureColour:
+    case CommandId::FavouriteColours:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow(Editor& editor, CommandRoutes routes, std::optional<QRect> availableArea)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_editor(editor), m_routes(std::move(routes)), m_availableArea(availableArea)
+{
+    setWindowTitle(QStringLiteral("Cartelio"));
+    setWindowIcon(ProgramIcon());
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->installEventFilter(this);
+    setCentralWidget(m_client);
+
+    m_scroll = new QScrollArea(m_client);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setBackgroundRole(QPalette::Window);
+    m_canvas = new CanvasWidget(editor, nullptr);
+    m_canvas->setFixedSize(Page::kStartWidth, Page::kStartHeight);
+    m_scroll->setWidget(m_canvas);
+
+    AddEntries(nullptr, MenuBarTree());
+    m_editor.menu.SetListener([this](CommandId id, int state) { ApplyState(id, state); });
+    SetCreatedMenuStates(m_editor.menu);
+
+    m_canvas->Show(m_editor.page.pageBitmap.Image());
+    m_editor.page.SetView(this);
+    SizeWindowTo(m_canvas->size(), true);
+}
+
+MainWindow::~MainWindow()
+{
+    m_editor.menu.SetListener({});
+    m_editor.page.SetView(nullptr);
+}
+
+void MainWindow::AddEntries(QMenu* menu, const std::vector<MenuNode>& nodes)
+{
+    for (const MenuNode& node : nodes) {
+        if (node.IsSeparator()) {
+            menu->addSeparator();
+        } else if (node.IsPopup()) {
+            QMenu* popup = menu ? menu->addMenu(node.caption) : menuBar()->addMenu(node.caption);
+            AddEntries(popup, node.children);
+        } else {
+            const auto id = static_cast<CommandId>(node.id);
+            QAction* action = menu->addAction(node.caption);
+            action->setObjectName(QString::number(node.id));
+            action->setCheckable(IsChoiceItem(id));
+            connect(action, &QAction::triggered, this, [this, id] {
+                if (id == CommandId::Exit)
+                    Exit();
+                else
+                    RunCommand(m_editor, id, m_routes);
+            });
+            m_actions[id] = action;
+        }
+    }
+}
+
+QAction* MainWindow::Action(CommandId id) const
+{
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void MainWindow::ApplyState(CommandId id, int state)
+{
+    QAction* action = Action(id);
+    if (!action)
+        return;
+    if (state == kMenuChecked)
+        action->setCheckable(true);
+    action->setChecked(state == kMenuChecked);
+    action->setEnabled(state != kMenuGreyed);
+}
+
+void MainWindow::Exit()
+{
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    close();
+    RunCommand(m_editor, CommandId::Exit, m_routes);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (!m_exiting) {
+        m_exiting = true;
+        RunCommand(m_editor, CommandId::Exit, m_routes);
+    }
+}
+
+QSize MainWindow::ClientSize() const { return m_client->size(); }
+
+QRect MainWindow::CanvasViewport() const { return m_scroll->geometry(); }
+
+void MainWindow::ShowPage(const Surface& page) { m_canvas->Show(page.Image()); }
+
+void MainWindow::FitToPicture(int width, int height)
+{
+    m_canvas->setFixedSize(std::max(1, width), std::max(1, height));
+    SizeWindowTo(m_canvas->size(), false);
+}
+
+void MainWindow::SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+void MainWindow::SetPointer(Pointer pointer)
+{
+    m_canvas->setCursor(pointer == Pointer::Cross ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+QRect MainWindow::AvailableArea() const
+{
+    if (m_availableArea)
+        return *m_availableArea;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
+}
+
+void MainWindow::SizeWindowTo(QSize canvasSize, bool centre)
+{
+    const QRect available = AvailableArea();
+    // The frame around the window, known once it has been shown.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    const int width = std::min(canvasSize.width() + kExtraWidth, available.width() - frame.width());
+    const int barHeight = menuBar()->heightForWidth(width);
+    const int clientHeight =
+        std::min(canvasSize.height() + kExtraHeight, available.height() - frame.height() - barHeight);
+    const QSize outer(width, barHeight + clientHeight);
+    setMinimumSize(0, 0);
+    resize(outer);
+
+    QPoint topLeft = centre ? available.center() - QPoint((outer.width() + frame.width()) / 2,
+                                                          (outer.height() + frame.height()) / 2)
+                            : frameGeometry().topLeft();
+    // Keep the whole frame inside the available area.
+    topLeft.setX(std::clamp(topLeft.x(), available.left(),
+                            std::max(available.left(), available.right() + 1 - outer.width() - frame.width())));
+    topLeft.setY(std::clamp(topLeft.y(), available.top(),
+                            std::max(available.top(), available.bottom() + 1 - outer.height() - frame.height())));
+    move(topLeft);
+    PlaceScrollArea();
+}
+
+void MainWindow::PlaceScrollArea()
+{
+    const QSize room = m_client->size() - QSize(kExtraWidth, kExtraHeight);
+    const QSize canvas = m_canvas->size();
+    m_scroll->setGeometry(kMarginLeft, kMarginTop, std::clamp(canvas.width(), 0, std::max(0, room.width())),
+                          std::clamp(canvas.height(), 0, std::max(0, room.height())));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize)
+        PlaceScrollArea();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace cartelio::ui

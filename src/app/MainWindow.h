@@ -1,0 +1,80 @@
+#pragma once
+
+#include "CommandId.h"
+#include "Dispatcher.h"
+#include "page/PageView.h"
+
+#include <QMainWindow>
+#include <QRect>
+#include <map>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QScrollArea;
+
+namespace cartelio {
+
+class Editor;
+struct MenuNode;
+
+namespace ui {
+
+class CanvasWidget;
+
+// The main window "Cartelio": the menu bar built from MenuBarTree(), and below it the
+// client area holding the canvas at (5, 5) with 5 pixels to its right and 25 below it
+// (794 x 955 in an 804 x 985 client at start). The window is never larger than the
+// available screen area; a canvas that does not fit scrolls, never scaled. The title
+// bar carries no buttons where the window manager honours that; closing the window
+// through the window manager is "Salir".
+//
+// The menu items' object names are their command ids; their states follow editor.menu
+// (0 enabled, 3 greyed, 8 checked), whose created states the constructor sets. The
+// window is the page's view while it lives. Menu commands go to RunCommand with
+// `routes`; "Salir" closes the window, then runs routes.exit.
+class MainWindow : public QMainWindow, public PageView {
+    Q_OBJECT
+public:
+    // availableArea: the screen area the window must fit in; the screen's available
+    // geometry when null.
+    explicit MainWindow(Editor& editor, CommandRoutes routes = DefaultRoutes(),
+                        std::optional<QRect> availableArea = std::nullopt);
+    ~MainWindow() override;
+
+    CanvasWidget* Canvas() const { return m_canvas; }
+    QAction* Action(CommandId id) const;
+    // The area below the menu bar.
+    QSize ClientSize() const;
+    // Where the canvas lies in the client area (its visible part when it scrolls).
+    QRect CanvasViewport() const;
+
+    void ShowPage(const Surface& page) override;
+    void FitToPicture(int width, int height) override;
+    void SetCaption(const QString& caption) override;
+    void SetPointer(Pointer pointer) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddEntries(QMenu* menu, const std::vector<MenuNode>& nodes);
+    void ApplyState(CommandId id, int state);
+    void Exit();
+    QRect AvailableArea() const;
+    void SizeWindowTo(QSize canvasSize, bool centre);
+    void PlaceScrollArea();
+
+    Editor& m_editor;
+    CommandRoutes m_routes;
+    std::optional<QRect> m_availableArea;
+    QWidget* m_client = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    CanvasWidget* m_canvas = nullptr;
+    std::map<CommandId, QAction*> m_actions;
+    bool m_exiting = false;
+};
+
+} // namespace ui
+} // namespace cartelio

@@ -1,0 +1,81 @@
+#include "MenuTree.h"
+
+#include "MenuModel.h"
+
+#include <functional>
+
+namespace cartelio {
+
+namespace {
+
+MenuNode Item(const char* caption, CommandId id, bool ticked = false)
+{
+    return {QString::fromUtf8(caption), static_cast<int>(id), ticked, {}};
+}
+
+MenuNode Separator() { return {}; }
+
+MenuNode Popup(const char* caption, std::vector<MenuNode> children)
+{
+    return {QString::fromUtf8(caption), 0, false, std::move(children)};
+}
+
+std::vector<MenuNode> BuildTree()
+{
+    using C = CommandId;
+    return {
+        Popup("Archivos", {Item("Rotar Fichero Imagen", C::RotatePictureFile), Separator(),
+                           Item("Leer Imagen", C::ReadPicture), Separator(),
+                           Item("Grabar Imagen", C::SavePicture), Separator(),
+                           Item("Autor", C::About), Separator(),
+                           Item("Salir", C::Exit)}),
+        Popup("Personalizar", {Item("Propiedades Texto", C::TextProperties),
+                               Item("Configuracion", C::Configuration),
+                               Item("Tamaño imagenes", C::ImageSize),
+                               Item("Dias Festivos", C::Holidays)}),
+        Popup("Grado imagen", {Item("90 grados", C::Turn90, true), Item("180 grados", C::Turn180),
+                               Item("270 grados", C::Turn270), Item("espejo", C::Mirror)}),
+        Popup("Raton", {Popup("Izquierda", {Item("Mover objetos", C::MoveObjects, true),
+                                            Item("Tapar algo por Seguridad", C::CoverArea),
+                                            Item("Subrayado rectangular", C::UnderlineArea)}),
+                        Popup("Derecha", {Item("Captar Color", C::CaptureColour, true),
+                                          Item("Mis Colores Favoritos", C::FavouriteColours)})}),
+        Popup("Modificar", {Item("Deshacer", C::Undo), Separator(),
+                            Item("Insertar Linea de Texto Angular", C::InsertAngledText),
+                            Item("Insertar Texto Alineado", C::InsertAlignedText),
+                            Popup("Insertar Texto Lineado", {Item("Izquierda", C::LinedTextLeft),
+                                                             Item("Derecha", C::LinedTextRight),
+                                                             Item("Centro", C::LinedTextCentre)}),
+                            Item("Insertar Imagen", C::InsertPicture),
+                            Item("Insertar Cuadrados o Circulos", C::InsertShape),
+                            Item("Insertar Flechas", C::InsertArrow),
+                            Item("Insertar Mes de Almanaque", C::InsertMonth),
+                            Item("Insertar Bocadito", C::InsertBubble),
+                            Item("Insertar Imagen Transparente", C::InsertTransparentPicture),
+                            Item("Insertar Imagen Grado", C::InsertTurnedPicture),
+                            Item("Insertar Imagen Grado Transparente", C::InsertTurnedTransparentPicture)}),
+    };
+}
+
+} // namespace
+
+const std::vector<MenuNode>& MenuBarTree()
+{
+    static const std::vector<MenuNode> tree = BuildTree();
+    return tree;
+}
+
+void SetCreatedMenuStates(MenuModel& menu)
+{
+    std::function<void(const std::vector<MenuNode>&)> visit = [&](const std::vector<MenuNode>& nodes) {
+        for (const MenuNode& node : nodes) {
+            if (node.IsPopup())
+                visit(node.children);
+            else if (!node.IsSeparator())
+                menu.SetState(static_cast<CommandId>(node.id), node.ticked ? kMenuChecked : kMenuEnabled);
+        }
+    };
+    visit(MenuBarTree());
+}
+
+} // namespace cartelio

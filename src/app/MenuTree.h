@@ -1,0 +1,29 @@
+#pragma once
+
+#include "CommandId.h"
+
+#include <QString>
+#include <vector>
+
+namespace cartelio {
+
+// One entry of the main window's menu: a command item (id set), a separator (no caption)
+// or a popup (children set, id 0).
+struct MenuNode {
+    QString caption;
+    int id = 0;
+    bool ticked = false;              // created checked
+    std::vector<MenuNode> children;   // the popup's entries, top to bottom
+
+    bool IsSeparator() const { return caption.isEmpty(); }
+    bool IsPopup() const { return id == 0 && !caption.isEmpty(); }
+};
+
+// The menu bar's popups, left to right, with their entries top to bottom.
+const std::vector<MenuNode>& MenuBarTree();
+
+// The states the items have when the menu is created: 8 for the ticked ones, 0 for the rest.
+class MenuModel;
+void SetCreatedMenuStates(MenuModel& menu);
+
+} // namespace cartelio

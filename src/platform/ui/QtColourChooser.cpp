@@ -1,0 +1,22 @@
+#include "QtColourChooser.h"
+
+#include <QColorDialog>
+
+namespace cartelio::ui {
+
+Colour QtColourChooser::Choose(Colour initial, CustomColours& custom)
+{
+    const int count = std::min<int>(QColorDialog::customCount(), static_cast<int>(custom.size()));
+    for (int i = 0; i < count; ++i)
+        QColorDialog::setCustomColor(i, ToQColor(custom[static_cast<std::size_t>(i)] & 0xFFFFFF));
+
+    QColorDialog dialog(initial < 0 ? QColor(Qt::black) : ToQColor(initial));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+
+    for (int i = 0; i < count; ++i)
+        custom[static_cast<std::size_t>(i)] = FromQColor(QColorDialog::customColor(i));
+    return accepted ? FromQColor(dialog.selectedColor()) : -1;
+}
+
+} // namespace cartelio::ui

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Prompts.h"
+
+namespace cartelio::ui {
+
+// Message boxes as QMessageBox: the text as given (CR LF line breaks shown as line
+// breaks), the title as given (empty: the window system's default caption), no icon,
+// OK or Yes and No. Modal; Escape or the window manager's close answer OK or No.
+class QtMessagePrompt final : public MessagePrompt {
+public:
+    MessageAnswer Show(const QString& text, const QString& title, MessageButtons buttons) override;
+};
+
+} // namespace cartelio::ui

@@ -1,0 +1,230 @@
+#include "app/AppInfo.h"
+#include "app/CanvasWidget.h"
+#include "app/Dispatcher.h"
+#include "app/Editor.h"
+#include "app/MainWindow.h"
+#include "support/Fakes.h"
+#include "support/TempHome.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace cartelio {
+namespace {
+
+using testing::FakePrompts;
+using testing::TempHome;
+
+const QRect kLargeScreen(0, 0, 1600, 1200);
+
+struct WindowFixture {
+    explicit WindowFixture(QRect screen = kLargeScreen, CommandRoutes routes = DefaultRoutes())
+        : editor(fakes.Get(), home.Folder()), window(editor, std::move(routes), screen)
+    {
+        RunStartup(editor);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    TempHome home;
+    FakePrompts fakes;
+    Editor editor;
+    ui::MainWindow window;
+};
+
+// The menu as an outline: popups and items indented by depth, "-" for separators,
+// items followed by their object name.
+void Outline(const QList<QAction*>& actions, int depth, QStringList& lines)
+{
+    const QString indent(depth * 2, QLatin1Char(' '));
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            lines << indent + QStringLiteral("-");
+        else if (action->menu()) {
+            lines << indent + action->text() + QStringLiteral(":");
+            Outline(action->menu()->actions(), depth + 1, lines);
+        } else {
+            lines << indent + action->text() + QStringLiteral(" ") + action->objectName();
+        }
+    }
+}
+
+TEST(MainWindowTest, MenuTreeHasEveryPopupItemAndSeparatorInOrder)
+{
+    WindowFixture f;
+    QStringList lines;
+    Outline(f.window.menuBar()->actions(), 0, lines);
+    const QStringList expected = {
+        "Archivos:",
+        "  Rotar Fichero Imagen 1083", "  -", "  Leer Imagen 1074", "  -", "  Grabar Imagen 1071", "  -",
+        "  Autor 1048", "  -", "  Salir 1047",
+        "Personalizar:",
+        "  Propiedades Texto 1049", "  Configuracion 1058", QString::fromUtf8("  Tamaño imagenes 1059"),
+        "  Dias Festivos 1060",
+        "Grado imagen:",
+        "  90 grados 1080", "  180 grados 1081", "  270 grados 1082", "  espejo 1084",
+        "Raton:",
+        "  Izquierda:",
+        "    Mover objetos 1052", "    Tapar algo por Seguridad 1078", "    Subrayado rectangular 1089",
+        "  Derecha:",
+        "    Captar Color 1054", "    Mis Colores Favoritos 1053",
+        "Modificar:",
+        "  Deshacer 1057", "  -", "  Insertar Linea de Texto Angular 1069", "  Insertar Texto Alineado 1068",
+        "  Insertar Texto Lineado:",
+        "    Izquierda 1086", "    Derecha 1087", "    Centro 1088",
+        "  Insertar Imagen 1050", "  Insertar Cuadrados o Circulos 1070", "  Insertar Flechas 1072",
+        "  Insertar Mes de Almanaque 1061", "  Insertar Bocadito 1075", "  Insertar Imagen Transparente 1076",
+        "  Insertar Imagen Grado 1079", "  Insertar Imagen Grado Transparente 1085",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(MainWindowTest, ItemsAreCreatedWithThreeTicks)
+{
+    TempHome home;
+    FakePrompts fakes;
+    Editor editor(fakes.Get(), home.Folder());
+    ui::MainWindow window(editor, DefaultRoutes(), kLargeScreen);
+    for (int id = 1047; id <= 1089; ++id) {
+        QAction* action = window.Action(static_cast<CommandId>(id));
+        if (!action)
+            continue;
+        const bool ticked = id == 1080 || id == 1052 || id == 1054;
+        EXPECT_EQ(action->isChecked(), ticked) << id;
+        EXPECT_TRUE(action->isEnabled()) << id;
+        EXPECT_EQ(editor.menu.State(static_cast<CommandId>(id)), ticked ? kMenuChecked : kMenuEnabled) << id;
+    }
+}
+
+TEST(MainWindowTest, WindowHasTitleIconAndNoTitleBarButtons)
+{
+    WindowFixture f;
+    EXPECT_EQ(f.window.windowTitle(), QStringLiteral("Cartelio"));
+    EXPECT_FALSE(f.window.windowIcon().isNull());
+    const Qt::WindowFlags flags = f.window.windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+}
+
+TEST(MainWindowTest, ClientIs804By985WithWhiteCanvasAt5And5)
+{
+    WindowFixture f;
+    EXPECT_EQ(f.window.ClientSize(), QSize(804, 985));
+    ui::CanvasWidget* canvas = f.window.Canvas();
+    EXPECT_EQ(canvas->objectName(), QStringLiteral("1001"));
+    EXPECT_EQ(canvas->accessibleName(), QStringLiteral("Lienzo"));
+    EXPECT_EQ(canvas->size(), QSize(794, 955));
+    EXPECT_EQ(canvas->mapTo(f.window.centralWidget(), QPoint(0, 0)), QPoint(5, 5));
+    EXPECT_EQ(f.window.CanvasViewport(), QRect(5, 5, 794, 955));
+
+    const QImage shown = canvas->grab().toImage().scaled(794, 955);
+    for (QPoint p : {QPoint(0, 0), QPoint(793, 0), QPoint(0, 954), QPoint(793, 954), QPoint(400, 500)})
+        EXPECT_EQ(shown.pixel(p) & 0xFFFFFF, 0xFFFFFFu) << p.x() << "," << p.y();
+}
+
+TEST(MainWindowTest, WindowIsCentredOnTheAvailableArea)
+{
+    const QRect screen(100, 50, 1400, 1100);
+    WindowFixture f(screen);
+    const QRect frame = f.window.frameGeometry();
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
+}
+
+TEST(MainWindowTest, ShowPageCopiesThePageOneToOne)
+{
+    WindowFixture f;
+    QImage& page = f.editor.page.pageBitmap.Image();
+    page.setPixel(10, 20, qRgb(255, 0, 0));
+    page.setPixel(793, 954, qRgb(0, 0, 255));
+    f.editor.page.ShowPage();
+    page.setPixel(11, 20, qRgb(0, 255, 0));   // after the copy: not shown
+
+    const QImage shown = f.window.Canvas()->Shown();
+    EXPECT_EQ(shown.pixel(10, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(793, 954), qRgb(0, 0, 255));
+    EXPECT_EQ(shown.pixel(11, 20), qRgb(255, 255, 255));
+    QApplication::processEvents();
+    const QImage grabbed = f.window.Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(grabbed.pixel(10, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(grabbed.pixel(11, 20), qRgb(255, 255, 255));
+}
+
+struct FitCase {
+    const char* name;
+    QRect screen;
+    QSize picture;
+    int clientWidth;    // expected area below the menu bar; -1: the screen's width
+    int clientHeight;   // -1: the rest of the screen below the menu bar
+    bool scrolls;
+};
+
+void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
+
+class FitToPictureTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitToPictureTest, SizesCanvasAndWindowWithinTheScreen)
+{
+    const FitCase& c = GetParam();
+    WindowFixture f(c.screen);
+    f.window.FitToPicture(c.picture.width(), c.picture.height());
+    QApplication::processEvents();
+
+    EXPECT_EQ(f.window.Canvas()->size(), c.picture);   // never scaled
+    // Whatever frame the window system puts around the window also has to fit.
+    const QSize frame = f.window.frameGeometry().size() - f.window.geometry().size();
+    const int clientWidth = c.clientWidth >= 0 ? c.clientWidth : c.screen.width() - frame.width();
+    const int clientHeight =
+        c.clientHeight >= 0 ? c.clientHeight : c.screen.height() - frame.height() - f.window.menuBar()->height();
+    EXPECT_EQ(f.window.ClientSize(), QSize(clientWidth, clientHeight));
+    EXPECT_TRUE(c.screen.contains(f.window.frameGeometry()));
+    const QRect viewport = f.window.CanvasViewport();
+    EXPECT_EQ(viewport.topLeft(), QPoint(5, 5));
+    auto* scroll = f.window.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum() > 0 || scroll->verticalScrollBar()->maximum() > 0, c.scrolls);
+    if (!c.scrolls) {
+        EXPECT_EQ(viewport.size(), c.picture);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FitToPictureTest,
+    ::testing::Values(FitCase{"Small", kLargeScreen, {300, 200}, 310, 230, false},
+                      FitCase{"StartSize", kLargeScreen, {794, 955}, 804, 985, false},
+                      FitCase{"Wide", kLargeScreen, {1500, 400}, 1510, 430, false},
+                      FitCase{"TooLargeForScreen", QRect(0, 0, 1024, 768), {2000, 1500}, -1, -1, true},
+                      FitCase{"TooHighOnly", QRect(0, 0, 1024, 768), {600, 1200}, 610, -1, true},
+                      FitCase{"OffsetScreen", QRect(200, 100, 900, 700), {1000, 300}, -1, 330, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MainWindowTest, PointerAndCaption)
+{
+    WindowFixture f;
+    f.window.SetPointer(Pointer::Cross);
+    EXPECT_EQ(f.window.Canvas()->cursor().shape(), Qt::CrossCursor);
+    f.window.SetPointer(Pointer::Arrow);
+    EXPECT_EQ(f.window.Canvas()->cursor().shape(), Qt::ArrowCursor);
+    f.window.SetCaption(QStringLiteral("carta.jpg"));
+    EXPECT_EQ(f.window.windowTitle(), QStringLiteral("carta.jpg"));
+}
+
+TEST(MainWindowTest, VersionData)
+{
+    SetApplicationInfo();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Cartelio"));
+    EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("3.1.0.6"));
+    EXPECT_EQ(kApplicationDescription, QStringLiteral("Programa de Edicion"));
+}
+
+} // namespace
+} // namespace cartelio
