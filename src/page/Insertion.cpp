@@ -4,12 +4,6 @@
 
 namespace cartelio {
 
-bool KindHasScreenFrame(ObjectKind kind)
-{
-    return kind == ObjectKind::AngledText || kind == ObjectKind::Arrow || kind == ObjectKind::Bubble ||
-           kind == ObjectKind::LinedText;
-}
-
 void PlayInsertSound(const InsertionContext& context)
 {
     if (context.settings.soundOff == 0)

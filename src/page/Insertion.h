@@ -27,7 +27,6 @@ int FinishInsertion(InsertionContext& context, PageObject object);
 // The pieces of FinishInsertion, for kinds whose steps run in another order.
 void PlayInsertSound(const InsertionContext& context);
 int AppendAtStart(InsertionContext& context, PageObject object);
-bool KindHasScreenFrame(ObjectKind kind);
 
 // "Deshacer": drops the last object, plays the undo sound (unless soundOff) and
 // refreshes the page. Does nothing at all on an empty page.

@@ -10,7 +10,9 @@ namespace cartelio {
 class Surface;
 
 // Draws one object of one kind onto the page raster. `screenMode` is true for the
-// screen (red grab frames where the kind has them) and false for a file.
+// screen and false for a file. A renderer never draws the red grab frame: the page
+// composition draws it, after the renderer, for the kinds of KindHasScreenFrame in
+// screen mode (and FinishInsertion does the same for a new object).
 // A renderer may update the settings record it was bound to, as composition requires.
 using KindRenderer = std::function<void(Surface& page, PageObject& object, bool screenMode)>;
 
@@ -24,10 +26,15 @@ struct KindRenderers {
     const KindRenderer& Get(ObjectKind kind) const;
 };
 
-// The picture kinds 1, 8, 10 and 11, drawn by the page itself.
+// The picture kinds 1, 8, 10 and 11, drawn by the page itself (see PictureRules.h):
+// plain, without the TRANSPARENT_KEY pixels, turned by `rotation`, turned and keyed.
 void InstallPictureRenderers(KindRenderers& renderers);
 
-// The red frame of an object's box, 1 pixel wide and solid, on the page raster.
+// The kinds that show a red frame around their box on screen: 4, 6, 7 and 9.
+bool KindHasScreenFrame(ObjectKind kind);
+
+// The red frame of an object's box, (x, y) to (x + width, y + height) inclusive, always
+// 1 pixel wide and solid, no fill; the pen width and style of `page` are left as they were.
 void DrawObjectFrame(Surface& page, const PageObject& object);
 
 } // namespace cartelio

@@ -24,6 +24,8 @@ void Page::ComposePage(bool screenMode)
         PageObject& object = objects[i];
         if (const KindRenderer& renderer = renderers.Get(object.kind))
             renderer(pageBitmap, object, screenMode);
+        if (screenMode && KindHasScreenFrame(object.kind))
+            DrawObjectFrame(pageBitmap, object);
     }
 }
 

@@ -25,7 +25,8 @@ public:
     void SetView(PageView* view) { m_view = view ? view : &m_nullView; }
     PageView& View() { return *m_view; }
 
-    // Draws records 2..Count() onto pageBitmap in order, each by its kind's renderer.
+    // Draws records 2..Count() onto pageBitmap in order, each by its kind's renderer,
+    // then, in screen mode, the red frame of the kinds that have one. Count() is read once.
     // Never clears pageBitmap and never shows it.
     void ComposePage(bool screenMode);
     // Clear pageBitmap to white, copy backgroundBitmap onto it, ComposePage(screen), show.

@@ -1,26 +1,35 @@
 #include "KindRenderers.h"
 
+#include "PictureRules.h"
+#include "RasterOutline.h"
 #include "platform/Surface.h"
 
 namespace cartelio {
 
+bool KindHasScreenFrame(ObjectKind kind)
+{
+    return kind == ObjectKind::AngledText || kind == ObjectKind::Arrow || kind == ObjectKind::Bubble ||
+           kind == ObjectKind::LinedText;
+}
+
 void DrawObjectFrame(Surface& page, const PageObject& object)
 {
-    const int width = page.PenWidth();
-    const int style = page.PenStyleCode();
-    page.SetPenWidth(1);
-    page.SetPenStyle(0);
-    page.DrawBox(object.x, object.y, object.x + object.width, object.y + object.height, 0, kRed, kNoColour,
-                 kFillSolid);
-    page.SetPenWidth(width);
-    page.SetPenStyle(style);
+    DrawOutline(page.Image(), object.x, object.y, object.x + object.width, object.y + object.height, ToQRgb(kRed));
 }
 
 void InstallPictureRenderers(KindRenderers& renderers)
 {
-    // Plain copy for now; the keyed and turned kinds follow with the picture rules.
     renderers.Set(ObjectKind::Image, [](Surface& page, PageObject& object, bool) {
-        page.CopyBitmapAt(Surface(object.bitmap), object.x, object.y);
+        DrawPicture(page.Image(), object.bitmap, object.x, object.y, 0, false);
+    });
+    renderers.Set(ObjectKind::TransparentImage, [](Surface& page, PageObject& object, bool) {
+        DrawPicture(page.Image(), object.bitmap, object.x, object.y, 0, true);
+    });
+    renderers.Set(ObjectKind::RotatedImage, [](Surface& page, PageObject& object, bool) {
+        DrawPicture(page.Image(), object.bitmap, object.x, object.y, object.rotation, false);
+    });
+    renderers.Set(ObjectKind::RotatedTransparentImage, [](Surface& page, PageObject& object, bool) {
+        DrawPicture(page.Image(), object.bitmap, object.x, object.y, object.rotation, true);
     });
 }
 

@@ -1,0 +1,72 @@
+#include "PictureRules.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cartelio {
+
+QSize TurnedSize(QSize source, int turnCode)
+{
+    return turnCode == kTurnClockwise || turnCode == kTurnAnticlockwise ? source.transposed() : source;
+}
+
+void DrawPicture(QImage& target, const QImage& source, int x, int y, int turnCode, bool keyed)
+{
+    if (target.isNull() || source.isNull())
+        return;
+    const QImage pixels =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const int w = pixels.width();
+    const int h = pixels.height();
+    const QSize turned = TurnedSize(pixels.size(), turnCode);
+
+    // Clip the turned picture's rectangle to the target.
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min<long long>(static_cast<long long>(x) + turned.width(), target.width());
+    const int bottom = std::min<long long>(static_cast<long long>(y) + turned.height(), target.height());
+    if (left >= right || top >= bottom)
+        return;
+    const int count = right - left;
+
+    const auto* base = reinterpret_cast<const QRgb*>(pixels.constBits());
+    const std::ptrdiff_t line = pixels.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb));
+    for (int dy = top; dy < bottom; ++dy) {
+        const int u = left - x;   // column of the turned picture
+        const int v = dy - y;     // row of the turned picture
+        // Source pixel of (u, v) and the step to the source pixel of (u + 1, v).
+        int sx = u, sy = v;
+        std::ptrdiff_t step = 1;
+        switch (turnCode) {
+        case kTurnClockwise: sx = v; sy = h - 1 - u; step = -line; break;
+        case kTurnAnticlockwise: sx = w - 1 - v; sy = u; step = line; break;
+        case kTurnHalf: sx = w - 1 - u; sy = h - 1 - v; step = -1; break;
+        case kTurnMirror: sx = w - 1 - u; sy = v; step = -1; break;
+        default: break;
+        }
+        const QRgb* s = base + static_cast<std::ptrdiff_t>(sy) * line + sx;
+        QRgb* d = reinterpret_cast<QRgb*>(target.scanLine(dy)) + left;
+        if (!keyed && step == 1) {
+            std::memcpy(d, s, static_cast<size_t>(count) * sizeof(QRgb));
+            continue;
+        }
+        for (int k = 0; k < count; ++k, s += step) {
+            const QRgb p = *s;
+            if (!keyed || (p & 0xFFFFFFu) != TRANSPARENT_KEY)
+                d[k] = p;
+        }
+    }
+}
+
+QImage TurnPicture(const QImage& source, int turnCode)
+{
+    if (source.isNull())
+        return {};
+    QImage result(TurnedSize(source.size(), turnCode), QImage::Format_RGB32);
+    if (result.isNull())
+        return {};
+    DrawPicture(result, source, 0, 0, turnCode, false);
+    return result;
+}
+
+} // namespace cartelio
