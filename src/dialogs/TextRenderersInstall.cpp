@@ -1,7 +1,25 @@
 #include "TextState.h"
 
+#include "page/AlignedText.h"
+#include "page/TextRenderers.h"
+
 namespace cartelio {
 
-void InstallTextRenderers(KindRenderers&, TextState&) {}
+void InstallTextRenderers(KindRenderers& renderers, TextState& state)
+{
+    renderers.Set(ObjectKind::AngledText, [](Surface& page, PageObject& object, bool screenMode) {
+        RenderAngledText(page, object, screenMode);
+    });
+    renderers.Set(ObjectKind::LinedText, [](Surface& page, PageObject& object, bool screenMode) {
+        RenderLinedText(page, object, screenMode);
+    });
+    // The aligned text's area becomes the current area size; its background goes to its
+    // renderer only, the current text style keeps its own.
+    renderers.Set(ObjectKind::AlignedText, [&state](Surface& page, PageObject& object, bool) {
+        state.alignedText.areaWidth = static_cast<std::int16_t>(object.width);
+        state.alignedText.areaHeight = static_cast<std::int16_t>(object.height);
+        RenderAlignedText(page, object);
+    });
+}
 
 } // namespace cartelio

@@ -1,14 +1,196 @@
 #include "TextCommands.h"
 
 #include "app/Editor.h"
+#include "dialogs/ui/AlignedTextDialog.h"
+#include "dialogs/ui/InsertTextDialog.h"
+#include "dialogs/ui/TextPropertiesDialog.h"
+#include "page/AlignedText.h"
+#include "page/TextFile.h"
+#include "page/TextRenderers.h"
+
+#include <QFileInfo>
 
 namespace cartelio {
 
-void ShowTextProperties(Editor&) {}
-void InsertAngledText(Editor&) {}
-void InsertLinedTextLeft(Editor&) {}
-void InsertLinedTextRight(Editor&) {}
-void InsertLinedTextCentre(Editor&) {}
-void InsertAlignedText(Editor&) {}
+namespace {
+
+constexpr int kMaxFilledLines = 100;
+
+QString FolderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+// The table may have filled while a dialog was open.
+bool StillHasRoom(Editor& editor) { return editor.page.objects.HasRoom(editor.Messages()); }
+
+PageObject TextObject(const TextStyle& style, ObjectKind kind, QSize cell, const QString& text)
+{
+    PageObject object;
+    object.kind = kind;
+    object.width = cell.width();
+    object.height = cell.height();
+    object.textColour = style.textColour;
+    object.backColour = style.backColour;
+    object.pointSize = style.pointSize;
+    object.SetFaceName(style.faceName);
+    object.styleBits = StyleBits(style);
+    object.SetText(text);
+    return object;
+}
+
+void InsertLinedText(Editor& editor, TextAlignment alignment)
+{
+    if (!editor.page.objects.HasRoom(editor.Messages()))
+        return;
+    TextState& text = editor.text;
+    if (text.linedTextBusy)
+        return;
+    text.linedTextBusy = true;
+    struct Release {
+        bool& busy;
+        ~Release() { busy = false; }
+    } release{text.linedTextBusy};
+
+    if (!ChooseTextFile(editor) || !QFileInfo(text.textFilePath).isFile())
+        return;
+    if (CountFilledLines(text.textFilePath, kMaxFilledLines) > kMaxFilledLines) {
+        editor.Messages().Show(QStringLiteral("El texto no puede tener mas de %1 líneas ...").arg(kMaxFilledLines),
+                               kProgramTitle);
+        return;
+    }
+    text.linedTextBuffer = ReadTextFile(text.textFilePath);
+
+    const TextStyle& style = text.currentStyle;
+    const AppSettings& app = editor.settings.app;
+    Surface& page = editor.page.pageBitmap;
+    DrawLinedText(page, text.linedTextBuffer, app.startX, app.startY, StyleFont(style), style.textColour,
+                  style.backColour, style.pointSize, alignment);
+    PageObject object = TextObject(style, ObjectKind::LinedText, page.CharCellSize(), text.linedTextBuffer);
+    object.alignment = alignment;
+    InsertionContext context = editor.Insertion();
+    FinishInsertion(context, std::move(object));
+}
+
+} // namespace
+
+void ShowTextProperties(Editor& editor)
+{
+    TextState& text = editor.text;
+    if (text.textPropertiesOpen)
+        return;
+    text.textPropertiesOpen = true;
+    auto* dialog = new ui::TextPropertiesDialog(text, editor.selectedColour, editor.customColours, editor.Colours());
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [&text](bool) { text.textPropertiesOpen = false; });
+    dialog->Open();
+}
+
+void InsertAngledText(Editor& editor)
+{
+    if (!editor.page.objects.HasRoom(editor.Messages()))
+        return;
+    TextState& text = editor.text;
+    if (text.insertTextOpen)
+        return;
+    text.insertTextOpen = true;
+    auto* dialog = new ui::InsertTextDialog(text.lineTextBuffer);
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [&editor](bool accepted) {
+        editor.text.insertTextOpen = false;
+        if (accepted)
+            InsertAcceptedLine(editor);
+    });
+    dialog->Open();
+}
+
+void InsertAcceptedLine(Editor& editor)
+{
+    const TextState& text = editor.text;
+    if (text.lineTextBuffer.isEmpty()) {
+        editor.Messages().Show(
+            QStringLiteral("Tiene que escribir una frase para poder insertarla en la imagen ..."), kProgramTitle);
+        return;
+    }
+    if (!StillHasRoom(editor))
+        return;
+    const TextStyle& style = text.currentStyle;
+    const AppSettings& app = editor.settings.app;
+    Surface& page = editor.page.pageBitmap;
+    page.SetPenWidth(1);
+    DrawTextLine(page, app.startX, app.startY, style.textColour, style.backColour, text.lineTextBuffer,
+                 LineFont(style));
+    PageObject object = TextObject(style, ObjectKind::AngledText, page.CharCellSize(), text.lineTextBuffer);
+    object.rotation = style.angled == 1 ? style.angleDegrees * 10 : 0;
+    InsertionContext context = editor.Insertion();
+    FinishInsertion(context, std::move(object));
+}
+
+void InsertLinedTextLeft(Editor& editor) { InsertLinedText(editor, kAlignLeft); }
+void InsertLinedTextRight(Editor& editor) { InsertLinedText(editor, kAlignRight); }
+void InsertLinedTextCentre(Editor& editor) { InsertLinedText(editor, kAlignCentre); }
+
+bool ChooseTextFile(Editor& editor)
+{
+    TextState& text = editor.text;
+    text.textFileFolder = FolderOf(text.textFilePath.trimmed());
+    FileRequest request;
+    request.fileName = text.textFilePath.trimmed();
+    request.filters = {{QStringLiteral("Texto"), QStringLiteral("*.*")}};
+    request.defaultExtension = QStringLiteral("Texto");
+    request.mustExist = true;
+    text.textFilePath = editor.Files().ChooseOpen(request).trimmed();
+    text.textFileFolder = FolderOf(text.textFilePath);
+    return !text.textFilePath.isEmpty();
+}
+
+void InsertAlignedText(Editor& editor)
+{
+    if (!editor.page.objects.HasRoom(editor.Messages()))
+        return;
+    TextState& text = editor.text;
+    if (text.linedTextBusy)
+        return;
+    text.linedTextBusy = true;
+    auto* dialog = new ui::AlignedTextDialog(text.alignedText, editor.selectedColour, editor.customColours,
+                                             editor.Colours(), editor.Messages());
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [&editor](bool accepted) {
+        editor.text.linedTextBusy = false;
+        if (accepted)
+            InsertAcceptedBlock(editor);
+    });
+    dialog->Open();
+}
+
+void InsertAcceptedBlock(Editor& editor)
+{
+    const TextState& text = editor.text;
+    const AlignedTextSettings& block = text.alignedText;
+    if (block.text.isEmpty()) {
+        editor.Messages().Show(
+            QStringLiteral("Tiene que escribir un texto para poder insertarlo en la imagen ..."), kProgramTitle);
+        return;
+    }
+    if (!StillHasRoom(editor))
+        return;
+    const TextStyle& style = text.currentStyle;
+    const AppSettings& app = editor.settings.app;
+    Surface& page = editor.page.pageBitmap;
+    page.SetPenWidth(2);
+    if (block.frameOn != 0)
+        DrawAlignedTextFrame(page, app.startX, app.startY, block.areaWidth, block.areaHeight, block.frameColour,
+                             block.frameFill);
+    page.SetPenWidth(1);
+    const QString blockText = block.text.left(kMaxTextUnits);
+    DrawAlignedText(page, blockText, block.alignment, app.startX, app.startY, StyleFont(style), style.textColour,
+                    block.areaWidth, style.backColour);
+
+    PageObject object = TextObject(style, ObjectKind::AlignedText, QSize(block.areaWidth, block.areaHeight), blockText);
+    object.alignment = block.alignment;
+    object.frameFill = block.frameFill;
+    object.frameColour = block.frameColour;
+    object.frameOn = block.frameOn;
+    InsertionContext context = editor.Insertion();
+    FinishInsertion(context, std::move(object));
+}
 
 } // namespace cartelio

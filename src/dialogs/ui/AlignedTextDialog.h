@@ -1,0 +1,85 @@
+#pragma once
+
+#include "dialogs/AlignedTextSettings.h"
+#include "platform/Prompts.h"
+#include "platform/ui/DialogKit.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace cartelio::ui {
+
+class SurfacePanel;
+
+// "Insertar texto alineado": edits AlignedTextSettings. Alignment options and frame
+// colours change the settings at once; "Aceptar" stores the text (line breaks turned into
+// blanks) and the sizes, and finishes with true when the sizes are within 1..1200 x 1..900
+// and the text is not empty, otherwise shows "Datos Incorrectos ..." and stays open.
+// "Cancelar", Escape and the window manager's close finish with false. While the user
+// types, the title counts the characters ("Escritas 0005"). The guard is the caller's.
+class AlignedTextDialog : public ProgramDialog {
+    Q_OBJECT
+public:
+    // All referenced; they must outlive the dialog. `selectedColour` is read at click time.
+    AlignedTextDialog(AlignedTextSettings& settings, const Colour& selectedColour, CustomColours& custom,
+                      ColourChooser& chooser, MessagePrompt& messages);
+
+    enum Id {
+        kLeft = 31001,
+        kRight = 31002,
+        kCentre = 31003,
+        kJustified = 31004,
+        kAlignmentFrame = 31005,
+        kSizeLabel = 31006,
+        kWidthLabel = 31007,
+        kWidth = 31008,
+        kHeight = 31009,
+        kHeightLabel = 31010,
+        kCross1 = 31011,
+        kCross2 = 31012,
+        kText = 31014,
+        kPixels = 31016,
+        kFrameOn = 31020,
+        kFillSwatch = 31021,
+        kBorderSwatch = 31022,
+        kFillChoose = 31023,
+        kBorderChoose = 31024,
+        kFillLabel = 31025,
+        kBorderLabel = 31026,
+        kCancel = 31017,
+        kAccept = 31018,
+    };
+
+    // The text with every CR LF, then every CR, then every LF turned into one blank.
+    static QString OneLine(QString text);
+
+protected:
+    void Cancelled() override { Finish(false); }
+
+private:
+    void Prepare();
+    void OptionClicked(int id);
+    void FrameClicked(bool checked);
+    void Accept();
+
+    AlignedTextSettings& m_settings;
+    const Colour& m_selectedColour;
+    CustomColours& m_custom;
+    ColourChooser& m_chooser;
+    MessagePrompt& m_messages;
+
+    QRadioButton* m_options[4] = {};
+    QLineEdit* m_width = nullptr;
+    QLineEdit* m_height = nullptr;
+    QPlainTextEdit* m_text = nullptr;
+    QCheckBox* m_frameOn = nullptr;
+    SurfacePanel* m_fillSwatch = nullptr;
+    SurfacePanel* m_borderSwatch = nullptr;
+    QPushButton* m_fillChoose = nullptr;
+    QPushButton* m_borderChoose = nullptr;
+};
+
+} // namespace cartelio::ui

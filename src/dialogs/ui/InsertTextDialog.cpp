@@ -1,0 +1,40 @@
+#include "InsertTextDialog.h"
+
+#include "page/PageObject.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace cartelio::ui {
+
+InsertTextDialog::InsertTextDialog(QString& buffer)
+    : ProgramDialog(QStringLiteral("Texto a Insertar"), QSize(302, 231), QPoint(105, 114)), m_buffer(buffer)
+{
+    m_text = new QPlainTextEdit(this);
+    NameControl(m_text, kText, QStringLiteral("Texto a Insertar"));
+    m_text->setGeometry(8, 8, 288, 152);
+    m_text->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_text->setTabChangesFocus(true);
+    m_text->setFont(DialogFont(10, false));
+    auto* accept = AddButton(this, kAccept, QStringLiteral("Aceptar"), {224, 167, 72, 24}, 10);
+    auto* cancel = AddButton(this, kCancel, QStringLiteral("Cancelar"), {8, 167, 72, 24}, 10);
+    const QString note = QStringLiteral("El texto se imprime en 1 sola linea ...");
+    auto* label = AddLabel(this, kNote, note, {88, 168, 128, 56}, 10, Qt::AlignLeft | Qt::AlignTop);
+    QFont noteFont = DialogFont(10);
+    noteFont.setItalic(true);
+    label->setFont(noteFont);
+    label->setWordWrap(true);
+    label->setAutoFillBackground(true);
+    label->setStyleSheet(QStringLiteral("QLabel { color: #000000; background-color: #ffff00; }"));
+
+    m_text->setPlainText(m_buffer);
+
+    connect(accept, &QPushButton::clicked, this, [this] {
+        m_buffer = m_text->toPlainText().left(kMaxTextUnits);
+        Finish(true);
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] { Finish(false); });
+}
+
+} // namespace cartelio::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/ui/DialogKit.h"
+
+class QPlainTextEdit;
+
+namespace cartelio::ui {
+
+// "Texto a Insertar": asks for the text of one line. Shows `buffer` when it opens;
+// "Aceptar" stores the text box's text into it (cut after 9999 code units, line breaks
+// kept) and finishes with true; "Cancelar", Escape and the window manager's close leave
+// it alone and finish with false. The guard is the caller's.
+class InsertTextDialog : public ProgramDialog {
+    Q_OBJECT
+public:
+    // `buffer` is referenced and must outlive the dialog.
+    explicit InsertTextDialog(QString& buffer);
+
+    enum Id { kText = 4012, kAccept = 4013, kCancel = 4014, kNote = 4015 };
+
+protected:
+    void Cancelled() override { Finish(false); }
+
+private:
+    QString& m_buffer;
+    QPlainTextEdit* m_text = nullptr;
+};
+
+} // namespace cartelio::ui

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "dialogs/TextState.h"
+#include "platform/Prompts.h"
+#include "platform/ui/DialogKit.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace cartelio::ui {
+
+class SurfacePanel;
+
+// "Propiedades Texto": edits the working copy of the text style, shows it in a live
+// "Prueba" preview and commits it to the current style with "Aceptar". The transparent
+// background and the angle are edited in the current style at once. "Cancelar", Escape
+// and the window manager's close put the current values back into the working copy.
+// The guard is the caller's: it is cleared when Finished arrives.
+class TextPropertiesDialog : public ProgramDialog {
+    Q_OBJECT
+public:
+    // `selectedColour` is read when a swatch is clicked; `custom` are the shared custom
+    // colour slots of the colour chooser. All are referenced, not copied, and must outlive
+    // the dialog.
+    TextPropertiesDialog(TextState& state, const Colour& selectedColour, CustomColours& custom,
+                         ColourChooser& chooser);
+
+    enum Id {
+        kFaceLabel = 10090,
+        kFaceList = 10100,
+        kSizeLabel = 10110,
+        kSizeList = 10120,
+        kBold = 10130,
+        kItalic = 10140,
+        kUnderline = 10150,
+        kStrikeOut = 10160,
+        kLeading = 10180,
+        kStylesFrame = 10190,
+        kPreview = 10200,
+        kBackLabel = 10210,
+        kBackChoose = 10220,
+        kBackSwatch = 10230,
+        kTextChoose = 10240,
+        kTextLabel = 10250,
+        kTextSwatch = 10260,
+        kCancel = 10270,
+        kAccept = 10280,
+        kTransparent = 10290,
+        kAngled = 10300,
+        kAngleBox = 10310,
+        kAngleLabel = 10320,
+    };
+
+    // Reads the angle box: its number modulo 360 (0 when empty).
+    static std::int16_t AngleOf(const QString& text);
+
+protected:
+    void Cancelled() override;
+
+private:
+    void FillFaces();
+    void Prepare();
+    void DrawPreview();
+    void StyleFlagClicked(QCheckBox* box, std::int32_t TextStyle::*flag);
+    void ChooseColour(Colour TextStyle::*field, SurfacePanel* swatch);
+    void TakeSelected(Colour TextStyle::*field, SurfacePanel* swatch);
+    void TransparentClicked(bool checked);
+    void AngledClicked(bool checked);
+    void Accept();
+    void Cancel();
+
+    TextState& m_state;
+    const Colour& m_selectedColour;
+    CustomColours& m_custom;
+    ColourChooser& m_chooser;
+
+    QComboBox* m_faces = nullptr;
+    QComboBox* m_sizes = nullptr;
+    QCheckBox* m_bold = nullptr;
+    QCheckBox* m_italic = nullptr;
+    QCheckBox* m_underline = nullptr;
+    QCheckBox* m_strikeOut = nullptr;
+    QCheckBox* m_leading = nullptr;
+    SurfacePanel* m_preview = nullptr;
+    QLabel* m_backLabel = nullptr;
+    QPushButton* m_backChoose = nullptr;
+    SurfacePanel* m_backSwatch = nullptr;
+    SurfacePanel* m_textSwatch = nullptr;
+    QCheckBox* m_transparent = nullptr;
+    QCheckBox* m_angled = nullptr;
+    QLineEdit* m_angleBox = nullptr;
+};
+
+} // namespace cartelio::ui
