@@ -1,0 +1,237 @@
+#include "dialogs/ui/AlignedTextDialog.h"
+#include "dialogs/ui/SurfacePanel.h"
+#include "page/PageObject.h"
+#include "support/Fakes.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace cartelio {
+namespace {
+
+using Dialog = ui::AlignedTextDialog;
+using ui::FindControl;
+
+class AlignedTextDialogTest : public ::testing::Test {
+protected:
+    Dialog* Open()
+    {
+        m_dialog = new Dialog(settings, selected, custom, chooser, messages);
+        finished = std::make_unique<QSignalSpy>(m_dialog.data(), &ui::ProgramDialog::Finished);
+        m_dialog->Open();
+        return m_dialog;
+    }
+    void TearDown() override { delete m_dialog.data(); }
+
+    template <class T>
+    T* Control(int id)
+    {
+        T* control = FindControl<T>(m_dialog.data(), id);
+        EXPECT_NE(control, nullptr) << id;
+        return control;
+    }
+    void Click(int id) { QTest::mouseClick(Control<QWidget>(id), Qt::LeftButton, {}, QPoint(4, 4)); }
+    void Fill(const QString& width, const QString& height, const QString& text)
+    {
+        Control<QLineEdit>(31008)->setText(width);
+        Control<QLineEdit>(31009)->setText(height);
+        Control<QPlainTextEdit>(31014)->setPlainText(text);
+    }
+
+    AlignedTextSettings settings;
+    Colour selected = 0;
+    CustomColours custom{};
+    testing::FakeColourChooser chooser;
+    testing::FakeMessagePrompt messages;
+    QPointer<Dialog> m_dialog;
+    std::unique_ptr<QSignalSpy> finished;
+};
+
+TEST_F(AlignedTextDialogTest, ControlsStandWhereTheTableSays)
+{
+    Dialog* dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Insertar texto alineado"));
+    EXPECT_EQ(dialog->size(), QSize(493, 481));
+    struct Case {
+        int id;
+        QRect geometry;
+        QString caption;
+    };
+    const Case cases[] = {
+        {31001, {24, 24, 232, 24}, QStringLiteral("Alinear a la Izquierda")},
+        {31002, {24, 48, 232, 24}, QStringLiteral("Alinear a la Derecha")},
+        {31003, {24, 72, 232, 24}, QStringLiteral("Alinear al Centro")},
+        {31004, {24, 96, 232, 24}, QStringLiteral("Alinear Justificado")},
+        {31005, {8, 8, 256, 128}, QStringLiteral("Alineamiento")},
+        {31006, {280, 16, 192, 16}, QStringLiteral("Tamaño area alineamiento")},
+        {31007, {312, 40, 48, 24}, QStringLiteral("Ancho")},
+        {31008, {312, 64, 48, 24}, {}},
+        {31009, {384, 64, 48, 24}, {}},
+        {31010, {384, 40, 48, 24}, QStringLiteral("Alto")},
+        {31011, {360, 35, 24, 24}, QStringLiteral("x")},
+        {31012, {360, 63, 24, 24}, QStringLiteral("x")},
+        {31014, {8, 144, 480, 184}, {}},
+        {31016, {432, 64, 56, 24}, QStringLiteral("pixels")},
+        {31020, {8, 340, 220, 12}, QStringLiteral("Quiero encuadrar el area")},
+        {31021, {8, 363, 32, 32}, {}},
+        {31023, {44, 363, 32, 32}, QStringLiteral("...")},
+        {31025, {80, 370, 190, 15}, QStringLiteral("Color Fondo Area")},
+        {31022, {8, 400, 32, 32}, {}},
+        {31024, {44, 400, 32, 32}, QStringLiteral("...")},
+        {31026, {80, 407, 190, 15}, QStringLiteral("Color Borde Area")},
+        {31017, {8, 444, 80, 24}, QStringLiteral("Cancelar")},
+        {31018, {408, 444, 80, 24}, QStringLiteral("Aceptar")},
+    };
+    for (const Case& c : cases) {
+        QWidget* control = Control<QWidget>(c.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), c.geometry) << c.id;
+        QString caption;
+        if (auto* label = qobject_cast<QLabel*>(control))
+            caption = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            caption = button->text();
+        else if (auto* frame = qobject_cast<QGroupBox*>(control))
+            caption = frame->title();
+        EXPECT_EQ(caption, c.caption) << c.id;
+    }
+}
+
+TEST_F(AlignedTextDialogTest, FirstOpening)
+{
+    Open();
+    EXPECT_TRUE(Control<QRadioButton>(31001)->isChecked());
+    EXPECT_EQ(Control<QLineEdit>(31008)->text(), QStringLiteral("0"));
+    EXPECT_EQ(Control<QLineEdit>(31009)->text(), QStringLiteral("0"));
+    EXPECT_FALSE(Control<QCheckBox>(31020)->isChecked());
+    EXPECT_FALSE(Control<QPushButton>(31023)->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(31024)->isEnabled());
+    EXPECT_EQ(Control<ui::SurfacePanel>(31021)->Target().GetPixel(2, 2), kRed);
+    EXPECT_EQ(Control<ui::SurfacePanel>(31022)->Target().GetPixel(2, 2), kBlack);
+    EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("Insertar texto alineado"));
+}
+
+TEST_F(AlignedTextDialogTest, TitleCountsTheCharactersWritten)
+{
+    Open();
+    QTest::keyClicks(Control<QPlainTextEdit>(31014), QStringLiteral("Hola!"));
+    EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("Escritas 0005"));
+}
+
+TEST_F(AlignedTextDialogTest, OptionsAndFrameTakeEffectAtOnce)
+{
+    Open();
+    Click(31003);
+    EXPECT_EQ(settings.alignLeft, 0);
+    EXPECT_EQ(settings.alignCentre, 1);
+    Click(31004);
+    EXPECT_EQ(settings.alignCentre, 0);
+    EXPECT_EQ(settings.alignJustified, 1);
+
+    Click(31020);
+    EXPECT_EQ(settings.frameOn, 1);
+    EXPECT_TRUE(Control<QPushButton>(31023)->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(31024)->isEnabled());
+
+    chooser.colours = {0x00FF00};
+    Click(31023);
+    EXPECT_EQ(settings.frameFill, 0x00FF00);
+    EXPECT_EQ(chooser.initials.at(0), 0x808080);
+    EXPECT_EQ(Control<ui::SurfacePanel>(31021)->Target().GetPixel(2, 2), 0x00FF00);
+    Click(31024);   // cancelled
+    EXPECT_EQ(settings.frameColour, kBlack);
+
+    Click(31020);
+    EXPECT_EQ(settings.frameOn, 0);
+    // The swatches stay clickable while the frame is off.
+    selected = 0x112233;
+    Click(31022);
+    EXPECT_EQ(settings.frameColour, 0x112233);
+    EXPECT_EQ(Control<ui::SurfacePanel>(31022)->Target().GetPixel(2, 2), 0x112233);
+
+    Click(31017);
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_FALSE(finished->at(0).at(0).toBool());
+    EXPECT_EQ(settings.alignJustified, 1);
+    EXPECT_EQ(settings.frameFill, 0x00FF00);
+}
+
+TEST_F(AlignedTextDialogTest, AcceptChecksTheSizesAndTheText)
+{
+    struct Case {
+        const char* name;
+        QString width, height, text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"sizes 0", QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("hola"), false},
+        {"largest", QStringLiteral("1200"), QStringLiteral("900"), QStringLiteral("hola"), true},
+        {"too wide", QStringLiteral("1201"), QStringLiteral("900"), QStringLiteral("hola"), false},
+        {"too high", QStringLiteral("1200"), QStringLiteral("901"), QStringLiteral("hola"), false},
+        {"beyond 16 bits", QStringLiteral("65736"), QStringLiteral("100"), QStringLiteral("hola"), false},
+        {"no text", QStringLiteral("200"), QStringLiteral("100"), QString(), false},
+        {"only line breaks", QStringLiteral("200"), QStringLiteral("100"), QStringLiteral("\n\n"), true},
+    };
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        Open();
+        Fill(c.width, c.height, c.text);
+        Click(31018);
+        EXPECT_EQ(finished->count(), c.accepted ? 1 : 0) << c.name;
+        if (c.accepted) {
+            EXPECT_TRUE(messages.shown.empty()) << c.name;
+            EXPECT_EQ(settings.alignment, kAlignLeft) << c.name;
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+            EXPECT_EQ(messages.shown[0].text,
+                      QStringLiteral("Datos Incorrectos ...\nTamaño demasiado grande o faltan datos ..."));
+            EXPECT_EQ(messages.shown[0].title, QStringLiteral("Programador"));
+            EXPECT_TRUE(m_dialog->isVisible()) << c.name;
+            delete m_dialog.data();
+        }
+    }
+}
+
+TEST_F(AlignedTextDialogTest, LineBreaksBecomeBlanksAndAreShownSoNextTime)
+{
+    Open();
+    Click(31002);
+    Fill(QStringLiteral("300"), QStringLiteral("50"), QStringLiteral("uno\ndos\r\ntres\rcuatro"));
+    Click(31018);
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_TRUE(finished->at(0).at(0).toBool());
+    EXPECT_EQ(settings.text, QStringLiteral("uno dos tres cuatro"));
+    EXPECT_EQ(settings.areaWidth, 300);
+    EXPECT_EQ(settings.areaHeight, 50);
+    EXPECT_EQ(settings.alignment, kAlignRight);
+
+    Open();
+    EXPECT_EQ(Control<QPlainTextEdit>(31014)->toPlainText(), QStringLiteral("uno dos tres cuatro"));
+    EXPECT_EQ(Control<QLineEdit>(31008)->text(), QStringLiteral("300"));
+    EXPECT_TRUE(Control<QRadioButton>(31002)->isChecked());
+    EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("Insertar texto alineado"));
+    QTest::keyClick(m_dialog.data(), Qt::Key_Escape);
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_FALSE(finished->at(0).at(0).toBool());
+}
+
+TEST_F(AlignedTextDialogTest, SizeBoxesTakeDigitsOnly)
+{
+    Open();
+    auto* width = Control<QLineEdit>(31008);
+    width->clear();
+    QTest::keyClicks(width, QStringLiteral("1a2-3"));
+    EXPECT_EQ(width->text(), QStringLiteral("123"));
+}
+
+} // namespace
+} // namespace cartelio

@@ -1,0 +1,311 @@
+#include "dialogs/ui/SurfacePanel.h"
+#include "dialogs/ui/TextPropertiesDialog.h"
+#include "support/Fakes.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace cartelio {
+namespace {
+
+using Dialog = ui::TextPropertiesDialog;
+using ui::FindControl;
+
+class TextPropertiesDialogTest : public ::testing::Test {
+protected:
+    Dialog* Open()
+    {
+        auto* dialog = new Dialog(state, selected, custom, chooser);
+        dialog->Open();
+        m_dialog = dialog;
+        return dialog;
+    }
+    void TearDown() override { delete m_dialog.data(); }
+
+    template <class T>
+    T* Control(int id)
+    {
+        T* control = FindControl<T>(m_dialog.data(), id);
+        EXPECT_NE(control, nullptr) << id;
+        return control;
+    }
+    void Click(int id) { QTest::mouseClick(Control<QWidget>(id), Qt::LeftButton, {}, QPoint(5, 5)); }
+
+    TextState state;
+    Colour selected = 0;
+    CustomColours custom{};
+    testing::FakeColourChooser chooser;
+    QPointer<Dialog> m_dialog;
+};
+
+TEST_F(TextPropertiesDialogTest, ControlsStandWhereTheTableSays)
+{
+    Dialog* dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Propiedades Texto"));
+    EXPECT_EQ(dialog->size(), QSize(442, 392));
+    struct Case {
+        int id;
+        QRect geometry;
+        QString caption;
+    };
+    const Case cases[] = {
+        {10090, {8, 8, 312, 16}, QStringLiteral("Tipo de Fuente")},
+        {10100, {8, 24, 304, 24}, {}},
+        {10110, {314, 7, 120, 13}, QStringLiteral("Tamaño")},
+        {10120, {314, 24, 120, 24}, {}},
+        {10130, {32, 72, 96, 24}, QStringLiteral("Negrita")},
+        {10140, {32, 96, 96, 24}, QStringLiteral("Italica")},
+        {10150, {32, 120, 96, 24}, QStringLiteral("Subrayado")},
+        {10160, {32, 144, 96, 24}, QStringLiteral("Tachado")},
+        {10180, {32, 168, 96, 24}, QStringLiteral("Leading")},
+        {10190, {8, 56, 136, 144}, QStringLiteral("Estilos")},
+        {10200, {152, 64, 280, 136}, {}},
+        {10210, {0, 216, 152, 24}, QStringLiteral("Color de fondo")},
+        {10220, {151, 208, 56, 32}, QStringLiteral("...")},
+        {10230, {216, 208, 32, 32}, {}},
+        {10240, {151, 249, 56, 32}, QStringLiteral("...")},
+        {10250, {0, 257, 152, 24}, QStringLiteral("Color de fuente")},
+        {10260, {216, 249, 32, 32}, {}},
+        {10270, {256, 208, 72, 32}, QStringLiteral("Cancelar")},
+        {10280, {256, 250, 72, 32}, QStringLiteral("Aceptar")},
+        {10290, {5, 290, 250, 24}, QStringLiteral("Color de fondo Transparente")},
+        {10300, {5, 320, 230, 24}, QStringLiteral("Texto con grado de inclinacion")},
+        {10310, {5, 350, 60, 24}, {}},
+        {10320, {66, 352, 150, 24}, QStringLiteral("grados de inclinacion")},
+    };
+    for (const Case& c : cases) {
+        QWidget* control = Control<QWidget>(c.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), c.geometry) << c.id;
+        QString caption;
+        if (auto* label = qobject_cast<QLabel*>(control))
+            caption = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            caption = button->text();
+        else if (auto* frame = qobject_cast<QGroupBox*>(control))
+            caption = frame->title();
+        EXPECT_EQ(caption, c.caption) << c.id;
+    }
+}
+
+TEST_F(TextPropertiesDialogTest, OpensWithTheDefaults)
+{
+    Open();
+    auto* sizes = Control<QComboBox>(10120);
+    ASSERT_EQ(sizes->count(), 65);
+    EXPECT_EQ(sizes->itemText(0), QStringLiteral("06"));
+    EXPECT_EQ(sizes->itemText(3), QStringLiteral("09"));
+    EXPECT_EQ(sizes->itemText(64), QStringLiteral("70"));
+    for (int i = 0; i < 65; ++i)
+        EXPECT_EQ(sizes->itemText(i).toInt(), i + 6);
+    EXPECT_EQ(sizes->currentText(), QStringLiteral("10"));
+
+    for (int id : {10130, 10140, 10150, 10160, 10180, 10290, 10300})
+        EXPECT_FALSE(Control<QCheckBox>(id)->isChecked()) << id;
+    EXPECT_FALSE(Control<QLineEdit>(10310)->isEnabled());
+    EXPECT_TRUE(Control<QLineEdit>(10310)->text().isEmpty());
+    EXPECT_EQ(Control<ui::SurfacePanel>(10230)->Target().GetPixel(2, 2), kWhite);
+    EXPECT_EQ(Control<ui::SurfacePanel>(10260)->Target().GetPixel(2, 2), kBlack);
+    EXPECT_EQ(state.workingStyle.faceName, QStringLiteral("Times New Roman"));
+
+    auto* faces = Control<QComboBox>(10100);
+    EXPECT_GT(faces->count(), 0);
+    EXPECT_FALSE(faces->isEditable());
+    for (int i = 1; i < faces->count(); ++i)
+        EXPECT_LE(faces->itemText(i - 1).compare(faces->itemText(i), Qt::CaseInsensitive), 0);
+}
+
+TEST_F(TextPropertiesDialogTest, FaceListSelectsTheFirstFamilyStartingWithTheFace)
+{
+    state.currentStyle.faceName = state.workingStyle.faceName = QStringLiteral("dejavu s");
+    Open();
+    auto* faces = Control<QComboBox>(10100);
+    ASSERT_GE(faces->currentIndex(), 0);
+    EXPECT_TRUE(faces->currentText().startsWith(QStringLiteral("DejaVu S")));
+    // Showing the match does not rename the style.
+    EXPECT_EQ(state.workingStyle.faceName, QStringLiteral("dejavu s"));
+
+    state.currentStyle.faceName = state.workingStyle.faceName = QStringLiteral("No Such Family 123");
+    delete m_dialog.data();
+    Open();
+    EXPECT_EQ(Control<QComboBox>(10100)->currentIndex(), -1);
+}
+
+TEST_F(TextPropertiesDialogTest, ChoosingFaceAndSizeEditsTheWorkingCopyOnly)
+{
+    Open();
+    auto* faces = Control<QComboBox>(10100);
+    auto* sizes = Control<QComboBox>(10120);
+    const int index = faces->count() - 1;
+    faces->setCurrentIndex(index);
+    emit faces->activated(index);
+    sizes->setCurrentIndex(20);
+    emit sizes->activated(20);
+    EXPECT_EQ(state.workingStyle.faceName, faces->itemText(index));
+    EXPECT_EQ(state.workingStyle.pointSize, 26);
+    EXPECT_EQ(state.currentStyle.pointSize, 10);
+
+    // Typing into the size field changes nothing.
+    sizes->lineEdit()->setText(QStringLiteral("44"));
+    EXPECT_EQ(state.workingStyle.pointSize, 26);
+
+    Click(10280);
+    EXPECT_EQ(state.currentStyle.pointSize, 26);
+    EXPECT_EQ(state.currentStyle.faceName, faces->itemText(index));
+}
+
+TEST_F(TextPropertiesDialogTest, StyleBoxesSetTheWorkingFlags)
+{
+    Open();
+    struct Case {
+        int id;
+        std::int32_t TextStyle::*flag;
+    };
+    const Case cases[] = {{10130, &TextStyle::bold},
+                          {10140, &TextStyle::italic},
+                          {10150, &TextStyle::underline},
+                          {10160, &TextStyle::strikeout},
+                          {10180, &TextStyle::leading}};
+    for (const Case& c : cases) {
+        Click(c.id);
+        EXPECT_EQ(state.workingStyle.*c.flag, 1) << c.id;
+        EXPECT_EQ(state.currentStyle.*c.flag, 0) << c.id;
+    }
+    Click(10150);
+    EXPECT_EQ(state.workingStyle.underline, 0);
+    Click(10280);
+    EXPECT_EQ(StyleBits(state.currentStyle), 1 + 2 + 8 + 16);
+}
+
+TEST_F(TextPropertiesDialogTest, SwatchesTakeTheSelectedColourAtClickTime)
+{
+    Open();
+    selected = 0x00FF00;
+    Click(10230);
+    EXPECT_EQ(state.workingStyle.backColour, 0x00FF00);
+    EXPECT_EQ(Control<ui::SurfacePanel>(10230)->Target().GetPixel(2, 2), 0x00FF00);
+    selected = 0x123456;
+    Click(10260);
+    EXPECT_EQ(state.workingStyle.textColour, 0x123456);
+    EXPECT_EQ(Control<ui::SurfacePanel>(10260)->Target().GetPixel(2, 2), 0x123456);
+    EXPECT_EQ(state.currentStyle.backColour, kWhite);
+}
+
+TEST_F(TextPropertiesDialogTest, ColourChooserUsesGreyAndTheSharedSlots)
+{
+    custom[3] = 0x445566;
+    Open();
+    chooser.colours = {0x0000AA};
+    Click(10220);
+    ASSERT_EQ(chooser.initials.size(), 1u);
+    EXPECT_EQ(chooser.initials[0], 0x808080);
+    EXPECT_EQ(chooser.seenCustom[3], 0x445566);
+    EXPECT_EQ(state.workingStyle.backColour, 0x0000AA);
+    EXPECT_EQ(Control<ui::SurfacePanel>(10230)->Target().GetPixel(2, 2), 0x0000AA);
+
+    // A cancelled chooser changes nothing.
+    Click(10240);
+    EXPECT_EQ(state.workingStyle.textColour, kBlack);
+    EXPECT_EQ(Control<ui::SurfacePanel>(10260)->Target().GetPixel(2, 2), kBlack);
+}
+
+TEST_F(TextPropertiesDialogTest, TransparentBackgroundTakesEffectAtOnce)
+{
+    state.currentStyle.backColour = state.workingStyle.backColour = 0x00AA00;
+    Open();
+    Click(10290);
+    EXPECT_EQ(state.currentStyle.transparentBack, 1);
+    EXPECT_EQ(state.currentStyle.savedBackColour, 0x00AA00);
+    EXPECT_EQ(state.workingStyle.backColour, kNoColour);
+    for (int id : {10210, 10220, 10230})
+        EXPECT_FALSE(Control<QWidget>(id)->isEnabled()) << id;
+
+    Click(10290);
+    EXPECT_EQ(state.currentStyle.transparentBack, 0);
+    EXPECT_EQ(state.workingStyle.backColour, 0x00AA00);
+    for (int id : {10210, 10220, 10230})
+        EXPECT_TRUE(Control<QWidget>(id)->isEnabled()) << id;
+}
+
+TEST_F(TextPropertiesDialogTest, ReopenedTransparentShowsTheSavedColour)
+{
+    state.currentStyle.transparentBack = 1;
+    state.currentStyle.savedBackColour = 0x0000CC;
+    state.currentStyle.backColour = state.workingStyle.backColour = kNoColour;
+    Open();
+    EXPECT_TRUE(Control<QCheckBox>(10290)->isChecked());
+    EXPECT_FALSE(Control<QWidget>(10230)->isEnabled());
+    EXPECT_EQ(Control<ui::SurfacePanel>(10230)->Target().GetPixel(2, 2), 0x0000CC);
+    Click(10290);
+    EXPECT_EQ(state.workingStyle.backColour, 0x0000CC);
+}
+
+TEST_F(TextPropertiesDialogTest, AngleBoxFollowsItsCheckBox)
+{
+    Open();
+    auto* box = Control<QLineEdit>(10310);
+    Click(10300);
+    EXPECT_EQ(state.currentStyle.angled, 1);
+    EXPECT_TRUE(box->isEnabled());
+    QTest::keyClicks(box, QStringLiteral("4a5-"));
+    EXPECT_EQ(box->text(), QStringLiteral("45"));
+    Click(10280);
+    EXPECT_EQ(state.currentStyle.angleDegrees, 45);
+
+    Open();
+    EXPECT_EQ(Control<QLineEdit>(10310)->text(), QStringLiteral("45"));
+    Click(10300);
+    EXPECT_EQ(state.currentStyle.angled, 0);
+    EXPECT_EQ(state.currentStyle.angleDegrees, 0);
+    EXPECT_TRUE(Control<QLineEdit>(10310)->text().isEmpty());
+    EXPECT_FALSE(Control<QLineEdit>(10310)->isEnabled());
+    // Cancelling does not bring the angle back.
+    Click(10270);
+    EXPECT_EQ(state.currentStyle.angled, 0);
+    EXPECT_EQ(state.currentStyle.angleDegrees, 0);
+}
+
+TEST_F(TextPropertiesDialogTest, AnglesAreTakenModulo360)
+{
+    struct Case {
+        const char* text;
+        int angle;
+    };
+    const Case cases[] = {{"", 0}, {"0", 0}, {"359", 359}, {"360", 0}, {"725", 5}, {"99999999999999999999", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Dialog::AngleOf(QString::fromLatin1(c.text)), c.angle) << c.text;
+}
+
+TEST_F(TextPropertiesDialogTest, CancelAndEscapePutTheCurrentStyleBack)
+{
+    for (const bool escape : {false, true}) {
+        Dialog* dialog = Open();
+        QSignalSpy finished(dialog, &ui::ProgramDialog::Finished);
+        Click(10130);
+        selected = 0x0000FF;
+        Click(10260);
+        ASSERT_EQ(state.workingStyle.bold, 1);
+        if (escape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            Click(10270);
+        ASSERT_EQ(finished.count(), 1) << escape;
+        EXPECT_FALSE(finished.at(0).at(0).toBool());
+        EXPECT_EQ(state.workingStyle.bold, 0) << escape;
+        EXPECT_EQ(state.workingStyle.textColour, kBlack) << escape;
+        EXPECT_EQ(state.currentStyle.bold, 0) << escape;
+        EXPECT_FALSE(dialog->isVisible());
+    }
+}
+
+} // namespace
+} // namespace cartelio
