@@ -3,11 +3,15 @@
 #include "Colour.h"
 #include "Font.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <span>
+
+class QPainterPath;
 
 namespace cartelio {
 
@@ -32,6 +36,21 @@ inline constexpr int kEllipse = -1;
 // Coordinates are pixels, origin top left. Rectangles include their right and bottom
 // edges. Colours are 0x00BBGGRR; -1 is the foreground (default) colour, -2 none.
 // Everything drawn is clipped to the raster. A null surface (0 x 0) ignores drawing.
+//
+// Geometry is drawn without anti-aliasing, so the same call always sets the same pixels;
+// text is anti-aliased. The raster is kept at 96 dpi.
+//
+// Pens: a pen of width w covers w pixels across every edge, centred on the edge's pixel
+// line; for an even width the extra pixel lies on the inner side (the left/top edge of a
+// box grows right/down, its right/bottom edge grows left/up). A box (x1, y1)-(x2, y2)
+// drawn with width w thus covers x1 - (w-1)/2 .. x2 + (w-1)/2 (integer division).
+// Dash styles apply to 1-pixel pens only; a wider pen always draws a solid line. The
+// patterns, in pixels along the line: dash 4 on 2 off, dot 1 on 2 off, dash-dot 4-2-1-2,
+// dash-dot-dot 4-2-1-2-1-2; each LineTo and each outline starts the pattern anew.
+// Wide lines have round ends, wide polygon outlines round joins, box outlines square corners.
+//
+// Fills: hatch lines (8-pixel spacing, aligned to the raster's origin) are drawn in the
+// fill colour and the pixels between them keep what they had.
 class Surface {
 public:
     Surface() = default;
@@ -49,7 +68,8 @@ public:
     QImage& Image() { return m_image; }
     const QImage& Image() const { return m_image; }
 
-    // Fills the whole raster with `colour` in `fillStyle` (hatch lines over the old pixels for 1..6).
+    // Fills the whole raster with `colour` in `fillStyle` (hatch lines over the old pixels for 1..6;
+    // 7 or more: solid). Colour -1 and -2 clear to white.
     void ClearTarget(Colour colour, int fillStyle = kFillSolid);
 
     void SetForeground(Colour colour);   // -1: the system text colour (black)
@@ -70,11 +90,16 @@ public:
     // Box from (x1, y1) to (x2, y2) inclusive, corners taken in either order.
     // corner 0..100 (over 100: 100) rounds the corners with an ellipse of
     // corner * min(width, height) / 100; kEllipse draws the inscribed ellipse.
-    // border -1: foreground; fill -1: the border colour, -2: none; fillStyle 7 or more: solid.
+    // border -1: foreground, -2: no outline (the fill then covers the whole box);
+    // fill -1: the border colour, -2: none; fillStyle 7 or more: solid.
+    // The interior is filled first, then the outline is drawn over it. Other corner values
+    // below 0 act as 0.
     void DrawBox(int x1, int y1, int x2, int y2, int corner, Colour border, Colour fill, int fillStyle);
-    // 2..1024 points, winding fill rule, otherwise as DrawBox.
+    // 2..1024 points (closed automatically), winding fill rule, otherwise as DrawBox.
+    // Fewer than 2 points draw nothing; points after the 1024th are ignored.
     void DrawPolygon(std::span<const QPoint> points, Colour border, Colour fill, int fillStyle);
 
+    // Makes `font` current (its Qt font is resolved once, here).
     void SelectFont(const Font& font);
     const Font& CurrentFont() const { return m_font; }
 
@@ -82,15 +107,24 @@ public:
     // position, foreground on background (no background for -2), turned by the font's
     // escapement around that point; then the position goes to the line start, one line lower.
     // The justification set by SetJustification is shared among the blanks and then reset.
+    // The background box is the text's cell: MeasureText's width (plus the justification)
+    // by the line height. For turned text the next line starts one line height along the
+    // turned line's normal (rounded to whole pixels).
     void PrintText(const QString& text);
-    // Width and height of `text` in the current font.
+    // Width (sum of the advances) and height (line height) of `text` in the current font,
+    // along the line whatever the escapement; the justification is not included.
     QSize MeasureText(const QString& text) const;
-    // How many leading characters (UTF-16 units) of `text` fit in `width` pixels.
+    // How many leading characters (UTF-16 units) of `text` fit in `width` pixels: the largest
+    // count whose width (as MeasureText) is not more than `width`; 0 when width < 0.
+    // A surrogate pair is never split.
     int FitCount(const QString& text, int width) const;
-    // Average character width and line height of the current font.
+    // Average character width and line height (ascent + descent) of the current font.
     QSize CharCellSize() const;
-    // Extra pixels shared among the blanks of the next PrintText only.
+    // Extra pixels (may be negative) shared among the blanks (U+0020) of the next PrintText
+    // only, as evenly as possible, the first blanks taking the remainder; a text without
+    // blanks ignores it. Reset by that PrintText.
     void SetJustification(int extraPixels);
+    int Justification() const { return m_justification; }
 
     // Outside the raster GetPixel returns -1 and SetPixel does nothing.
     Colour GetPixel(int x, int y) const;
@@ -99,13 +133,25 @@ public:
     // Copies `source` with its top-left corner at (0, 0) / (x, y), clipped to this raster.
     void CopyBitmap(const Surface& source);
     void CopyBitmapAt(const Surface& source, int x, int y);
+    // The same for a picture of any format (converted to Format_RGB32 only when it differs).
+    void CopyBitmapAt(const QImage& source, int x, int y);
     // Stretches the source rectangle with inclusive corners (sx1, sy1)-(sx2, sy2) onto the
     // target rectangle with inclusive corners (dx1, dy1)-(dx2, dy2); each target pixel takes
-    // the nearest source pixel. Source pixels outside the source raster read as white.
+    // the nearest source pixel. Source pixels outside the source raster read as white; the
+    // target is clipped. Corners map in the order given: (sx1, sy1) goes to (dx1, dy1), so a
+    // reversed pair of corners mirrors. `source` may be this surface.
     void StretchRegion(const Surface& source, int sx1, int sy1, int sx2, int sy2, int dx1, int dy1, int dx2,
                        int dy2);
 
 private:
+    // Fills `interior` (fill -1: the border colour) and strokes `outline` with the pen.
+    void FillAndOutline(const QPainterPath& interior, const QPainterPath& outline, bool closedBox, Colour border,
+                        Colour fill, int fillStyle);
+    // A box without rounding, by whole pixel rectangles (normalised corners).
+    void DrawPlainBox(int left, int top, int right, int bottom, Colour border, Colour fill, int fillStyle);
+    // Metrics of the current font on this raster (the ones PrintText draws with).
+    QFontMetrics Metrics() const;
+
     QImage m_image;
     Colour m_foreground = kBlack;
     Colour m_background = kWhite;
@@ -113,6 +159,7 @@ private:
     PenStyle m_penStyle = PenStyle::Solid;
     QPoint m_position;
     Font m_font;
+    QFont m_qfont = m_font.ToQFont();
     int m_justification = 0;
 };
 
