@@ -1,4 +1,5 @@
 #include "app/AppInfo.h"
+#include "app/CodecCheck.h"
 #include "app/Dispatcher.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
@@ -36,11 +37,8 @@ int main(int argc, char** argv)
     LoadQtTranslations(application);
 
     cartelio::ui::QtMessagePrompt messages;
-    if (!cartelio::PictureCodecsAvailable()) {
-        messages.Show(QStringLiteral("Error inicializando GDI+ ... (El programa necesita XP ó superior ...)"),
-                      QString(), cartelio::MessageButtons::Ok);
+    if (!cartelio::CheckPictureCodecs(messages, cartelio::PictureCodecsAvailable()))
         return 1;
-    }
 
     cartelio::ui::QtFileChooser files;
     cartelio::ui::QtColourChooser colours;

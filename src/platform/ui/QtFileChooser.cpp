@@ -35,28 +35,34 @@ QString QtFileChooser::ChooseOpen(const FileRequest& request) { return Choose(re
 
 QString QtFileChooser::ChooseSave(const FileRequest& request) { return Choose(request, true); }
 
-QString QtFileChooser::Choose(const FileRequest& request, bool save)
+std::unique_ptr<QFileDialog> QtFileChooser::MakeDialog(const FileRequest& request, bool save)
 {
     QString folder = FolderPart(request.fileName);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::currentPath();
 
-    QFileDialog dialog(nullptr, request.title, folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    auto dialog = std::make_unique<QFileDialog>(nullptr, request.title, folder);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters = NameFilters(request.filters);
     if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(request.defaultExtension);
+        dialog->setNameFilters(filters);
+    dialog->setDefaultSuffix(request.defaultExtension);
     const QString name = NamePart(request.fileName);
     if (!name.isEmpty())
-        dialog.selectFile(name);
-    if (dialog.exec() != QDialog::Accepted)
+        dialog->selectFile(name);
+    return dialog;
+}
+
+QString QtFileChooser::Choose(const FileRequest& request, bool save)
+{
+    const std::unique_ptr<QFileDialog> dialog = MakeDialog(request, save);
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    const QStringList chosen = dialog.selectedFiles();
+    const QStringList chosen = dialog->selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 

@@ -3,6 +3,9 @@
 #include "platform/Prompts.h"
 
 #include <QStringList>
+#include <memory>
+
+class QFileDialog;
 
 namespace cartelio::ui {
 
@@ -23,8 +26,11 @@ public:
     static QString FolderPart(const QString& fileName);
     static QString NamePart(const QString& fileName);
 
+    // The dialog set up for `request`, not shown.
+    static std::unique_ptr<QFileDialog> MakeDialog(const FileRequest& request, bool save);
+
 private:
-    QString Choose(const FileRequest& request, bool save);
+    static QString Choose(const FileRequest& request, bool save);
 };
 
 } // namespace cartelio::ui

@@ -2,6 +2,10 @@
 
 #include "platform/Prompts.h"
 
+#include <memory>
+
+class QMessageBox;
+
 namespace cartelio::ui {
 
 // Message boxes as QMessageBox: the text as given (CR LF line breaks shown as line
@@ -10,6 +14,9 @@ namespace cartelio::ui {
 class QtMessagePrompt final : public MessagePrompt {
 public:
     MessageAnswer Show(const QString& text, const QString& title, MessageButtons buttons) override;
+
+    // The box set up for a message, not shown.
+    static std::unique_ptr<QMessageBox> MakeBox(const QString& text, const QString& title, MessageButtons buttons);
 };
 
 } // namespace cartelio::ui
