@@ -23,25 +23,6 @@ constexpr int kMarginTop = 5;
 constexpr int kExtraWidth = 10;
 constexpr int kExtraHeight = 30;
 
-// Items that show a tick when their state is 8.
-bool IsChoiceItem(CommandId id)
-{
-    switch (id) {
-    case CommandId::Turn90:
-    case CommandId::Turn180:
-    case CommandId::Turn270:
-    case CommandId::Mirror:
-    case CommandId::MoveObjects:
-    case CommandId::CoverArea:
-    case CommandId::UnderlineArea:
-    case CommandId::CaptureColour:
-    case CommandId::FavouriteColours:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 MainWindow::MainWindow(Editor& editor, CommandRoutes routes, std::optional<QRect> availableArea)
@@ -91,7 +72,6 @@ void MainWindow::AddEntries(QMenu* menu, const std::vector<MenuNode>& nodes)
             const auto id = static_cast<CommandId>(node.id);
             QAction* action = menu->addAction(node.caption);
             action->setObjectName(QString::number(node.id));
-            action->setCheckable(IsChoiceItem(id));
             connect(action, &QAction::triggered, this, [this, id] {
                 if (id == CommandId::Exit)
                     Exit();
@@ -114,8 +94,8 @@ void MainWindow::ApplyState(CommandId id, int state)
     QAction* action = Action(id);
     if (!action)
         return;
-    if (state == kMenuChecked)
-        action->setCheckable(true);
+    // Only a checked item is checkable, so that the others show no empty check box.
+    action->setCheckable(state == kMenuChecked);
     action->setChecked(state == kMenuChecked);
     action->setEnabled(state != kMenuGreyed);
 }
