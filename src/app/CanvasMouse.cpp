@@ -1,12 +1,175 @@
 #include "CanvasMouse.h"
 
 #include "Editor.h"
+#include "commands/ColourCommands.h"
+#include "page/RasterOutline.h"
+
+#include <algorithm>
 
 namespace cartelio {
+namespace {
 
-void CanvasLeftPress(Editor&, QPoint) {}
-void CanvasMouseMove(Editor&, QPoint) {}
-void CanvasLeftRelease(Editor&, QPoint) {}
-void CanvasRightRelease(Editor&, QPoint) {}
+constexpr QRgb kBandRed = 0xFFFF0000u;
+constexpr QRgb kUnderlineOrange = 0xFFFF8040u;   // RGB(255, 128, 64)
+constexpr int kUnderlineWidth = 2;
+constexpr int kCoverEnlargement = 10;
+
+QPoint RelativeToPage(Editor& editor, QPoint position)
+{
+    const PageObject& page = editor.page.objects.PageRecord();
+    return position - QPoint(page.x, page.y);
+}
+
+// Band corners are kept on the canvas, which shows pageBitmap from (0, 0).
+QPoint ClampToCanvas(const Editor& editor, QPoint position)
+{
+    const QSize size = editor.page.pageBitmap.Size();
+    return {std::clamp(position.x(), 0, std::max(0, size.width() - 1)),
+            std::clamp(position.y(), 0, std::max(0, size.height() - 1))};
+}
+
+PageObject* DraggedObject(Editor& editor)
+{
+    const int index = editor.canvasMouse.draggedObject;
+    if (index < 2 || index > editor.page.objects.Count())
+        return nullptr;
+    return &editor.page.objects[index];
+}
+
+void PickObject(Editor& editor, QPoint position)
+{
+    const QPoint p = RelativeToPage(editor, position);
+    const ObjectTable& objects = editor.page.objects;
+    for (int i = objects.Count(); i >= 2; --i) {
+        const PageObject& o = objects[i];
+        if (o.x <= p.x() && p.x() <= o.x + o.width && o.y <= p.y() && p.y() <= o.y + o.height) {
+            editor.canvasMouse.draggedObject = i;
+            break;
+        }
+    }
+    PageObject* object = DraggedObject(editor);
+    if (object && object->dragging == 0) {
+        object->dragging = 1;
+        editor.page.View().SetPointer(Pointer::Cross);
+        editor.canvasMouse.lastDrag = p;
+    }
+}
+
+void DragObject(Editor& editor, QPoint position)
+{
+    PageObject* object = DraggedObject(editor);
+    if (!object || object->dragging != 1)
+        return;
+    editor.page.View().SetPointer(Pointer::Cross);
+    const QPoint p = RelativeToPage(editor, position);
+    object->x += p.x() - editor.canvasMouse.lastDrag.x();
+    object->y += p.y() - editor.canvasMouse.lastDrag.y();
+    editor.canvasMouse.lastDrag = p;
+    editor.page.RefreshPage();
+}
+
+void DropObject(Editor& editor)
+{
+    if (PageObject* object = DraggedObject(editor))
+        object->dragging = 0;
+    editor.canvasMouse.draggedObject = 0;
+    editor.page.View().SetPointer(Pointer::Arrow);
+}
+
+void StartBand(Editor& editor, QPoint position)
+{
+    CanvasMouseState& mouse = editor.canvasMouse;
+    if (mouse.bandActive)
+        return;
+    mouse.bandStart = ClampToCanvas(editor, position);
+    mouse.bandEnd = mouse.bandStart;
+    mouse.bandActive = true;
+}
+
+// The band drawn over the recomposed page only; the next composition removes it.
+void ShowBand(Editor& editor, QPoint position, QRgb colour, int penWidth)
+{
+    CanvasMouseState& mouse = editor.canvasMouse;
+    if (!mouse.bandActive)
+        return;
+    mouse.bandEnd = ClampToCanvas(editor, position);
+    editor.page.Recompose();
+    DrawOutline(editor.page.pageBitmap.Image(), mouse.bandStart.x(), mouse.bandStart.y(), mouse.bandEnd.x(),
+                mouse.bandEnd.y(), colour, penWidth);
+    editor.page.ShowPage();
+}
+
+// The area's top-left tenth enlarged ten times, in blocks of about 10 x 10 pixels, into the
+// background.
+void CoverBand(Editor& editor, QPoint start, QPoint end)
+{
+    const int w = end.x() - start.x();
+    const int h = end.y() - start.y();
+    Surface& background = editor.page.backgroundBitmap;
+    if (w <= 0 || h <= 0 || background.IsNull())
+        return;
+    Surface scratch(w, h, kWhite);
+    scratch.StretchRegion(background, start.x(), start.y(), end.x(), end.y(), 0, 0, kCoverEnlargement * w,
+                          kCoverEnlargement * h);
+    background.CopyBitmapAt(scratch, start.x(), start.y());
+}
+
+void FinishBand(Editor& editor, QPoint position)
+{
+    CanvasMouseState& mouse = editor.canvasMouse;
+    if (!mouse.bandActive)
+        return;
+    mouse.bandEnd = ClampToCanvas(editor, position);
+    mouse.bandActive = false;
+    if (editor.mouseMode == MouseMode::Cover)
+        CoverBand(editor, mouse.bandStart, mouse.bandEnd);
+    else
+        DrawOutline(editor.page.backgroundBitmap.Image(), mouse.bandStart.x(), mouse.bandStart.y(),
+                    mouse.bandEnd.x(), mouse.bandEnd.y(), kUnderlineOrange, kUnderlineWidth);
+    editor.page.RefreshPage();
+    mouse.bandStart = QPoint();
+    mouse.bandEnd = QPoint();
+}
+
+} // namespace
+
+void CanvasLeftPress(Editor& editor, QPoint position)
+{
+    if (editor.mouseMode == MouseMode::Move)
+        PickObject(editor, position);
+    else
+        StartBand(editor, position);
+}
+
+void CanvasMouseMove(Editor& editor, QPoint position)
+{
+    switch (editor.mouseMode) {
+    case MouseMode::Move: DragObject(editor, position); break;
+    case MouseMode::Cover: ShowBand(editor, position, kBandRed, 1); break;
+    case MouseMode::Underline: ShowBand(editor, position, kUnderlineOrange, kUnderlineWidth); break;
+    }
+}
+
+void CanvasLeftRelease(Editor& editor, QPoint position)
+{
+    if (editor.mouseMode == MouseMode::Move)
+        DropObject(editor);
+    else
+        FinishBand(editor, position);
+}
+
+void CanvasRightRelease(Editor& editor, QPoint position)
+{
+    if (editor.rightClickMode == RightClickMode::CaptureColour) {
+        // The canvas shows pageBitmap as it was last shown; nothing outside it.
+        const Colour shown = editor.page.pageBitmap.GetPixel(position.x(), position.y());
+        if (shown < 0)
+            return;
+        editor.selectedColour = shown;
+        ShowCapturedColour(editor);
+    } else {
+        ShowFavouriteColours(editor);
+    }
+}
 
 } // namespace cartelio

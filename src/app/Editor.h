@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CanvasMouseState.h"
 #include "MenuModel.h"
 #include "calendar/CalendarState.h"
 #include "colours/ColoursState.h"
@@ -43,6 +44,7 @@ public:
     MouseMode mouseMode = MouseMode::Move;
     RightClickMode rightClickMode = RightClickMode::CaptureColour;
     int fileRotation = kTurn90;
+    CanvasMouseState canvasMouse;
 
     QString currentFileName;      // last name returned by the picture choosers of the file commands
     QString insertPictureName;    // last name returned by the picture insertion choosers

@@ -1,11 +1,71 @@
 #include "FileCommands.h"
 
 #include "app/Editor.h"
+#include "page/PictureFiles.h"
+#include "page/PictureRules.h"
 
 namespace cartelio {
+namespace {
 
-void ReadPicture(Editor&) {}
-void SavePicture(Editor&) {}
-void RotatePictureFile(Editor&) {}
+using C = CommandId;
+
+// Greyed at start-up, enabled once a picture has been read.
+constexpr CommandId kPictureItems[] = {
+    C::SavePicture,   C::InsertAngledText, C::InsertAlignedText, C::InsertPicture, C::InsertTransparentPicture,
+    C::InsertShape,   C::InsertArrow,      C::InsertMonth,       C::InsertBubble,  C::Undo,
+    C::LinedTextLeft, C::LinedTextRight,   C::LinedTextCentre,   C::CoverArea,     C::UnderlineArea,
+    C::MoveObjects,   C::InsertTurnedPicture, C::InsertTurnedTransparentPicture,
+};
+
+} // namespace
+
+// A new page starts only once a picture has been read: a cancelled chooser, a missing
+// file or a picture that cannot be decoded leave the page, its objects and the window.
+void ReadPicture(Editor& editor)
+{
+    editor.currentFileName = editor.Files().ChooseOpen(OpenPictureRequest(editor.currentFileName));
+    if (!FileExists(editor.currentFileName))
+        return;
+    const QImage picture = LoadPictureBitmap(editor.currentFileName, editor.Messages());
+    if (picture.isNull())
+        return;
+
+    Page& page = editor.page;
+    page.objects.Reset();
+    editor.canvasMouse = CanvasMouseState{};
+    for (CommandId id : kPictureItems)
+        editor.menu.SetState(id, kMenuEnabled);
+    page.pageBitmap = Surface(picture);
+    page.backgroundBitmap = Surface(picture);
+    page.View().FitToPicture(picture.width(), picture.height());
+    page.View().SetCaption(FileNamePart(editor.currentFileName));
+    page.ShowPage();
+}
+
+void SavePicture(Editor& editor)
+{
+    editor.currentFileName = editor.Files().ChooseSave(SavePictureRequest(editor.currentFileName));
+    if (editor.currentFileName.isEmpty())
+        return;
+    Page& page = editor.page;
+    page.pageBitmap.ClearTarget(kWhite);
+    if (!page.backgroundBitmap.IsNull())
+        page.pageBitmap.CopyBitmap(page.backgroundBitmap);
+    page.ComposePage(false);
+    SavePage(page.pageBitmap.Image(), editor.currentFileName, editor.settings.app.saveFormat, editor.Messages());
+    page.View().SetCaption(FileNamePart(editor.currentFileName));
+    page.RefreshPage();
+}
+
+void RotatePictureFile(Editor& editor)
+{
+    editor.currentFileName = editor.Files().ChooseOpen(OpenPictureRequest(editor.currentFileName));
+    if (!FileExists(editor.currentFileName))
+        return;
+    const QImage source = LoadPictureBitmap(editor.currentFileName, editor.Messages());
+    if (source.isNull())
+        return;
+    SaveRotatedPicture(TurnPicture(source, editor.fileRotation), editor.settings.app.saveFormat, editor.Messages());
+}
 
 } // namespace cartelio

@@ -4,6 +4,10 @@
 
 namespace cartelio {
 
-void UndoLast(Editor&) {}
+void UndoLast(Editor& editor)
+{
+    InsertionContext context = editor.Insertion();
+    UndoLastObject(context);
+}
 
 } // namespace cartelio

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPoint>
+
+namespace cartelio {
+
+// What the canvas mouse keeps between events. Positions are canvas pixels, except
+// lastDrag, which is relative to the page record (record 1).
+struct CanvasMouseState {
+    int draggedObject = 0;   // index of the object being dragged, 0 for none
+    QPoint lastDrag;         // pointer at the previous drag step
+    bool bandActive = false; // between the left press and release of a cover or underline
+    QPoint bandStart;
+    QPoint bandEnd;
+};
+
+} // namespace cartelio

@@ -1,0 +1,282 @@
+#include "app/Dispatcher.h"
+#include "app/Editor.h"
+#include "app/commands/FileCommands.h"
+#include "page/PictureRules.h"
+#include "platform/PictureCodec.h"
+#include "support/Fakes.h"
+#include "support/RecordingPageView.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+namespace cartelio {
+namespace {
+
+using C = CommandId;
+
+const CommandId kPictureItems[] = {C::SavePicture,   C::InsertAngledText, C::InsertAlignedText,
+                                   C::InsertPicture, C::InsertTransparentPicture, C::InsertShape,
+                                   C::InsertArrow,   C::InsertMonth,      C::InsertBubble,
+                                   C::Undo,          C::LinedTextLeft,    C::LinedTextRight,
+                                   C::LinedTextCentre, C::CoverArea,      C::UnderlineArea,
+                                   C::MoveObjects,   C::InsertTurnedPicture, C::InsertTurnedTransparentPicture};
+
+QImage Numbered(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(5 * x, 7 * y, 200));
+    return image;
+}
+
+QImage ReadBack(const QString& path)
+{
+    QImageReader reader(path);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+struct FileCommandsTest : ::testing::Test {
+    testing::TempHome home;
+    testing::FakePrompts fakes;
+    Editor editor{fakes.Get(), home.Folder()};
+    testing::RecordingPageView view;
+
+    void SetUp() override
+    {
+        RunStartup(editor);
+        editor.page.SetView(&view);
+    }
+
+    QString WritePicture(const char* name, const QImage& image)
+    {
+        const QString path = home.File(QLatin1String(name));
+        EXPECT_TRUE(WritePictureFile(image, path, PictureFormat::Png));
+        return path;
+    }
+
+    // A page read from foto.png with one picture object on it.
+    void OpenPage()
+    {
+        fakes.files.paths.push_back(WritePicture("foto.png", Numbered(40, 30)));
+        ReadPicture(editor);
+        PageObject object;
+        object.kind = ObjectKind::Image;
+        object.bitmap = QImage(4, 4, QImage::Format_RGB32);
+        object.bitmap.fill(qRgb(0, 255, 0));
+        object.x = 2;
+        object.y = 3;
+        object.width = object.height = 4;
+        editor.page.objects[editor.page.objects.Append()] = object;
+        editor.page.RefreshPage();
+        fakes.files.asked.clear();
+        fakes.messages.shown.clear();
+    }
+};
+
+TEST_F(FileCommandsTest, ReadPictureStartsANewPage)
+{
+    OpenPage();
+    ASSERT_EQ(editor.page.objects.Count(), 2);
+    editor.currentFileName = home.File(QStringLiteral("antes.jpg"));
+    const QString path = WritePicture("nueva.png", Numbered(25, 12));
+    fakes.files.paths.push_back(path);
+    ReadPicture(editor);
+
+    ASSERT_EQ(fakes.files.asked.size(), 1u);
+    EXPECT_FALSE(fakes.files.asked[0].save);
+    EXPECT_EQ(fakes.files.asked[0].request.title, QStringLiteral("Navegador de ficheros para imagen o foto"));
+    EXPECT_EQ(fakes.files.asked[0].request.fileName, home.File(QStringLiteral("antes.jpg")));
+    EXPECT_EQ(editor.currentFileName, path);
+    EXPECT_EQ(editor.page.objects.Count(), 1);
+    EXPECT_EQ(editor.page.pageBitmap.Image(), Numbered(25, 12));
+    EXPECT_EQ(editor.page.backgroundBitmap.Image(), Numbered(25, 12));
+    EXPECT_EQ(view.fitted, QSize(25, 12));
+    EXPECT_EQ(view.caption, QStringLiteral("nueva.png"));
+    EXPECT_EQ(view.shown, Numbered(25, 12));
+    for (CommandId id : kPictureItems)
+        EXPECT_EQ(editor.menu.State(id), kMenuEnabled) << static_cast<int>(id);
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(FileCommandsTest, ReadPictureWithoutAPictureKeepsThePage)
+{
+    OpenPage();
+    const QImage before = editor.page.pageBitmap.Image().copy();
+    const int shows = view.showCount;
+    struct Case {
+        const char* name;
+        QString chosen;
+        bool message;
+    };
+    const Case cases[] = {
+        {"cancelled", QString(), false},
+        {"missing", home.File(QStringLiteral("no-existe.jpg")), false},
+        {"damaged", QStringLiteral(CARTELIO_TEST_DATA "/not-a-picture.jpg"), true},
+        {"too large", QStringLiteral(CARTELIO_TEST_DATA "/huge-header.png"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.messages.shown.clear();
+        fakes.files.paths.push_back(c.chosen);
+        ReadPicture(editor);
+        EXPECT_EQ(editor.currentFileName, c.chosen);
+        EXPECT_EQ(editor.page.objects.Count(), 2);
+        EXPECT_EQ(editor.page.pageBitmap.Image(), before);
+        EXPECT_EQ(editor.page.backgroundBitmap.Image(), Numbered(40, 30));
+        EXPECT_EQ(view.caption, QStringLiteral("foto.png"));
+        EXPECT_EQ(view.fitted, QSize(40, 30));
+        EXPECT_EQ(view.showCount, shows);
+        EXPECT_EQ(fakes.messages.shown.size(), c.message ? 1u : 0u);
+    }
+}
+
+TEST_F(FileCommandsTest, SavePictureWritesTheConfiguredFormatWithoutFrames)
+{
+    struct Case {
+        int saveFormat;
+        const char* written;
+        const char* magic;
+    };
+    const Case cases[] = {{kFormatPng, "carta.png", "\x89PNG"}, {kFormatJpeg, "carta.jpg", "\xFF\xD8\xFF"},
+                          {kFormatGif, "carta.gif", "GIF8"},    {kFormatTiff, "carta.tif", "II*"},
+                          {kFormatBmp, "carta.bmp", "BM"}};
+    OpenPage();
+    // A framed kind with a renderer that draws nothing: only its red frame could show.
+    editor.page.renderers.Set(ObjectKind::AngledText, [](Surface&, PageObject&, bool) {});
+    PageObject text;
+    text.kind = ObjectKind::AngledText;
+    text.x = 20;
+    text.y = 10;
+    text.width = 6;
+    text.height = 8;
+    editor.page.objects[editor.page.objects.Append()] = text;
+    QImage expected = Numbered(40, 30);
+    for (int y = 3; y < 7; ++y)
+        for (int x = 2; x < 6; ++x)
+            expected.setPixel(x, y, qRgb(0, 255, 0));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        editor.settings.app.saveFormat = c.saveFormat;
+        fakes.messages.shown.clear();
+        const QString chosen = home.File(QStringLiteral("carta.jpg"));
+        QFile::remove(chosen);
+        fakes.files.paths.push_back(chosen);
+        SavePicture(editor);
+
+        ASSERT_FALSE(fakes.files.asked.empty());
+        EXPECT_TRUE(fakes.files.asked.back().save);
+        EXPECT_EQ(editor.currentFileName, chosen);
+        const QString written = home.File(QLatin1String(c.written));
+        QFile file(written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(4).startsWith(QByteArray(c.magic)));
+        ASSERT_EQ(fakes.messages.shown.size(), 1u);
+        EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("Grabado con exito ..."));
+        EXPECT_EQ(view.caption, QStringLiteral("carta.jpg"));
+        if (c.saveFormat != kFormatJpeg && c.saveFormat != kFormatGif) {
+            EXPECT_EQ(ReadBack(written), expected);
+        }
+        // The screen shows the frame again.
+        EXPECT_EQ(view.shown.pixel(20, 10), 0xFFFF0000u);
+    }
+}
+
+TEST_F(FileCommandsTest, SavePictureAnsweredNoKeepsTheOldFile)
+{
+    OpenPage();
+    editor.settings.app.saveFormat = kFormatPng;
+    const QString old = WritePicture("carta.png", Numbered(3, 3));
+    fakes.messages.answers.push_back(MessageAnswer::No);
+    fakes.files.paths.push_back(home.File(QStringLiteral("carta.png")));
+    SavePicture(editor);
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("El fichero existe ...\r\nSobreescribir?"));
+    EXPECT_EQ(ReadBack(old), Numbered(3, 3));
+    EXPECT_EQ(view.caption, QStringLiteral("carta.png"));
+}
+
+TEST_F(FileCommandsTest, SavePictureCancelledDoesNothing)
+{
+    OpenPage();
+    const int shows = view.showCount;
+    SavePicture(editor);
+    EXPECT_TRUE(editor.currentFileName.isEmpty());
+    EXPECT_EQ(view.showCount, shows);
+    EXPECT_EQ(view.caption, QStringLiteral("foto.png"));
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+struct RotateFileTest : FileCommandsTest {
+    QString previous;
+    void SetUp() override
+    {
+        FileCommandsTest::SetUp();
+        previous = QDir::currentPath();
+        QDir(home.Folder()).mkdir(QStringLiteral("aqui"));
+        QDir::setCurrent(home.File(QStringLiteral("aqui")));
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+};
+
+TEST_F(RotateFileTest, WritesTheTurnedPictureIntoTheCurrentFolder)
+{
+    const QImage source = Numbered(5, 3);
+    const int W = 5, H = 3;
+    struct Case {
+        int rotation;
+        QSize size;
+        // Source pixel of result pixel (X, Y).
+        QPoint (*from)(int X, int Y);
+    };
+    const Case cases[] = {
+        {90, {H, W}, [](int X, int Y) { return QPoint(Y, H - 1 - X); }},        // clockwise
+        {270, {H, W}, [](int X, int Y) { return QPoint(W - 1 - Y, X); }},       // anticlockwise
+        {180, {W, H}, [](int X, int Y) { return QPoint(W - 1 - X, H - 1 - Y); }},
+        {-4, {W, H}, [](int X, int Y) { return QPoint(W - 1 - X, Y); }},
+    };
+    editor.settings.app.saveFormat = kFormatPng;
+    const QString path = WritePicture("fuente.png", source);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        editor.fileRotation = c.rotation;
+        fakes.messages.shown.clear();
+        fakes.files.paths.push_back(path);
+        RotatePictureFile(editor);
+        const QImage result = ReadBack(home.File(QStringLiteral("aqui/Migrado.png")));
+        ASSERT_EQ(result.size(), c.size);
+        for (int Y = 0; Y < result.height(); ++Y)
+            for (int X = 0; X < result.width(); ++X)
+                EXPECT_EQ(result.pixel(X, Y), source.pixel(c.from(X, Y))) << X << ", " << Y;
+        ASSERT_EQ(fakes.messages.shown.size(), 1u);   // overwritten without a question
+        EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("Grabado con exito ..."));
+    }
+    // The page and the window are not touched.
+    EXPECT_EQ(view.showCount, 0);
+    EXPECT_TRUE(view.caption.isEmpty());
+    EXPECT_EQ(editor.page.pageBitmap.Size(), QSize(Page::kStartWidth, Page::kStartHeight));
+}
+
+TEST_F(RotateFileTest, DefaultFormatAndFailures)
+{
+    // 30 x 20 turned clockwise with the default format: Migrado.jpg, 20 x 30.
+    fakes.files.paths.push_back(WritePicture("ancha.png", Numbered(30, 20)));
+    RotatePictureFile(editor);
+    EXPECT_EQ(QImageReader(home.File(QStringLiteral("aqui/Migrado.jpg"))).size(), QSize(20, 30));
+
+    QFile::remove(home.File(QStringLiteral("aqui/Migrado.jpg")));
+    for (const QString& chosen : {QString(), home.File(QStringLiteral("no-existe.png")),
+                                  QStringLiteral(CARTELIO_TEST_DATA "/not-a-picture.jpg")}) {
+        fakes.files.paths.push_back(chosen);
+        RotatePictureFile(editor);
+    }
+    EXPECT_TRUE(QDir(home.File(QStringLiteral("aqui"))).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
+} // namespace cartelio
