@@ -1,7 +1,9 @@
 #include "ColourCommands.h"
 
 #include "app/Editor.h"
+#include "colours/FavouritesFile.h"
 #include "colours/ui/CapturedColourDialog.h"
+#include "colours/ui/FavouriteColoursDialog.h"
 
 namespace cartelio {
 
@@ -11,6 +13,11 @@ void ShowCapturedColour(Editor& editor)
     dialog->Open();
 }
 
-void ShowFavouriteColours(Editor&) {}
+void ShowFavouriteColours(Editor& editor)
+{
+    ui::FavouriteColoursDialog::OpenGuarded(
+        editor.colours, {FavouritesFilePath(editor.programFolder), editor.selectedColour, editor.customColours,
+                         editor.Messages(), editor.Colours()});
+}
 
 } // namespace cartelio
