@@ -78,7 +78,7 @@ TEST(FavouritesFileTest, AFailedWriteIsReportedAndKeepsWhatWasThere)
     EXPECT_TRUE(QFile::exists(path + QStringLiteral("/keep")));
 
     // A folder that does not exist.
-    EXPECT_TRUE(WriteFavouritesFile(home.File(QStringLiteral("missing/Mis Colores.log")), FavouriteColours()));
+    EXPECT_TRUE(WriteFavouritesFile(home.File(QStringLiteral("missing/Mis Colores.log")), FavouriteColours()).has_value());
 }
 
 TEST(FavouritesFileTest, ReadsDamagedFilesWithoutChangingThem)
