@@ -1,7 +1,0 @@
-#include "ObjectDialogsState.h"
-
-namespace cartelio {
-
-void InstallObjectRenderers(KindRenderers&, ObjectDialogsState&) {}
-
-} // namespace cartelio

@@ -1,0 +1,75 @@
+#include "DrawArrow.h"
+
+#include "platform/Surface.h"
+
+#include <array>
+
+namespace cartelio {
+
+namespace {
+
+struct Barbs {
+    QPoint tip1, tip2, start1, start2;   // in units of the head size s
+};
+
+// Per direction 1..8: the two tip barbs and the two start barbs.
+constexpr std::array<Barbs, 8> kBarbs{{
+    {{-1, +1}, {+1, +1}, {+1, -1}, {-1, -1}},   // 1 up
+    {{-1, 0}, {0, +1}, {0, -1}, {+1, 0}},       // 2 up right
+    {{-1, -1}, {-1, +1}, {+1, -1}, {+1, +1}},   // 3 right
+    {{0, -1}, {-1, 0}, {+1, 0}, {0, +1}},       // 4 down right
+    {{-1, -1}, {+1, -1}, {+1, +1}, {-1, +1}},   // 5 down
+    {{0, -1}, {+1, 0}, {-1, 0}, {0, +1}},       // 6 down left
+    {{+1, +1}, {+1, -1}, {-1, -1}, {-1, +1}},   // 7 left
+    {{0, +1}, {+1, 0}, {0, -1}, {-1, 0}},       // 8 up left
+}};
+
+constexpr std::array<QPoint, 8> kSteps{{{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
+
+void DrawHead(Surface& bitmap, QPoint corner, QPoint barb1, QPoint barb2, const ArrowSettings& arrow)
+{
+    bitmap.MoveTo(corner.x(), corner.y());
+    bitmap.LineTo(corner.x() + barb1.x(), corner.y() + barb1.y(), arrow.colour);
+    bitmap.MoveTo(corner.x(), corner.y());
+    bitmap.LineTo(corner.x() + barb2.x(), corner.y() + barb2.y(), arrow.colour);
+    if (arrow.closedHead == 1) {
+        const std::array<QPoint, 3> triangle{corner, corner + barb1, corner + barb2};
+        bitmap.DrawPolygon(triangle, arrow.colour, arrow.colour, kFillSolid);
+    }
+}
+
+} // namespace
+
+QPoint ArrowStep(int direction)
+{
+    if (direction < 1 || direction > 8)
+        return {};
+    return kSteps[static_cast<std::size_t>(direction - 1)];
+}
+
+void DrawArrow(Surface& bitmap, int x, int y, const ArrowSettings& arrow)
+{
+    if (arrow.direction < 1 || arrow.direction > 8)
+        return;
+    const int width = bitmap.PenWidth();
+    const int style = bitmap.PenStyleCode();
+    bitmap.SetPenWidth(arrow.penWidth);
+    bitmap.SetPenStyle(static_cast<int>(PenStyle::Solid));
+
+    const QPoint start(x, y);
+    const QPoint tip = start + ArrowStep(arrow.direction) * arrow.length;
+    bitmap.MoveTo(start.x(), start.y());
+    bitmap.LineTo(tip.x(), tip.y(), arrow.colour);
+
+    const Barbs& barbs = kBarbs[static_cast<std::size_t>(arrow.direction - 1)];
+    const int s = arrow.headSize;
+    if (arrow.heads != 0) {
+        DrawHead(bitmap, tip, barbs.tip1 * s, barbs.tip2 * s, arrow);
+        if (arrow.heads == 2)
+            DrawHead(bitmap, start, barbs.start1 * s, barbs.start2 * s, arrow);
+    }
+    bitmap.SetPenWidth(width);
+    bitmap.SetPenStyle(style);
+}
+
+} // namespace cartelio

@@ -1,0 +1,26 @@
+#include "DrawArrow.h"
+#include "ObjectDialogsState.h"
+#include "page/DrawShape.h"
+#include "platform/Surface.h"
+
+namespace cartelio {
+
+void InstallObjectRenderers(KindRenderers& renderers, ObjectDialogsState& state)
+{
+    renderers.Set(ObjectKind::Shape, [&state](Surface& page, PageObject& object, bool) {
+        state.shape = ShapeSettingsOf(object);
+        DrawShape(page, state.shape, object.x, object.y);
+    });
+    renderers.Set(ObjectKind::Arrow, [&state](Surface& page, PageObject& object, bool screenMode) {
+        state.arrow = object.arrow;
+        page.SetPenWidth(1);
+        if (screenMode)
+            DrawObjectFrame(page, object);
+        DrawArrow(page, object.x, object.y, state.arrow);
+    });
+    renderers.Set(ObjectKind::Bubble, [&state](Surface& page, PageObject& object, bool screenMode) {
+        DrawBubbleObject(page, object, state.bubble.shadow == 1, screenMode);
+    });
+}
+
+} // namespace cartelio

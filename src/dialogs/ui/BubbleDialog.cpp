@@ -1,0 +1,188 @@
+#include "BubbleDialog.h"
+
+#include "dialogs/ObjectDialogsState.h"
+#include "page/BubbleGlyphs.h"
+#include "platform/Surface.h"
+#include "platform/ui/GraphicControl.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace cartelio::ui {
+
+namespace {
+
+enum Id : int {
+    kPreview = 10119,
+    kColourLabel = 10129,
+    kChooseColour = 10139,
+    kSwatch = 10149,
+    kCancel = 10159,
+    kAccept = 10169,
+    kSmaller = 10179,
+    kLarger = 10189,
+    kSizeLabel = 10199,
+    kShadow = 10209,
+};
+
+constexpr int kOptionGlyphPoints = 20;
+constexpr Colour kChooserStart = 0x808080;
+
+// The glyph of `code` as an option's picture: dark on transparent, one cell of the size.
+QPixmap GlyphIcon(char code, int points)
+{
+    const QSizeF cell = BubbleGlyphCell(points);
+    QPixmap pixmap(qCeil(cell.width()), qCeil(cell.height()));
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(BubbleGlyphPath(code, points), QColor(32, 32, 32));
+    return pixmap;
+}
+
+const char* const kGlyphNames[] = {
+    "Bocadito redondo, cola a la izquierda", "Bocadito redondo, cola a la derecha", "Nube de pensamiento",
+    "Bocadito cuadrado, cola a la izquierda", "Bocadito cuadrado, cola a la derecha", "Grito",
+    "Rotulo con cola abajo", "Pensamiento ovalado a la izquierda", "Pensamiento ovalado a la derecha",
+    "Bocadito redondo, cola arriba",
+};
+
+} // namespace
+
+BubbleDialog::BubbleDialog(ObjectDialogsState& state, ColourChooser& colours, const Colour& selectedColour)
+    // The preview and "Aceptar" reach x 692, so the client area is wide enough to hold them.
+    : ProgramDialog(QStringLiteral("Bocaditos"), QSize(700, 698), QPoint(105, 114)), m_state(state),
+      m_colours(colours), m_selectedColour(selectedColour)
+{
+    BuildControls();
+    OpenWithCurrentValues();
+    ConnectControls();
+}
+
+void BubbleDialog::BuildControls()
+{
+    static constexpr int kOptionTop[] = {8, 57, 106, 154, 203, 252, 301, 349, 398, 447};
+    static constexpr int kOptionHeight[] = {49, 49, 48, 49, 49, 49, 48, 49, 49, 49};
+    for (int i = 0; i < static_cast<int>(kBubbleCodes.size()); ++i) {
+        const char code = kBubbleCodes[static_cast<std::size_t>(i)];
+        QRadioButton* option = AddOption(this, OptionId(i), QString(), {8, kOptionTop[i], 74, kOptionHeight[i]}, 10);
+        option->setAccessibleName(QString::fromUtf8(kGlyphNames[i]));
+        option->setProperty("glyph", QString(QLatin1Char(code)));
+        const QPixmap icon = GlyphIcon(code, kOptionGlyphPoints);
+        option->setIcon(icon);
+        option->setIconSize(icon.size());
+    }
+    AddGraphic(this, kPreview, QStringLiteral("Vista previa"), {90, 7, 600, 600}, false, false);
+    AddLabel(this, kColourLabel, QStringLiteral("Color"), {0, 496, 88, 24}, 14, Qt::AlignCenter);
+    AddButton(this, kChooseColour, QStringLiteral("..."), {8, 527, 72, 32}, 18);
+    AddGraphic(this, kSwatch, QStringLiteral("Color"), {8, 575, 72, 32}, true, true)->Fill(0x808080);
+    AddButton(this, kCancel, QStringLiteral("Cancelar"), {8, 616, 72, 24}, 10);
+    AddButton(this, kAccept, QStringLiteral("Aceptar"), {620, 616, 72, 24}, 10);
+    QPushButton* smaller = AddButton(this, kSmaller, QStringLiteral("\u2190"), {296, 616, 40, 24}, 14);
+    QPushButton* larger = AddButton(this, kLarger, QStringLiteral("\u2192"), {376, 616, 40, 24}, 14);
+    smaller->setAccessibleName(QStringLiteral("Reducir tamaño"));
+    larger->setAccessibleName(QStringLiteral("Aumentar tamaño"));
+    smaller->setAutoRepeat(true);
+    larger->setAutoRepeat(true);
+    AddLabel(this, kSizeLabel, QString(), {336, 619, 40, 24}, 12, Qt::AlignCenter)
+        ->setAccessibleName(QStringLiteral("Tamaño"));
+    AddCheckBox(this, kShadow, QStringLiteral("Poner sombra"), {90, 616, 120, 24}, 10);
+}
+
+void BubbleDialog::OpenWithCurrentValues()
+{
+    BubbleSettings& bubble = m_state.bubble;
+    FindControl<QCheckBox>(this, kShadow)->setChecked(bubble.shadow == 1);
+    PaintSwatch();
+    ShowSize();
+    int checked = 0;
+    for (int i = 0; i < static_cast<int>(kBubbleCodes.size()); ++i)
+        if (bubble.glyph == std::string(1, kBubbleCodes[static_cast<std::size_t>(i)]))
+            checked = i;
+    // What is checked is what will be inserted.
+    bubble.glyph = std::string(1, kBubbleCodes[static_cast<std::size_t>(checked)]);
+    FindControl<QRadioButton>(this, OptionId(checked))->setChecked(true);
+    DrawPreview();
+}
+
+void BubbleDialog::ConnectControls()
+{
+    BubbleSettings& bubble = m_state.bubble;
+    for (int i = 0; i < static_cast<int>(kBubbleCodes.size()); ++i) {
+        auto* option = FindControl<QRadioButton>(this, OptionId(i));
+        connect(option, &QRadioButton::toggled, this, [this, &bubble, option](bool on) {
+            if (!on)
+                return;
+            bubble.glyph = option->property("glyph").toString().left(2).toStdString();
+            DrawPreview();
+        });
+    }
+    connect(FindControl<QPushButton>(this, kChooseColour), &QPushButton::clicked, this, [this, &bubble] {
+        const Colour chosen = m_colours.Choose(kChooserStart, m_state.bubbleCustomColours);
+        if (chosen == kDefaultColour)
+            return;
+        bubble.bubbleColour = chosen;
+        PaintSwatch();
+        DrawPreview();
+    });
+    connect(FindControl<GraphicControl>(this, kSwatch), &GraphicControl::Clicked, this, [this, &bubble] {
+        bubble.bubbleColour = m_selectedColour;
+        PaintSwatch();
+        DrawPreview();
+    });
+    connect(FindControl<QPushButton>(this, kSmaller), &QPushButton::clicked, this, [this, &bubble] {
+        if (bubble.glyphSize > BubbleSettings::kMinSize)
+            --bubble.glyphSize;
+        ShowSize();
+        DrawPreview();
+    });
+    connect(FindControl<QPushButton>(this, kLarger), &QPushButton::clicked, this, [this, &bubble] {
+        if (bubble.glyphSize < BubbleSettings::kMaxSize)
+            ++bubble.glyphSize;
+        ShowSize();
+        DrawPreview();
+    });
+    connect(FindControl<QCheckBox>(this, kShadow), &QCheckBox::toggled, this, [this, &bubble](bool on) {
+        bubble.shadow = on ? 1 : 0;
+        DrawPreview();
+    });
+    connect(FindControl<QPushButton>(this, kCancel), &QPushButton::clicked, this, [this] { Close(false); });
+    connect(FindControl<QPushButton>(this, kAccept), &QPushButton::clicked, this, [this] { Close(true); });
+}
+
+void BubbleDialog::PaintSwatch()
+{
+    const Colour colour = m_state.bubble.bubbleColour;
+    FindControl<GraphicControl>(this, kSwatch)->Fill(colour < 0 ? kBlack : colour);
+}
+
+void BubbleDialog::ShowSize()
+{
+    FindControl<QLabel>(this, kSizeLabel)->setText(QString::number(m_state.bubble.glyphSize));
+}
+
+void BubbleDialog::DrawPreview()
+{
+    const BubbleSettings& bubble = m_state.bubble;
+    auto* preview = FindControl<GraphicControl>(this, kPreview);
+    Surface& picture = preview->Picture();
+    picture.ClearTarget(kWhite);
+    PageObject shown = BubbleObject(bubble);
+    shown.x = kPreviewCorner;
+    shown.y = kPreviewCorner;
+    DrawBubbleObject(picture, shown, bubble.shadow == 1, false);
+    preview->Redraw();
+}
+
+void BubbleDialog::Close(bool accepted)
+{
+    m_state.bubbleAccepted = accepted ? 1 : 0;
+    m_state.bubbleDialogOpen = false;
+    Finish(accepted);
+}
+
+} // namespace cartelio::ui

@@ -1,0 +1,310 @@
+#include "ShapesDialog.h"
+
+#include "dialogs/ObjectDialogsState.h"
+#include "dialogs/SizeRule.h"
+#include "page/DrawShape.h"
+#include "platform/ui/GraphicControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <limits>
+
+namespace cartelio::ui {
+
+namespace {
+
+enum Id : int {
+    kRectangle = 7001,
+    kEllipseOption = 7002,
+    kPixelWidth = 7007,
+    kPixelHeight = 7008,
+    kMmHeight = 7010,
+    kMmWidth = 7014,
+    kRoundedCheck = 7016,
+    kRoundingBox = 7018,
+    kBorderChoose = 7020,
+    kBorderSwatch = 7021,
+    kFillChoose = 7022,
+    kFillSwatch = 7024,
+    kTransparentCheck = 7025,
+    kFillStyleList = 7028,
+    kPenStyleList = 7029,
+    kPenWidthList = 7031,
+    kPreview = 7033,
+    kCancel = 7034,
+    kAccept = 7035,
+};
+
+constexpr Colour kChooserStart = 0x808080;
+constexpr int kTextBoxPoints = 8;
+
+// The value of a list item: the number its first two characters form.
+int ItemValue(const QComboBox* list) { return static_cast<int>(ReadNumber(list->currentText().left(2))); }
+
+void SelectValue(QComboBox* list, int value)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (ReadNumber(list->itemText(i).left(2)) == value) {
+            list->setCurrentIndex(i);
+            return;
+        }
+}
+
+std::int16_t Saturated16(long long value)
+{
+    return static_cast<std::int16_t>(
+        std::clamp<long long>(value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+}
+
+} // namespace
+
+ShapesDialog::ShapesDialog(ObjectDialogsState& state, ColourChooser& colours, MessagePrompt& messages,
+                           const Colour& selectedColour)
+    : ProgramDialog(QStringLiteral("Insertar cuadrados y circulos"), QSize(358, 616), QPoint(105, 114)),
+      m_state(state), m_colours(colours), m_messages(messages), m_selectedColour(selectedColour)
+{
+    BuildControls();
+    OpenWithCurrentValues();
+    ConnectControls();
+}
+
+void ShapesDialog::BuildControls()
+{
+    AddOption(this, kRectangle, QStringLiteral("Insertar Cuadrado o Rectangulo"), {22, 16, 240, 25}, 10);
+    AddOption(this, kEllipseOption, QStringLiteral("Insertar Circulo o Elipse"), {22, 41, 240, 24}, 10);
+    AddLabel(this, 7003, QStringLiteral("Ancho"), {42, 93, 52, 17}, 10);
+    AddLabel(this, 7004, QStringLiteral("x"), {94, 88, 22, 25}, 14, Qt::AlignCenter);
+    AddLabel(this, 7006, QStringLiteral("Alto"), {114, 93, 54, 16}, 10);
+    AddTextBox(this, kPixelWidth, QStringLiteral("Ancho en pixeles"), {41, 116, 48, 24}, kTextBoxPoints, true);
+    AddTextBox(this, kPixelHeight, QStringLiteral("Alto en pixeles"), {108, 116, 48, 24}, kTextBoxPoints, true);
+    AddFrame(this, 7009, QStringLiteral("Pixeles"), {24, 72, 152, 80}, 10);
+    AddTextBox(this, kMmHeight, QStringLiteral("Alto en milimetros"), {108, 197, 48, 24}, kTextBoxPoints, true);
+    AddLabel(this, 7011, QStringLiteral("Ancho"), {42, 174, 52, 17}, 10);
+    AddLabel(this, 7012, QStringLiteral("x"), {94, 169, 22, 25}, 14, Qt::AlignCenter);
+    AddLabel(this, 7013, QStringLiteral("Alto"), {114, 174, 54, 16}, 10);
+    AddTextBox(this, kMmWidth, QStringLiteral("Ancho en milimetros"), {41, 197, 48, 24}, kTextBoxPoints, true);
+    AddFrame(this, 7015, QStringLiteral("Milimetros"), {24, 153, 152, 80}, 10);
+    AddCheckBox(this, kRoundedCheck, QStringLiteral("Borde Cuadrado o Rectangulo Redondeado"), {24, 240, 328, 24}, 10);
+    AddLabel(this, 7017, QStringLiteral("Valor Redondeo en porcentaje de 0 % a 100 %"), {23, 264, 328, 24}, 10);
+    AddTextBox(this, kRoundingBox, QStringLiteral("Valor Redondeo"), {23, 288, 48, 24}, kTextBoxPoints, true)
+        ->setText(QStringLiteral("0"));
+    AddLabel(this, 7019, QStringLiteral("Color borde"), {24, 320, 104, 24}, 10);
+    AddButton(this, kBorderChoose, QStringLiteral("..."), {136, 318, 48, 24}, 14);
+    AddGraphic(this, kBorderSwatch, QStringLiteral("Color borde"), {192, 312, 32, 32}, true, true);
+    AddButton(this, kFillChoose, QStringLiteral("..."), {136, 361, 48, 24}, 14);
+    AddLabel(this, 7023, QStringLiteral("Color interior"), {24, 363, 104, 24}, 10);
+    AddGraphic(this, kFillSwatch, QStringLiteral("Color interior"), {192, 355, 32, 32}, true, true);
+    AddCheckBox(this, kTransparentCheck, QStringLiteral("Color Interior Transparente"), {26, 393, 206, 24}, 10);
+    AddLabel(this, 7026, QStringLiteral("Redondeo esquinas"), {72, 292, 152, 20}, 10);
+    AddLabel(this, 7027, QStringLiteral("Estilo Relleno"), {24, 424, 104, 16}, 10);
+    QComboBox* fillStyles = AddComboBox(this, kFillStyleList, QStringLiteral("Estilo Relleno"), {23, 442, 200, 24}, 8);
+    QComboBox* penStyles = AddComboBox(this, kPenStyleList, QStringLiteral("Estilo linea"), {23, 490, 200, 24}, 8);
+    AddLabel(this, 7030, QStringLiteral("Estilo linea"), {24, 472, 104, 16}, 10);
+    QComboBox* penWidths = AddComboBox(this, kPenWidthList, QStringLiteral("Grosor linea"), {24, 540, 200, 24}, 8);
+    AddLabel(this, 7032, QStringLiteral("Grosor linea"), {25, 522, 104, 16}, 10);
+    AddGraphic(this, kPreview, QStringLiteral("Vista previa"), {184, 80, 160, 152}, true, false);
+    AddButton(this, kCancel, QStringLiteral("Cancelar"), {8, 584, 72, 24}, 10);
+    AddButton(this, kAccept, QStringLiteral("Aceptar"), {278, 584, 72, 24}, 10);
+
+    fillStyles->addItems({QStringLiteral("0 - Solido"), QStringLiteral("1 - Lineas Horizontales"),
+                          QStringLiteral("2 - Lineas Verticales"), QStringLiteral("3 - Lineas Diagonales hacia arriba"),
+                          QStringLiteral("4 - Lineas Diagonales hacia abajo"), QStringLiteral("5 - Cruce de Lineas"),
+                          QStringLiteral("6 - Cruce de Lineas Diagonales")});
+    penStyles->addItems({QStringLiteral("0 - Solido"), QStringLiteral("1 - Raya"), QStringLiteral("2 - Punto"),
+                         QStringLiteral("3 - RayaPunto"), QStringLiteral("4 - RayaPuntoPunto")});
+    for (int n = 1; n <= 15; ++n)
+        penWidths->addItem(QStringLiteral("%1 - Grosor de linea").arg(n, 2, 10, QLatin1Char('0')));
+}
+
+void ShapesDialog::OpenWithCurrentValues()
+{
+    ShapeSettings& shape = m_state.shape;
+    ShapeDialogValues& values = m_state.shapeDialog;
+    FindControl<QLineEdit>(this, kRoundingBox)->setText(QString::number(shape.cornerRounding));
+
+    // A fill of -2 (after a composition of a transparent shape) shows the saved colour.
+    PaintSwatch(FindControl<GraphicControl>(this, kBorderSwatch), shape.borderColour);
+    auto* fillSwatch = FindControl<GraphicControl>(this, kFillSwatch);
+    PaintSwatch(fillSwatch, shape.fillColour == kNoColour ? values.savedFillColour : shape.fillColour);
+
+    FindControl<QCheckBox>(this, kTransparentCheck)->setChecked(values.transparentInterior == 1);
+    FindControl<QPushButton>(this, kFillChoose)->setEnabled(values.transparentInterior != 1);
+    if (values.transparentInterior == 1)
+        shape.fillColour = kNoColour;
+    else
+        shape.fillColour = fillSwatch->Picture().GetPixel(4, 4);
+
+    const bool rectangle = shape.shapeType == kShapeRectangle;
+    FindControl<QRadioButton>(this, rectangle ? kRectangle : kEllipseOption)->setChecked(true);
+    FindControl<QCheckBox>(this, kRoundedCheck)->setChecked(shape.rounded == 1);
+    UpdateRoundingControls();
+
+    SelectValue(FindControl<QComboBox>(this, kFillStyleList), shape.fillStyle);
+    SelectValue(FindControl<QComboBox>(this, kPenStyleList), shape.penStyle);
+    SelectValue(FindControl<QComboBox>(this, kPenWidthList), shape.penWidth);
+    DrawPreview();
+}
+
+void ShapesDialog::UpdateRoundingControls()
+{
+    const bool rectangle = m_state.shape.shapeType == kShapeRectangle;
+    FindControl<QCheckBox>(this, kRoundedCheck)->setEnabled(rectangle);
+    FindControl<QLineEdit>(this, kRoundingBox)->setEnabled(rectangle && m_state.shape.rounded == 1);
+}
+
+void ShapesDialog::ConnectControls()
+{
+    ShapeSettings& shape = m_state.shape;
+    ShapeDialogValues& values = m_state.shapeDialog;
+
+    connect(FindControl<QRadioButton>(this, kRectangle), &QRadioButton::toggled, this, [this, &shape](bool on) {
+        if (!on)
+            return;
+        shape.shapeType = kShapeRectangle;
+        UpdateRoundingControls();
+        DrawPreview();
+    });
+    connect(FindControl<QRadioButton>(this, kEllipseOption), &QRadioButton::toggled, this, [this, &shape](bool on) {
+        if (!on)
+            return;
+        shape.shapeType = kShapeEllipse;
+        UpdateRoundingControls();
+        DrawPreview();
+    });
+    connect(FindControl<QCheckBox>(this, kRoundedCheck), &QCheckBox::toggled, this, [this, &shape](bool on) {
+        shape.rounded = on ? 1 : 0;
+        UpdateRoundingControls();
+        if (shape.rounded == 1 && shape.shapeType == kShapeRectangle)
+            shape.cornerRounding = Saturated16(ReadNumber(FindControl<QLineEdit>(this, kRoundingBox)->text()));
+        DrawPreview();
+    });
+    connect(FindControl<QLineEdit>(this, kRoundingBox), &QLineEdit::textChanged, this,
+            [this, &shape](const QString& text) {
+                shape.cornerRounding = Saturated16(ReadNumber(text));
+                DrawPreview();
+            });
+
+    auto* borderSwatch = FindControl<GraphicControl>(this, kBorderSwatch);
+    auto* fillSwatch = FindControl<GraphicControl>(this, kFillSwatch);
+    connect(FindControl<QPushButton>(this, kBorderChoose), &QPushButton::clicked, this,
+            [this, &shape, &values, borderSwatch] {
+                const Colour chosen = m_colours.Choose(kChooserStart, values.customColours);
+                if (chosen == kDefaultColour)
+                    return;
+                shape.borderColour = chosen;
+                PaintSwatch(borderSwatch, chosen);
+                DrawPreview();
+            });
+    connect(borderSwatch, &GraphicControl::Clicked, this, [this, &shape, borderSwatch] {
+        shape.borderColour = m_selectedColour;
+        PaintSwatch(borderSwatch, shape.borderColour);
+        DrawPreview();
+    });
+    connect(FindControl<QPushButton>(this, kFillChoose), &QPushButton::clicked, this,
+            [this, &shape, &values, fillSwatch] {
+                const Colour chosen = m_colours.Choose(kChooserStart, values.customColours);
+                if (chosen == kDefaultColour)
+                    return;
+                shape.fillColour = chosen;
+                values.savedFillColour = chosen;
+                PaintSwatch(fillSwatch, chosen);
+                DrawPreview();
+            });
+    connect(fillSwatch, &GraphicControl::Clicked, this, [this, &shape, &values, fillSwatch] {
+        // While the interior is transparent the colour waits in savedFillColour.
+        if (values.transparentInterior == 1)
+            values.savedFillColour = m_selectedColour;
+        else
+            shape.fillColour = m_selectedColour;
+        PaintSwatch(fillSwatch, m_selectedColour);
+        DrawPreview();
+    });
+    connect(FindControl<QCheckBox>(this, kTransparentCheck), &QCheckBox::toggled, this,
+            [this, &shape, &values, fillSwatch](bool on) {
+                values.transparentInterior = on ? 1 : 0;
+                FindControl<QPushButton>(this, kFillChoose)->setEnabled(!on);
+                if (on) {
+                    if (shape.fillColour != kNoColour)
+                        values.savedFillColour = shape.fillColour;
+                    shape.fillColour = kNoColour;
+                } else {
+                    shape.fillColour = values.savedFillColour;
+                    PaintSwatch(fillSwatch, shape.fillColour);
+                }
+                DrawPreview();
+            });
+
+    const auto listValue = [this](int id, std::int32_t& field) {
+        auto* list = FindControl<QComboBox>(this, id);
+        connect(list, &QComboBox::currentIndexChanged, this, [this, list, &field] {
+            field = ItemValue(list);
+            DrawPreview();
+        });
+    };
+    listValue(kFillStyleList, shape.fillStyle);
+    listValue(kPenStyleList, shape.penStyle);
+    listValue(kPenWidthList, shape.penWidth);
+
+    connect(FindControl<QPushButton>(this, kCancel), &QPushButton::clicked, this, &ShapesDialog::CancelClicked);
+    connect(FindControl<QPushButton>(this, kAccept), &QPushButton::clicked, this, &ShapesDialog::AcceptClicked);
+}
+
+void ShapesDialog::PaintSwatch(GraphicControl* swatch, Colour colour)
+{
+    swatch->Fill(colour < 0 ? kWhite : colour);
+}
+
+void ShapesDialog::DrawPreview()
+{
+    auto* preview = FindControl<GraphicControl>(this, kPreview);
+    preview->Picture().ClearTarget(kWhite);
+    ShapeSettings square = m_state.shape;
+    square.shapeWidth = kPreviewSide;
+    square.shapeHeight = kPreviewSide;
+    DrawShape(preview->Picture(), square, 30, 30);
+    preview->Redraw();
+}
+
+void ShapesDialog::CancelClicked()
+{
+    m_state.shapeAccepted = 0;
+    m_state.shapeDialogOpen = false;
+    Finish(false);
+}
+
+void ShapesDialog::AcceptClicked()
+{
+    ShapeDialogValues& values = m_state.shapeDialog;
+    const auto box = [this](int id) { return SizeValue16(ReadNumber(FindControl<QLineEdit>(this, id)->text())); };
+    values.pixelWidth = box(kPixelWidth);
+    values.pixelHeight = box(kPixelHeight);
+    values.mmWidth = box(kMmWidth);
+    values.mmHeight = box(kMmHeight);
+
+    const SizeRule rule = SizeRule::Judge(values.pixelWidth, values.pixelHeight, values.mmWidth, values.mmHeight);
+    for (int i = 0; i < rule.mixedMessages; ++i)
+        m_messages.Show(kMixedUnitsMessage, kProgramTitle);
+    if (rule.missing) {
+        m_messages.Show(kMissingSizeMessage, kProgramTitle);
+        return;
+    }
+    ShapeSettings& shape = m_state.shape;
+    if (rule.fromMillimetres) {
+        shape.shapeWidth = MillimetresToPixels(values.mmWidth);
+        shape.shapeHeight = MillimetresToPixels(values.mmHeight);
+    } else {
+        shape.shapeWidth = values.pixelWidth;
+        shape.shapeHeight = values.pixelHeight;
+    }
+    if (!rule.closes)
+        return;
+    m_state.shapeAccepted = 1;
+    m_state.shapeDialogOpen = false;
+    Finish(true);
+}
+
+} // namespace cartelio::ui
