@@ -1,15 +1,167 @@
 #include "ObjectCommands.h"
 
 #include "app/Editor.h"
+#include "dialogs/DrawArrow.h"
+#include "dialogs/ui/ArrowsDialog.h"
+#include "dialogs/ui/BubbleDialog.h"
+#include "dialogs/ui/ShapesDialog.h"
+#include "page/DrawShape.h"
+#include "page/PictureFiles.h"
 
 namespace cartelio {
 
-void InsertPicture(Editor&) {}
-void InsertTransparentPicture(Editor&) {}
-void InsertTurnedPicture(Editor&) {}
-void InsertTurnedTransparentPicture(Editor&) {}
-void InsertShape(Editor&) {}
-void InsertArrow(Editor&) {}
-void InsertBubble(Editor&) {}
+namespace {
+
+constexpr int kMaxTransparentSide = 500;
+
+const QString kTransparentTooLarge =
+    QStringLiteral("La imagen bitmap no puede ser mayor a : \r\n500 x 500\r\nDisculpen ...");
+
+bool IsTransparentKind(ObjectKind kind)
+{
+    return kind == ObjectKind::TransparentImage || kind == ObjectKind::RotatedTransparentImage;
+}
+
+bool IsTurnedKind(ObjectKind kind)
+{
+    return kind == ObjectKind::RotatedImage || kind == ObjectKind::RotatedTransparentImage;
+}
+
+// The picture at the size the image size choice asks for: unchanged at its true size,
+// otherwise scaled to the chosen width and height (by nearest pixel for the transparent
+// kinds, so that the key colour stays exact).
+QImage SizedPicture(QImage picture, const ImageSizeChoice& choice, ObjectKind kind)
+{
+    if (choice.trueSize != 0 || choice.imageWidth <= 0 || choice.imageHeight <= 0)
+        return picture;
+    if (picture.width() == choice.imageWidth && picture.height() == choice.imageHeight)
+        return picture;
+    const Qt::TransformationMode mode = IsTransparentKind(kind) ? Qt::FastTransformation : Qt::SmoothTransformation;
+    return picture.scaled(choice.imageWidth, choice.imageHeight, Qt::IgnoreAspectRatio, mode)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+void InsertPictureOfKind(Editor& editor, ObjectKind kind)
+{
+    Page& page = editor.page;
+    if (!page.objects.HasRoom(editor.Messages()))
+        return;
+    const FileRequest request = IsTransparentKind(kind) ? OpenBitmapRequest(editor.insertPictureName)
+                                                        : OpenPictureRequest(editor.insertPictureName);
+    editor.insertPictureName = editor.Files().ChooseOpen(request);
+    if (editor.insertPictureName.size() <= 3)
+        return;
+
+    page.Recompose();
+    QImage picture = LoadPictureBitmap(editor.insertPictureName, editor.Messages());
+    if (picture.isNull())
+        return;   // the loader has said why, when there was something to say
+    picture = SizedPicture(std::move(picture), editor.settings.imageSize, kind);
+    if (kind == ObjectKind::TransparentImage &&
+        (picture.width() > kMaxTransparentSide || picture.height() > kMaxTransparentSide)) {
+        editor.Messages().Show(kTransparentTooLarge, kProgramTitle);
+        return;
+    }
+
+    PageObject object;
+    object.kind = kind;
+    object.x = editor.settings.app.startX;
+    object.y = editor.settings.app.startY;
+    object.width = picture.width();
+    object.height = picture.height();
+    object.bitmap = std::move(picture);
+    if (IsTurnedKind(kind))
+        object.rotation = editor.fileRotation;
+    if (kind == ObjectKind::Image)
+        object.backColour = kWhite;
+    // The new picture is drawn exactly as every later composition will draw it.
+    if (const KindRenderer& renderer = page.renderers.Get(kind))
+        renderer(page.pageBitmap, object, true);
+    InsertionContext context = editor.Insertion();
+    FinishInsertion(context, std::move(object));
+}
+
+} // namespace
+
+void InsertPicture(Editor& editor) { InsertPictureOfKind(editor, ObjectKind::Image); }
+void InsertTransparentPicture(Editor& editor) { InsertPictureOfKind(editor, ObjectKind::TransparentImage); }
+void InsertTurnedPicture(Editor& editor) { InsertPictureOfKind(editor, ObjectKind::RotatedImage); }
+void InsertTurnedTransparentPicture(Editor& editor)
+{
+    InsertPictureOfKind(editor, ObjectKind::RotatedTransparentImage);
+}
+
+void InsertShape(Editor& editor)
+{
+    ObjectDialogsState& state = editor.objectDialogs;
+    if (!editor.page.objects.HasRoom(editor.Messages()) || state.shapeDialogOpen)
+        return;
+    state.shapeDialogOpen = true;
+    auto* dialog = new ui::ShapesDialog(state, editor.Colours(), editor.Messages(), editor.selectedColour);
+    QObject::connect(dialog, &ui::ShapesDialog::Finished, [&editor](bool) {
+        ObjectDialogsState& shapes = editor.objectDialogs;
+        // The page may have filled up while the dialog was open.
+        if (shapes.shapeAccepted != 1 || !editor.page.objects.HasRoom(editor.Messages()))
+            return;
+        const AppSettings& app = editor.settings.app;
+        DrawShape(editor.page.pageBitmap, shapes.shape, app.startX, app.startY);
+        InsertionContext context = editor.Insertion();
+        FinishInsertion(context, ShapeObject(shapes.shape));
+    });
+    dialog->Open();
+}
+
+void InsertArrow(Editor& editor)
+{
+    ObjectDialogsState& state = editor.objectDialogs;
+    if (!editor.page.objects.HasRoom(editor.Messages()) || state.arrowDialogOpen)
+        return;
+    state.arrowDialogOpen = true;
+    auto* dialog = new ui::ArrowsDialog(state, editor.Colours(), editor.customColours, editor.Messages(),
+                                        editor.selectedColour);
+    QObject::connect(dialog, &ui::ArrowsDialog::Finished, [&editor](bool) {
+        const ObjectDialogsState& arrows = editor.objectDialogs;
+        if (arrows.arrowAccepted != 1 || !editor.page.objects.HasRoom(editor.Messages()))
+            return;
+        PageObject object;
+        object.kind = ObjectKind::Arrow;
+        object.x = editor.settings.app.startX;
+        object.y = editor.settings.app.startY;
+        object.width = 10;
+        object.height = 10;
+        object.arrow = arrows.arrow;
+        // The handle box first, then the arrow over it, as composition draws them.
+        Surface& page = editor.page.pageBitmap;
+        page.SetPenWidth(1);
+        DrawObjectFrame(page, object);
+        DrawArrow(page, object.x, object.y, object.arrow);
+        editor.page.ShowPage();
+        InsertionContext context = editor.Insertion();
+        PlayInsertSound(context);
+        AppendAtStart(context, std::move(object));
+    });
+    dialog->Open();
+}
+
+void InsertBubble(Editor& editor)
+{
+    ObjectDialogsState& state = editor.objectDialogs;
+    if (!editor.page.objects.HasRoom(editor.Messages()) || state.bubbleDialogOpen)
+        return;
+    state.bubbleDialogOpen = true;
+    auto* dialog = new ui::BubbleDialog(state, editor.Colours(), editor.selectedColour);
+    QObject::connect(dialog, &ui::BubbleDialog::Finished, [&editor](bool) {
+        ObjectDialogsState& bubbles = editor.objectDialogs;
+        if (bubbles.bubbleAccepted != 1 || !editor.page.objects.HasRoom(editor.Messages()))
+            return;
+        // Sound and record first, then the whole page is composed with the new bubble last.
+        InsertionContext context = editor.Insertion();
+        PlayInsertSound(context);
+        AppendAtStart(context, BubbleObject(bubbles.bubble));
+        editor.page.RefreshPage();
+        bubbles.bubbleAccepted = 0;
+    });
+    dialog->Open();
+}
 
 } // namespace cartelio
