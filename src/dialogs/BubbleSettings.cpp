@@ -1,7 +1,6 @@
 #include "BubbleSettings.h"
 
 #include "page/BubbleGlyphs.h"
-#include "page/KindRenderers.h"
 
 namespace cartelio {
 
@@ -17,13 +16,11 @@ PageObject BubbleObject(const BubbleSettings& bubble)
     return object;
 }
 
-void DrawBubbleObject(Surface& page, const PageObject& bubble, bool shadow, bool screenMode)
+void DrawBubbleObject(Surface& page, const PageObject& bubble, bool shadow)
 {
     if (shadow)
         DrawBubbleGlyph(page, kBlack, bubble.glyph, bubble.glyphSize + 5, bubble.x, bubble.y);
     DrawBubbleGlyph(page, bubble.bubbleColour, bubble.glyph, bubble.glyphSize, bubble.x, bubble.y);
-    if (screenMode)
-        DrawObjectFrame(page, bubble);
 }
 
 } // namespace cartelio

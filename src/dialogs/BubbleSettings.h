@@ -31,8 +31,7 @@ inline constexpr int kBubbleBoxSize = 50;
 PageObject BubbleObject(const BubbleSettings& bubble);
 
 // Draws a bubble object: with `shadow` the glyph 5 points larger in black first, then the
-// glyph in its colour, both with the cell's corner at the object's (x, y); in screen mode
-// the red frame of its box.
-void DrawBubbleObject(Surface& page, const PageObject& bubble, bool shadow, bool screenMode);
+// glyph in its colour, both with the cell's corner at the object's (x, y).
+void DrawBubbleObject(Surface& page, const PageObject& bubble, bool shadow);
 
 } // namespace cartelio

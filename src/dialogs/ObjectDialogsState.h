@@ -43,6 +43,7 @@ struct ObjectDialogsState {
 
 // Kinds 5, 6 and 7, bound to the settings records they update while composing: a shape
 // loads `shape` from the object, an arrow loads `arrow`, a bubble reads `bubble.shadow`.
+// The red frames of arrows and bubbles are the composition's.
 void InstallObjectRenderers(KindRenderers& renderers, ObjectDialogsState& state);
 
 } // namespace cartelio

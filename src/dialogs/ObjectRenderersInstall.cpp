@@ -11,15 +11,12 @@ void InstallObjectRenderers(KindRenderers& renderers, ObjectDialogsState& state)
         state.shape = ShapeSettingsOf(object);
         DrawShape(page, state.shape, object.x, object.y);
     });
-    renderers.Set(ObjectKind::Arrow, [&state](Surface& page, PageObject& object, bool screenMode) {
+    renderers.Set(ObjectKind::Arrow, [&state](Surface& page, PageObject& object, bool) {
         state.arrow = object.arrow;
-        page.SetPenWidth(1);
-        if (screenMode)
-            DrawObjectFrame(page, object);
         DrawArrow(page, object.x, object.y, state.arrow);
     });
-    renderers.Set(ObjectKind::Bubble, [&state](Surface& page, PageObject& object, bool screenMode) {
-        DrawBubbleObject(page, object, state.bubble.shadow == 1, screenMode);
+    renderers.Set(ObjectKind::Bubble, [&state](Surface& page, PageObject& object, bool) {
+        DrawBubbleObject(page, object, state.bubble.shadow == 1);
     });
 }
 

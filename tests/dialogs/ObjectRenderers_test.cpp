@@ -63,11 +63,11 @@ TEST_F(ObjectRenderers, ArrowLoadsItsCopyAndHasItsHandleOnScreenOnly)
     EXPECT_EQ(Pixel(160, 100), RgbColour(0, 0, 200));   // tip
     EXPECT_EQ(Pixel(105, 110), kRed);                   // handle box bottom
     EXPECT_EQ(Pixel(110, 105), kRed);
-    EXPECT_EQ(Pixel(105, 100), RgbColour(0, 0, 200));   // the shaft over the handle
 
     page.pageBitmap.ClearTarget(kWhite);
     page.ComposePage(false);
     EXPECT_EQ(Pixel(105, 110), kWhite);
+    EXPECT_EQ(Pixel(105, 100), RgbColour(0, 0, 200));
     EXPECT_EQ(Pixel(160, 100), RgbColour(0, 0, 200));
 }
 

@@ -1,6 +1,6 @@
 #include "dialogs/ObjectDialogsState.h"
 #include "dialogs/ui/ShapesDialog.h"
-#include "platform/ui/GraphicControl.h"
+#include "platform/ui/DialogGraphic.h"
 #include "support/Fakes.h"
 
 #include <QCheckBox>
@@ -38,8 +38,8 @@ protected:
     template <class T>
     T* Control(int id) { return FindControl<T>(dialog, id); }
     void Click(int id) { QTest::mouseClick(Control<QWidget>(id), Qt::LeftButton); }
-    Colour PreviewPixel(int x, int y) { return Control<GraphicControl>(7033)->Picture().GetPixel(x, y); }
-    Colour SwatchPixel(int id) { return Control<GraphicControl>(id)->Picture().GetPixel(4, 4); }
+    Colour PreviewPixel(int x, int y) { return Control<DialogGraphic>(7033)->Picture().GetPixel(x, y); }
+    Colour SwatchPixel(int id) { return Control<DialogGraphic>(id)->Picture().GetPixel(4, 4); }
     std::vector<QString> Messages() const
     {
         std::vector<QString> texts;

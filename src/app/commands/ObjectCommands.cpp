@@ -130,15 +130,9 @@ void InsertArrow(Editor& editor)
         object.width = 10;
         object.height = 10;
         object.arrow = arrows.arrow;
-        // The handle box first, then the arrow over it, as composition draws them.
-        Surface& page = editor.page.pageBitmap;
-        page.SetPenWidth(1);
-        DrawObjectFrame(page, object);
-        DrawArrow(page, object.x, object.y, object.arrow);
-        editor.page.ShowPage();
+        DrawArrow(editor.page.pageBitmap, object.x, object.y, object.arrow);
         InsertionContext context = editor.Insertion();
-        PlayInsertSound(context);
-        AppendAtStart(context, std::move(object));
+        FinishInsertion(context, std::move(object));   // with the red 10 x 10 handle box
     });
     dialog->Open();
 }

@@ -3,7 +3,7 @@
 #include "dialogs/DrawArrow.h"
 #include "dialogs/ObjectDialogsState.h"
 #include "dialogs/SizeRule.h"
-#include "platform/ui/GraphicControl.h"
+#include "platform/ui/DialogGraphic.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,7 +147,7 @@ void ArrowsDialog::ConnectControls()
         PaintSwatch();
         DrawPreview();
     });
-    connect(FindControl<GraphicControl>(this, kSwatch), &GraphicControl::Clicked, this, [this, &arrow] {
+    connect(FindControl<DialogGraphic>(this, kSwatch), &DialogGraphic::Clicked, this, [this, &arrow] {
         arrow.colour = m_selectedColour;
         PaintSwatch();
         DrawPreview();
@@ -174,12 +174,12 @@ void ArrowsDialog::ConnectControls()
 void ArrowsDialog::PaintSwatch()
 {
     const Colour colour = m_state.arrow.colour;
-    FindControl<GraphicControl>(this, kSwatch)->Fill(colour < 0 ? kBlack : colour);
+    FindControl<DialogGraphic>(this, kSwatch)->Fill(colour < 0 ? kBlack : colour);
 }
 
 void ArrowsDialog::DrawPreview()
 {
-    auto* preview = FindControl<GraphicControl>(this, kPreview);
+    auto* preview = FindControl<DialogGraphic>(this, kPreview);
     Surface& picture = preview->Picture();
     picture.ClearTarget(kWhite);
     ArrowSettings shown = m_state.arrow;

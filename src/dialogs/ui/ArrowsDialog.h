@@ -10,7 +10,7 @@ struct ObjectDialogsState;
 
 namespace cartelio::ui {
 
-class GraphicControl;
+class DialogGraphic;
 
 // "Insertar flechas": edits state.arrow in place as each control is used (colour, line
 // width, heads, direction, closed head, head size), with a preview of the arrow from

@@ -3,7 +3,7 @@
 #include "dialogs/ObjectDialogsState.h"
 #include "page/BubbleGlyphs.h"
 #include "platform/Surface.h"
-#include "platform/ui/GraphicControl.h"
+#include "platform/ui/DialogGraphic.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -129,7 +129,7 @@ void BubbleDialog::ConnectControls()
         PaintSwatch();
         DrawPreview();
     });
-    connect(FindControl<GraphicControl>(this, kSwatch), &GraphicControl::Clicked, this, [this, &bubble] {
+    connect(FindControl<DialogGraphic>(this, kSwatch), &DialogGraphic::Clicked, this, [this, &bubble] {
         bubble.bubbleColour = m_selectedColour;
         PaintSwatch();
         DrawPreview();
@@ -157,7 +157,7 @@ void BubbleDialog::ConnectControls()
 void BubbleDialog::PaintSwatch()
 {
     const Colour colour = m_state.bubble.bubbleColour;
-    FindControl<GraphicControl>(this, kSwatch)->Fill(colour < 0 ? kBlack : colour);
+    FindControl<DialogGraphic>(this, kSwatch)->Fill(colour < 0 ? kBlack : colour);
 }
 
 void BubbleDialog::ShowSize()
@@ -168,13 +168,13 @@ void BubbleDialog::ShowSize()
 void BubbleDialog::DrawPreview()
 {
     const BubbleSettings& bubble = m_state.bubble;
-    auto* preview = FindControl<GraphicControl>(this, kPreview);
+    auto* preview = FindControl<DialogGraphic>(this, kPreview);
     Surface& picture = preview->Picture();
     picture.ClearTarget(kWhite);
     PageObject shown = BubbleObject(bubble);
     shown.x = kPreviewCorner;
     shown.y = kPreviewCorner;
-    DrawBubbleObject(picture, shown, bubble.shadow == 1, false);
+    DrawBubbleObject(picture, shown, bubble.shadow == 1);
     preview->Redraw();
 }
 

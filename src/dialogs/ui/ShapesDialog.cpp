@@ -3,7 +3,7 @@
 #include "dialogs/ObjectDialogsState.h"
 #include "dialogs/SizeRule.h"
 #include "page/DrawShape.h"
-#include "platform/ui/GraphicControl.h"
+#include "platform/ui/DialogGraphic.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,8 +127,8 @@ void ShapesDialog::OpenWithCurrentValues()
     FindControl<QLineEdit>(this, kRoundingBox)->setText(QString::number(shape.cornerRounding));
 
     // A fill of -2 (after a composition of a transparent shape) shows the saved colour.
-    PaintSwatch(FindControl<GraphicControl>(this, kBorderSwatch), shape.borderColour);
-    auto* fillSwatch = FindControl<GraphicControl>(this, kFillSwatch);
+    PaintSwatch(FindControl<DialogGraphic>(this, kBorderSwatch), shape.borderColour);
+    auto* fillSwatch = FindControl<DialogGraphic>(this, kFillSwatch);
     PaintSwatch(fillSwatch, shape.fillColour == kNoColour ? values.savedFillColour : shape.fillColour);
 
     FindControl<QCheckBox>(this, kTransparentCheck)->setChecked(values.transparentInterior == 1);
@@ -188,8 +188,8 @@ void ShapesDialog::ConnectControls()
                 DrawPreview();
             });
 
-    auto* borderSwatch = FindControl<GraphicControl>(this, kBorderSwatch);
-    auto* fillSwatch = FindControl<GraphicControl>(this, kFillSwatch);
+    auto* borderSwatch = FindControl<DialogGraphic>(this, kBorderSwatch);
+    auto* fillSwatch = FindControl<DialogGraphic>(this, kFillSwatch);
     connect(FindControl<QPushButton>(this, kBorderChoose), &QPushButton::clicked, this,
             [this, &shape, &values, borderSwatch] {
                 const Colour chosen = m_colours.Choose(kChooserStart, values.customColours);
@@ -199,7 +199,7 @@ void ShapesDialog::ConnectControls()
                 PaintSwatch(borderSwatch, chosen);
                 DrawPreview();
             });
-    connect(borderSwatch, &GraphicControl::Clicked, this, [this, &shape, borderSwatch] {
+    connect(borderSwatch, &DialogGraphic::Clicked, this, [this, &shape, borderSwatch] {
         shape.borderColour = m_selectedColour;
         PaintSwatch(borderSwatch, shape.borderColour);
         DrawPreview();
@@ -214,7 +214,7 @@ void ShapesDialog::ConnectControls()
                 PaintSwatch(fillSwatch, chosen);
                 DrawPreview();
             });
-    connect(fillSwatch, &GraphicControl::Clicked, this, [this, &shape, &values, fillSwatch] {
+    connect(fillSwatch, &DialogGraphic::Clicked, this, [this, &shape, &values, fillSwatch] {
         // While the interior is transparent the colour waits in savedFillColour.
         if (values.transparentInterior == 1)
             values.savedFillColour = m_selectedColour;
@@ -253,14 +253,14 @@ void ShapesDialog::ConnectControls()
     connect(FindControl<QPushButton>(this, kAccept), &QPushButton::clicked, this, &ShapesDialog::AcceptClicked);
 }
 
-void ShapesDialog::PaintSwatch(GraphicControl* swatch, Colour colour)
+void ShapesDialog::PaintSwatch(DialogGraphic* swatch, Colour colour)
 {
     swatch->Fill(colour < 0 ? kWhite : colour);
 }
 
 void ShapesDialog::DrawPreview()
 {
-    auto* preview = FindControl<GraphicControl>(this, kPreview);
+    auto* preview = FindControl<DialogGraphic>(this, kPreview);
     preview->Picture().ClearTarget(kWhite);
     ShapeSettings square = m_state.shape;
     square.shapeWidth = kPreviewSide;

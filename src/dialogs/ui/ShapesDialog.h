@@ -11,7 +11,7 @@ struct ObjectDialogsState;
 
 namespace cartelio::ui {
 
-class GraphicControl;
+class DialogGraphic;
 
 // "Insertar cuadrados y circulos": edits state.shape and the dialog's own values in place
 // as each control is used, with a preview of the shape. "Aceptar" sets shapeWidth and
@@ -37,7 +37,7 @@ private:
     void OpenWithCurrentValues();
     void ConnectControls();
     void DrawPreview();
-    void PaintSwatch(GraphicControl* swatch, Colour colour);
+    void PaintSwatch(DialogGraphic* swatch, Colour colour);
     void UpdateRoundingControls();
     void CancelClicked();
     void AcceptClicked();

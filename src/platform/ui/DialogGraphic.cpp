@@ -1,4 +1,4 @@
-#include "GraphicControl.h"
+#include "DialogGraphic.h"
 
 #include "DialogKit.h"
 
@@ -8,7 +8,7 @@
 
 namespace cartelio::ui {
 
-GraphicControl::GraphicControl(QWidget* parent, QRect geometry, bool bordered, bool reportsClicks)
+DialogGraphic::DialogGraphic(QWidget* parent, QRect geometry, bool bordered, bool reportsClicks)
     : QWidget(parent), m_bordered(bordered), m_reportsClicks(reportsClicks)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -16,15 +16,15 @@ GraphicControl::GraphicControl(QWidget* parent, QRect geometry, bool bordered, b
     FitPicture();
 }
 
-void GraphicControl::Fill(Colour colour)
+void DialogGraphic::Fill(Colour colour)
 {
     m_picture.ClearTarget(colour);
     update();
 }
 
-void GraphicControl::resizeEvent(QResizeEvent*) { FitPicture(); }
+void DialogGraphic::resizeEvent(QResizeEvent*) { FitPicture(); }
 
-void GraphicControl::FitPicture()
+void DialogGraphic::FitPicture()
 {
     const int inset = m_bordered ? 2 : 0;
     const QSize size(std::max(0, width() - inset), std::max(0, height() - inset));
@@ -35,7 +35,7 @@ void GraphicControl::FitPicture()
     m_picture = std::move(resized);
 }
 
-void GraphicControl::paintEvent(QPaintEvent*)
+void DialogGraphic::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const int inset = m_bordered ? 1 : 0;
@@ -47,17 +47,17 @@ void GraphicControl::paintEvent(QPaintEvent*)
     painter.drawImage(inset, inset, m_picture.Image());
 }
 
-void GraphicControl::mouseReleaseEvent(QMouseEvent* event)
+void DialogGraphic::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_reportsClicks && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit Clicked();
     QWidget::mouseReleaseEvent(event);
 }
 
-GraphicControl* AddGraphic(QWidget* parent, int id, const QString& name, QRect geometry, bool bordered,
+DialogGraphic* AddGraphic(QWidget* parent, int id, const QString& name, QRect geometry, bool bordered,
                            bool reportsClicks)
 {
-    auto* control = new GraphicControl(parent, geometry, bordered, reportsClicks);
+    auto* control = new DialogGraphic(parent, geometry, bordered, reportsClicks);
     NameControl(control, id, name);
     control->Fill(kWhite);
     if (reportsClicks)

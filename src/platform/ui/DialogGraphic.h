@@ -12,10 +12,10 @@ namespace cartelio::ui {
 // Surface the size of its client area (inside the 1-pixel border when it has one). The
 // picture keeps what was drawn on it across repaints; call Redraw() after drawing.
 // When it reports clicks, a left click sends Clicked().
-class GraphicControl : public QWidget {
+class DialogGraphic : public QWidget {
     Q_OBJECT
 public:
-    GraphicControl(QWidget* parent, QRect geometry, bool bordered, bool reportsClicks);
+    DialogGraphic(QWidget* parent, QRect geometry, bool bordered, bool reportsClicks);
 
     Surface& Picture() { return m_picture; }
     const Surface& Picture() const { return m_picture; }
@@ -42,7 +42,7 @@ private:
 
 // Places a graphic control at `geometry`, named by its id like the other controls, its
 // picture white.
-GraphicControl* AddGraphic(QWidget* parent, int id, const QString& name, QRect geometry, bool bordered,
+DialogGraphic* AddGraphic(QWidget* parent, int id, const QString& name, QRect geometry, bool bordered,
                            bool reportsClicks);
 
 } // namespace cartelio::ui
