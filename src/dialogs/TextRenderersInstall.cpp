@@ -7,12 +7,10 @@ namespace cartelio {
 
 void InstallTextRenderers(KindRenderers& renderers, TextState& state)
 {
-    renderers.Set(ObjectKind::AngledText, [](Surface& page, PageObject& object, bool screenMode) {
-        RenderAngledText(page, object, screenMode);
-    });
-    renderers.Set(ObjectKind::LinedText, [](Surface& page, PageObject& object, bool screenMode) {
-        RenderLinedText(page, object, screenMode);
-    });
+    renderers.Set(ObjectKind::AngledText,
+                  [](Surface& page, PageObject& object, bool) { RenderAngledText(page, object); });
+    renderers.Set(ObjectKind::LinedText,
+                  [](Surface& page, PageObject& object, bool) { RenderLinedText(page, object); });
     // The aligned text's area becomes the current area size; its background goes to its
     // renderer only, the current text style keeps its own.
     renderers.Set(ObjectKind::AlignedText, [&state](Surface& page, PageObject& object, bool) {

@@ -1,6 +1,5 @@
 #include "TextRenderers.h"
 
-#include "KindRenderers.h"
 #include "platform/Surface.h"
 
 #include <QStringList>
@@ -75,20 +74,16 @@ Font ObjectTextFont(const PageObject& object)
     return NewFont(object.faceName, object.pointSize, object.styleBits, 0, 0, 0);
 }
 
-void RenderAngledText(Surface& page, const PageObject& object, bool screenMode)
+void RenderAngledText(Surface& page, const PageObject& object)
 {
     page.SetPenWidth(1);
     DrawTextLine(page, object.x, object.y, object.textColour, object.backColour, object.text, AngledTextFont(object));
-    if (screenMode)
-        DrawObjectFrame(page, object);
 }
 
-void RenderLinedText(Surface& page, const PageObject& object, bool screenMode)
+void RenderLinedText(Surface& page, const PageObject& object)
 {
     DrawLinedText(page, object.text, object.x, object.y, ObjectTextFont(object), object.textColour, object.backColour,
                   object.pointSize, object.alignment);
-    if (screenMode)
-        DrawObjectFrame(page, object);
 }
 
 } // namespace cartelio

@@ -31,9 +31,9 @@ Font AngledTextFont(const PageObject& object);
 Font ObjectTextFont(const PageObject& object);
 
 // The composition of kinds 4 and 9: the object redrawn from its own fields with a fresh
-// font, and in screen mode its red 1-pixel frame around its one-cell box.
-void RenderAngledText(Surface& page, const PageObject& object, bool screenMode);
-void RenderLinedText(Surface& page, const PageObject& object, bool screenMode);
+// font. Their red frame is the composition's.
+void RenderAngledText(Surface& page, const PageObject& object);
+void RenderLinedText(Surface& page, const PageObject& object);
 
 // x + (whole - part) / 2, the halves rounded to the even neighbour.
 int CentredStart(int x, int whole, int part);
