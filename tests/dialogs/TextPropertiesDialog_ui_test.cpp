@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace cartelio {
 namespace {
@@ -247,6 +248,64 @@ TEST_F(TextPropertiesDialogTest, ReopenedTransparentShowsTheSavedColour)
     EXPECT_EQ(Control<ui::SurfacePanel>(10230)->Target().GetPixel(2, 2), 0x0000CC);
     Click(10290);
     EXPECT_EQ(state.workingStyle.backColour, 0x0000CC);
+}
+
+// Rows and colours of the preview's pixels that are not white.
+struct Ink {
+    int top = -1, bottom = -1;
+    bool has(Colour colour) const { return colours.count(colour) > 0; }
+    std::set<Colour> colours;
+};
+
+Ink PreviewInk(const Surface& preview)
+{
+    Ink ink;
+    for (int y = 0; y < preview.Height(); ++y)
+        for (int x = 0; x < preview.Width(); ++x) {
+            const Colour c = preview.GetPixel(x, y);
+            if (c == kWhite)
+                continue;
+            ink.colours.insert(c);
+            if (ink.top < 0)
+                ink.top = y;
+            ink.bottom = y;
+        }
+    return ink;
+}
+
+TEST_F(TextPropertiesDialogTest, PreviewShowsPruebaInTheWorkingStyle)
+{
+    state.currentStyle.backColour = state.workingStyle.backColour = 0x00FF00;
+    Open();
+    const Surface& preview = Control<ui::SurfacePanel>(10200)->Target();
+    Surface expected(preview.Width(), preview.Height(), kWhite);
+    expected.SelectFont(NewFont(QStringLiteral("Times New Roman"), 10, 0));
+    expected.MoveTo(4, 4);
+    expected.SetForeground(kBlack);
+    expected.SetBackground(0x00FF00);
+    expected.PrintText(QStringLiteral("Prueba"));
+    EXPECT_EQ(preview.Image(), expected.Image());
+    EXPECT_EQ(preview.GetPixel(4, 4), 0x00FF00);
+
+    // A transparent background leaves the preview white behind the glyphs.
+    Click(10290);
+    const Ink ink = PreviewInk(preview);
+    EXPECT_FALSE(ink.has(0x00FF00));
+    EXPECT_TRUE(ink.has(kBlack));
+}
+
+TEST_F(TextPropertiesDialogTest, LeadingMakesTheSameSizeSmaller)
+{
+    state.currentStyle.backColour = state.workingStyle.backColour = kNoColour;
+    state.currentStyle.pointSize = state.workingStyle.pointSize = 40;
+    Open();
+    const Surface& preview = Control<ui::SurfacePanel>(10200)->Target();
+    const Ink plain = PreviewInk(preview);
+    Click(10180);
+    const Ink leading = PreviewInk(preview);
+    ASSERT_GE(plain.top, 0);
+    ASSERT_GE(leading.top, 0);
+    EXPECT_LT(leading.bottom - leading.top, plain.bottom - plain.top);
 }
 
 TEST_F(TextPropertiesDialogTest, AngleBoxFollowsItsCheckBox)

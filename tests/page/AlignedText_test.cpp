@@ -152,7 +152,7 @@ TEST_F(AlignedTextTest, RightAlignedLinesEndThreePixelsInsideTheArea)
 {
     Surface page(500, 300);
     const QString text = QStringLiteral("uno dos tres cuatro cinco seis siete ocho nueve diez");
-    const int area = 150;
+    const int area = 100;
     DrawAlignedText(page, text, kAlignRight, 100, 50, BlockFont(), kRed, area, kBlack);
     const WrappedLines lines = WrapAlignedText(probe, text, area);
     int printed = 0;
@@ -187,7 +187,7 @@ TEST_F(AlignedTextTest, JustifiedLinesReachTheWidestLine)
 {
     Surface page(600, 300);
     const QString text = QStringLiteral("uno dos tres cuatro cinco seis siete ocho nueve diez once doce trece");
-    const int area = 200;
+    const int area = 120;
     DrawAlignedText(page, text, kAlignJustified, 100, 50, BlockFont(), kRed, area, kBlack);
     const WrappedLines lines = WrapAlignedText(probe, text, area);
     int widest = 0;

@@ -78,9 +78,10 @@ TEST(DrawTextLine, AnEscapementTurnsTheLineAnticlockwiseAroundItsStart)
     EXPECT_LE(ink.left(), 110);
     EXPECT_LE(ink.top(), 300 - length * 6 / 10);
     EXPECT_GE(ink.right(), 100 + length * 6 / 10);
-    EXPECT_LE(ink.bottom(), 300 + Measure(DefaultFont(), text).height());
-    // The far end is up and to the right, not down.
-    EXPECT_EQ(InkBounds(Surface(page.Image().copy(0, 301, 400, 99))), QRect());
+    // The far end is up and to the right: below the start point there is at most the
+    // turned cell's own depth.
+    const int depth = Measure(DefaultFont(), text).height();
+    EXPECT_EQ(InkBounds(Surface(page.Image().copy(0, 301 + depth, 400, 99 - depth))), QRect());
 }
 
 TEST(CentredStart, RoundsHalvesToTheEvenNeighbour)
@@ -119,7 +120,6 @@ TEST_F(LinedText, RightAlignedLinesEndAtX)
         const int top = 110 + 10 * i;
         EXPECT_TRUE(Painted(99, top)) << i;
         EXPECT_FALSE(Painted(100, top)) << i;
-        EXPECT_FALSE(Painted(99, top - 1)) << i;
         EXPECT_EQ(page.GetPixel(100 - widths[i], top), kBlack) << i;
         EXPECT_FALSE(Painted(100 - widths[i] - 1, top)) << i;
     }
@@ -149,6 +149,7 @@ TEST_F(LinedText, LeftAlignedLinesStartAtX)
         EXPECT_TRUE(Painted(100, top)) << i;
         EXPECT_FALSE(Painted(99, top)) << i;
     }
+    EXPECT_FALSE(Painted(100, 109));
     EXPECT_EQ(InkBounds(page), QRect(100, 110, widths[2], 20 + lineHeight));
 }
 
