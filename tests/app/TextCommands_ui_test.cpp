@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,9 +59,12 @@ protected:
     TextCommandsTest() : editor(fakes.Get(), home.Folder()) {}
     ~TextCommandsTest() override
     {
+        std::vector<QPointer<QWidget>> dialogs;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (qobject_cast<ui::ProgramDialog*>(widget))
-                delete widget;
+                dialogs.emplace_back(widget);
+        for (const QPointer<QWidget>& dialog : dialogs)
+            delete dialog.data();
     }
 
     void TypeLine(const QString& text)
