@@ -1,0 +1,172 @@
+#include "dialogs/ObjectDialogsState.h"
+#include "dialogs/ui/ArrowsDialog.h"
+#include "platform/ui/DialogGraphic.h"
+#include "support/Fakes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace cartelio::ui {
+namespace {
+
+using cartelio::testing::FakePrompts;
+
+const QString kMixed = QStringLiteral("No puedes rellenar tamaño en pixel y milimetros a la vez ...");
+const QString kMissing = QStringLiteral("Rellena Tamaño en pixeles o milimetros ...\r\nGracias !!");
+
+class ArrowsDialogTest : public ::testing::Test {
+protected:
+    void Open()
+    {
+        state.arrowDialogOpen = true;
+        dialog = new ArrowsDialog(state, prompts.colours, shared, prompts.messages, selected);
+        finished = std::make_unique<QSignalSpy>(dialog.data(), &ArrowsDialog::Finished);
+        dialog->Open();
+    }
+    void TearDown() override { delete dialog.data(); }
+
+    template <class T>
+    T* Control(int id) { return FindControl<T>(dialog, id); }
+    void Click(int id) { QTest::mouseClick(Control<QWidget>(id), Qt::LeftButton); }
+    Colour PreviewPixel(int x, int y) { return Control<DialogGraphic>(8021)->Picture().GetPixel(x, y); }
+    std::vector<QString> Messages() const
+    {
+        std::vector<QString> texts;
+        for (const auto& shown : prompts.messages.shown)
+            texts.push_back(shown.text);
+        return texts;
+    }
+
+    ObjectDialogsState state;
+    FakePrompts prompts;
+    CustomColours shared{};
+    Colour selected = RgbColour(10, 20, 30);
+    QPointer<ArrowsDialog> dialog;
+    std::unique_ptr<QSignalSpy> finished;
+};
+
+TEST_F(ArrowsDialogTest, OpensWithTheCurrentSettingsAndPreviewsAnUpwardArrow)
+{
+    Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Insertar flechas"));
+    EXPECT_EQ(dialog->size(), QSize(613, 426));
+    EXPECT_EQ(Control<QLineEdit>(8008)->text(), QStringLiteral("10"));
+    for (int id : {8002, 8004, 8012})
+        EXPECT_TRUE(Control<QLineEdit>(id)->text().isEmpty()) << id;
+    EXPECT_EQ(Control<QComboBox>(8017)->currentText(), QStringLiteral("01 - Grosor lineas flecha"));
+    EXPECT_EQ(Control<QComboBox>(8017)->count(), 30);
+    EXPECT_EQ(Control<QComboBox>(8019)->currentText(), QStringLiteral("1 - Cabeza en la flecha"));
+    EXPECT_EQ(Control<QComboBox>(8025)->currentText(), QString::fromUtf8("1 - 0º   Inclinacion Flecha"));
+    EXPECT_FALSE(Control<QCheckBox>(8018)->isChecked());
+    EXPECT_EQ(Control<DialogGraphic>(8015)->Picture().GetPixel(4, 4), kBlack);
+    for (const QPoint p : {QPoint(150, 150), QPoint(150, 100), QPoint(150, 50), QPoint(140, 60), QPoint(160, 60)})
+        EXPECT_EQ(PreviewPixel(p.x(), p.y()), kBlack) << p.x() << ", " << p.y();
+    EXPECT_EQ(PreviewPixel(150, 49), kWhite);
+}
+
+TEST_F(ArrowsDialogTest, PreviewFollowsTheControlsButNotTheTypedLength)
+{
+    Open();
+    Control<QLineEdit>(8002)->setText(QStringLiteral("20"));
+    Control<QComboBox>(8025)->setCurrentIndex(2);   // right
+    Control<QComboBox>(8019)->setCurrentIndex(2);   // two heads
+    Control<QComboBox>(8017)->setCurrentIndex(2);   // 3 pixels
+    Click(8018);
+    EXPECT_EQ(state.arrow.direction, 3);
+    EXPECT_EQ(state.arrow.heads, 2);
+    EXPECT_EQ(state.arrow.penWidth, 3);
+    EXPECT_EQ(state.arrow.closedHead, 1);
+    EXPECT_EQ(state.arrow.length, 100);
+    EXPECT_EQ(PreviewPixel(250, 150), kBlack);   // still 100 long
+    EXPECT_EQ(PreviewPixel(245, 150), kBlack);
+    EXPECT_EQ(PreviewPixel(156, 146), kBlack);   // the closed start head
+    Control<QLineEdit>(8008)->setText(QStringLiteral("25"));
+    EXPECT_EQ(state.arrow.headSize, 25);
+    EXPECT_EQ(PreviewPixel(226, 126), kBlack);
+    Control<QLineEdit>(8012)->setText(QStringLiteral("3"));
+    EXPECT_EQ(state.arrow.headSize, 11);
+}
+
+struct SizeCase {
+    const char* name;
+    const char* lengthPixels;
+    const char* lengthMm;
+    const char* headPixels;
+    const char* headMm;
+    int mixedMessages;
+    bool missing;
+    bool closes;
+    int length;
+    int headSize;
+};
+
+TEST_F(ArrowsDialogTest, AcceptFollowsTheSizeRules)
+{
+    const SizeCase cases[] = {
+        {"only the pre-filled head", "", "", "10", "", 0, true, false, 100, 10},
+        {"pixel length", "200", "", "10", "", 0, false, true, 200, 10},
+        {"millimetres with the head box emptied", "", "20", "", "3", 0, false, true, 76, 11},
+        {"millimetres with the head box filled", "", "20", "10", "3", 1, false, false, 76, 11},
+        {"all four", "200", "20", "10", "3", 2, false, false, 76, 11},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = ObjectDialogsState{};
+        prompts.messages.shown.clear();
+        Open();
+        Control<QLineEdit>(8002)->setText(QString::fromUtf8(c.lengthPixels));
+        Control<QLineEdit>(8004)->setText(QString::fromUtf8(c.lengthMm));
+        Control<QLineEdit>(8008)->setText(QString::fromUtf8(c.headPixels));
+        Control<QLineEdit>(8012)->setText(QString::fromUtf8(c.headMm));
+        Click(8023);
+
+        std::vector<QString> expected(static_cast<std::size_t>(c.mixedMessages), kMixed);
+        if (c.missing)
+            expected.push_back(kMissing);
+        EXPECT_EQ(Messages(), expected);
+        EXPECT_EQ(finished->count(), c.closes ? 1 : 0);
+        EXPECT_EQ(state.arrowAccepted, c.closes ? 1 : 0);
+        EXPECT_EQ(state.arrowDialogOpen, !c.closes);
+        EXPECT_EQ(state.arrow.length, c.length);
+        EXPECT_EQ(state.arrow.headSize, c.headSize);
+        delete dialog.data();
+    }
+}
+
+TEST_F(ArrowsDialogTest, ColourStaysChangedAfterCancel)
+{
+    prompts.colours.colours = {RgbColour(0, 150, 0)};
+    shared[5] = RgbColour(7, 7, 7);
+    Open();
+    Click(8014);
+    EXPECT_EQ(prompts.colours.initials, std::vector<Colour>{0x808080});
+    EXPECT_EQ(prompts.colours.seenCustom[5], RgbColour(7, 7, 7));   // the shared slots
+    EXPECT_EQ(Control<DialogGraphic>(8015)->Picture().GetPixel(4, 4), RgbColour(0, 150, 0));
+    EXPECT_EQ(PreviewPixel(150, 100), RgbColour(0, 150, 0));
+    Click(8022);
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_EQ(state.arrowAccepted, 0);
+    EXPECT_FALSE(state.arrowDialogOpen);
+    EXPECT_EQ(state.arrow.colour, RgbColour(0, 150, 0));
+}
+
+TEST_F(ArrowsDialogTest, SwatchTakesTheSelectedColourAndEscapeCancels)
+{
+    Open();
+    selected = RgbColour(200, 0, 200);
+    Click(8015);
+    EXPECT_EQ(state.arrow.colour, RgbColour(200, 0, 200));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_FALSE(state.arrowDialogOpen);
+    EXPECT_EQ(state.arrowAccepted, 0);
+}
+
+} // namespace
+} // namespace cartelio::ui

@@ -1,0 +1,160 @@
+#include "dialogs/ObjectDialogsState.h"
+#include "dialogs/ui/BubbleDialog.h"
+#include "platform/ui/DialogGraphic.h"
+#include "support/Fakes.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace cartelio::ui {
+namespace {
+
+using cartelio::testing::FakePrompts;
+
+constexpr Colour kLightYellow = RgbColour(250, 250, 156);
+
+class BubbleDialogTest : public ::testing::Test {
+protected:
+    void Open()
+    {
+        state.bubbleDialogOpen = true;
+        dialog = new BubbleDialog(state, prompts.colours, selected);
+        finished = std::make_unique<QSignalSpy>(dialog.data(), &BubbleDialog::Finished);
+        dialog->Open();
+    }
+    void TearDown() override { delete dialog.data(); }
+
+    template <class T>
+    T* Control(int id) { return FindControl<T>(dialog, id); }
+    void Click(int id) { QTest::mouseClick(Control<QWidget>(id), Qt::LeftButton); }
+    const Surface& Preview() { return Control<DialogGraphic>(10119)->Picture(); }
+    Colour SwatchPixel() { return Control<DialogGraphic>(10149)->Picture().GetPixel(4, 4); }
+    QString SizeShown() { return Control<QLabel>(10199)->text(); }
+
+    ObjectDialogsState state;
+    FakePrompts prompts;
+    Colour selected = RgbColour(10, 20, 30);
+    QPointer<BubbleDialog> dialog;
+    std::unique_ptr<QSignalSpy> finished;
+};
+
+TEST_F(BubbleDialogTest, FirstOpeningShowsTheDefaults)
+{
+    Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bocaditos"));
+    EXPECT_TRUE(Control<QRadioButton>(10019)->isChecked());
+    EXPECT_EQ(SizeShown(), QStringLiteral("100"));
+    EXPECT_EQ(SwatchPixel(), kLightYellow);
+    EXPECT_FALSE(Control<QCheckBox>(10209)->isChecked());
+    EXPECT_EQ(Preview().Size(), QSize(600, 600));
+    EXPECT_EQ(Preview().GetPixel(70, 60), kLightYellow);   // the "(" bubble from (4, 4)
+    EXPECT_EQ(Preview().GetPixel(2, 2), kWhite);
+    EXPECT_EQ(Preview().GetPixel(133, 61), kWhite);        // no shadow rim
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(Control<QRadioButton>(BubbleDialog::OptionId(i))->icon().isNull()) << i;
+}
+
+TEST_F(BubbleDialogTest, OpeningChecksTheCurrentGlyph)
+{
+    state.bubble.glyph = "^";
+    Open();
+    EXPECT_TRUE(Control<QRadioButton>(10069)->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>(10019)->isChecked());
+    Click(10169);
+    EXPECT_EQ(state.bubble.glyph, "^");
+    EXPECT_EQ(state.bubbleAccepted, 1);
+    EXPECT_FALSE(state.bubbleDialogOpen);
+}
+
+TEST_F(BubbleDialogTest, EachOptionChoosesItsGlyphAndRedrawsThePreview)
+{
+    const char codes[] = {'(', ')', '*', '[', ']', '^', '_', '{', '}', 'Y'};
+    Open();
+    std::vector<QImage> previews;
+    for (int i = 9; i >= 0; --i) {
+        Click(BubbleDialog::OptionId(i));
+        EXPECT_EQ(state.bubble.glyph, std::string(1, codes[i]));
+        previews.push_back(Preview().Image().copy());
+    }
+    for (std::size_t a = 0; a < previews.size(); ++a)
+        for (std::size_t b = a + 1; b < previews.size(); ++b)
+            EXPECT_NE(previews[a], previews[b]) << a << " " << b;
+}
+
+TEST_F(BubbleDialogTest, SizeButtonsStopAtSixAndFourHundredFifty)
+{
+    struct Case {
+        std::int16_t start;
+        int button;
+        int presses;
+        std::int16_t end;
+    };
+    const Case cases[] = {{100, 10179, 1, 99}, {7, 10179, 3, 6}, {6, 10179, 1, 6},
+                          {100, 10189, 2, 102}, {449, 10189, 3, 450}, {450, 10189, 1, 450}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.start << " button " << c.button);
+        state.bubble.glyphSize = c.start;
+        Open();
+        for (int i = 0; i < c.presses; ++i)
+            Click(c.button);
+        EXPECT_EQ(state.bubble.glyphSize, c.end);
+        EXPECT_EQ(SizeShown(), QString::number(c.end));
+        delete dialog.data();
+    }
+}
+
+TEST_F(BubbleDialogTest, ShadowAddsABlackRimFivePointsLarger)
+{
+    Open();
+    Click(10209);
+    EXPECT_EQ(state.bubble.shadow, 1);
+    EXPECT_EQ(Preview().GetPixel(133, 61), kBlack);
+    EXPECT_EQ(Preview().GetPixel(70, 60), kLightYellow);
+    Click(10209);
+    EXPECT_EQ(state.bubble.shadow, 0);
+    EXPECT_EQ(Preview().GetPixel(133, 61), kWhite);
+}
+
+TEST_F(BubbleDialogTest, CancellingTheChooserChangesNothing)
+{
+    Open();
+    const QImage before = Preview().Image().copy();
+    Click(10139);
+    EXPECT_EQ(prompts.colours.initials, std::vector<Colour>{0x808080});
+    EXPECT_EQ(state.bubble.bubbleColour, kLightYellow);
+    EXPECT_EQ(SwatchPixel(), kLightYellow);
+    EXPECT_EQ(Preview().Image(), before);
+}
+
+TEST_F(BubbleDialogTest, ChangedColourOutlivesCancelAndUsesTheDialogsOwnSlots)
+{
+    state.bubbleCustomColours[2] = RgbColour(3, 3, 3);
+    prompts.colours.colours = {RgbColour(0, 0, 250)};
+    Open();
+    Click(10139);
+    EXPECT_EQ(prompts.colours.seenCustom[2], RgbColour(3, 3, 3));
+    EXPECT_EQ(Preview().GetPixel(70, 60), RgbColour(0, 0, 250));
+    Click(10159);
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_EQ(state.bubbleAccepted, 0);
+    EXPECT_FALSE(state.bubbleDialogOpen);
+    delete dialog.data();
+
+    Open();
+    EXPECT_EQ(SwatchPixel(), RgbColour(0, 0, 250));
+    selected = RgbColour(0, 99, 0);
+    Click(10149);
+    EXPECT_EQ(state.bubble.bubbleColour, RgbColour(0, 99, 0));
+    dialog->close();
+    EXPECT_FALSE(state.bubbleDialogOpen);
+    EXPECT_EQ(state.bubbleAccepted, 0);
+}
+
+} // namespace
+} // namespace cartelio::ui
