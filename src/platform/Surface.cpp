@@ -61,6 +61,17 @@ public:
         }
         return on;
     }
+    // Moves `count` pixels on.
+    void Skip(long long count)
+    {
+        if (m_pattern.empty() || count <= 0)
+            return;
+        int length = 0;
+        for (int run : m_pattern)
+            length += run;
+        for (long long i = count % length; i > 0; --i)
+            Next();
+    }
 
 private:
     std::span<const int> m_pattern;
@@ -192,31 +203,52 @@ void Surface::LineTo(int x, int y, Colour colour)
         painter.fillPath(path, ToQColor(c));
         return;
     }
-    // Bresenham, both ends included.
-    const QRgb rgb = ToQRgb(c);
+    // Step t = 0..n along the longer axis; the other coordinate is t * shorter / n rounded
+    // half up, so both ends are included. Only the steps whose longer-axis coordinate lies
+    // inside the raster are visited, so far-away ends cost nothing.
+    const long long dx = static_cast<long long>(x) - from.x();
+    const long long dy = static_cast<long long>(y) - from.y();
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long n = std::max(std::llabs(dx), std::llabs(dy));
+    const long long shorter = std::min(std::llabs(dx), std::llabs(dy));
+    const long long majorStart = xMajor ? from.x() : from.y();
+    const long long minorStart = xMajor ? from.y() : from.x();
+    const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const long long majorSize = xMajor ? Width() : Height();
+    long long first = 0;
+    long long last = n;
+    if (majorStep > 0) {
+        first = std::max(first, -majorStart);
+        last = std::min(last, majorSize - 1 - majorStart);
+    } else {
+        first = std::max(first, majorStart - (majorSize - 1));
+        last = std::min(last, majorStart);
+    }
+    if (first > last)
+        return;
     DashWalker dashes(DashPattern(m_penStyle));
-    int px = from.x();
-    int py = from.y();
-    const int dx = std::abs(x - px);
-    const int dy = -std::abs(y - py);
-    const int stepX = px < x ? 1 : -1;
-    const int stepY = py < y ? 1 : -1;
-    int error = dx + dy;
-    const int w = Width();
-    const int h = Height();
-    for (;;) {
-        if (dashes.Next() && px >= 0 && py >= 0 && px < w && py < h)
+    dashes.Skip(first);
+    // minor offset k = floor((2 t shorter + n) / 2n), kept as k and the remainder r.
+    __extension__ using Wide = __int128;
+    const Wide twoN = Wide(2) * std::max(n, 1LL);
+    const Wide start = Wide(2) * first * shorter + n;
+    long long k = static_cast<long long>(start / twoN);
+    Wide r = start % twoN;
+    const QRgb rgb = ToQRgb(c);
+    const long long minorSize = xMajor ? Height() : Width();
+    for (long long t = first; t <= last; ++t) {
+        const long long major = majorStart + majorStep * t;
+        const long long minor = minorStart + minorStep * k;
+        if (dashes.Next() && minor >= 0 && minor < minorSize) {
+            const int px = static_cast<int>(xMajor ? major : minor);
+            const int py = static_cast<int>(xMajor ? minor : major);
             reinterpret_cast<QRgb*>(m_image.scanLine(py))[px] = rgb;
-        if (px == x && py == y)
-            break;
-        const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            px += stepX;
         }
-        if (twice <= dx) {
-            error += dx;
-            py += stepY;
+        r += Wide(2) * shorter;
+        if (r >= twoN) {
+            r -= twoN;
+            ++k;
         }
     }
 }
@@ -569,26 +601,30 @@ void Surface::StretchRegion(const Surface& source, int sx1, int sy1, int sx2, in
         !visible(dy1, targetStepY, targetHeight, Height(), firstRow, lastRow))
         return;
 
-    // Nearest source pixel of target index i: floor((i + 0.5) * sourceCount / targetCount).
+    // Nearest source pixel of target index i: floor((i + 0.5) * sourceCount / targetCount),
+    // in 128 bits since both counts may be near 2^32.
+    __extension__ using Wide = __int128;
+    const auto nearest = [](long long i, long long sourceCount, long long targetCount) {
+        return static_cast<long long>((Wide(2) * i + 1) * sourceCount / (Wide(2) * targetCount));
+    };
+    // Source columns outside the source raster are marked -1 (white).
     std::vector<int> sourceColumns(static_cast<std::size_t>(lastColumn - firstColumn + 1));
     for (long long i = firstColumn; i <= lastColumn; ++i) {
-        const long long offset = ((2 * i + 1) * sourceWidth) / (2 * targetWidth);
-        sourceColumns[static_cast<std::size_t>(i - firstColumn)] = static_cast<int>(sx1 + sourceStepX * offset);
+        const long long column = sx1 + sourceStepX * nearest(i, sourceWidth, targetWidth);
+        sourceColumns[static_cast<std::size_t>(i - firstColumn)] =
+            column >= 0 && column < from.width() ? static_cast<int>(column) : -1;
     }
     const QRgb white = ToQRgb(kWhite);
-    const int fromWidth = from.width();
     const int fromHeight = from.height();
     for (long long j = firstRow; j <= lastRow; ++j) {
-        const long long offset = ((2 * j + 1) * sourceHeight) / (2 * targetHeight);
-        const long long sourceRow = sy1 + sourceStepY * offset;
+        const long long sourceRow = sy1 + sourceStepY * nearest(j, sourceHeight, targetHeight);
         auto* to = reinterpret_cast<QRgb*>(m_image.scanLine(static_cast<int>(dy1 + targetStepY * j)));
         const bool rowInside = sourceRow >= 0 && sourceRow < fromHeight;
         const QRgb* line =
             rowInside ? reinterpret_cast<const QRgb*>(from.constScanLine(static_cast<int>(sourceRow))) : nullptr;
         for (long long i = firstColumn; i <= lastColumn; ++i) {
             const int column = sourceColumns[static_cast<std::size_t>(i - firstColumn)];
-            const QRgb pixel =
-                (line && column >= 0 && column < fromWidth) ? (0xFF000000u | line[column]) : white;
+            const QRgb pixel = (line && column >= 0) ? (0xFF000000u | line[column]) : white;
             to[dx1 + targetStepX * i] = pixel;
         }
     }

@@ -393,6 +393,58 @@ INSTANTIATE_TEST_SUITE_P(Surface, Lines,
                                            LineCase{"SinglePoint", {5, 5}, {5, 5}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ClippedLineCase {
+    const char* name;
+    QPoint from, to;
+    int style;
+};
+
+class ClippedLines : public ::testing::TestWithParam<ClippedLineCase> {};
+
+TEST_P(ClippedLines, KeepThePixelsAndDashesOfTheWholeLine)
+{
+    const ClippedLineCase& c = GetParam();
+    constexpr int margin = 40;
+    Surface whole(20 + 2 * margin, 20 + 2 * margin);
+    whole.SetPenStyle(c.style);
+    whole.MoveTo(c.from.x() + margin, c.from.y() + margin);
+    whole.LineTo(c.to.x() + margin, c.to.y() + margin, kBlack);
+    Surface clipped(20, 20);
+    clipped.SetPenStyle(c.style);
+    clipped.MoveTo(c.from.x(), c.from.y());
+    clipped.LineTo(c.to.x(), c.to.y(), kBlack);
+    int drawn = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            ASSERT_EQ(clipped.GetPixel(x, y), whole.GetPixel(x + margin, y + margin)) << x << "," << y;
+            drawn += clipped.GetPixel(x, y) == kBlack;
+        }
+    EXPECT_GT(drawn, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surface, ClippedLines,
+                         ::testing::Values(ClippedLineCase{"Shallow", {-15, -7}, {30, 25}, 0},
+                                           ClippedLineCase{"ShallowDashDot", {-15, -7}, {30, 25}, 3},
+                                           ClippedLineCase{"SteepBackwards", {12, 35}, {3, -30}, 4},
+                                           ClippedLineCase{"HorizontalDash", {35, 9}, {-20, 9}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Surface, FarAwayEndsAreCheap)
+{
+    Surface surface(8, 8);
+    surface.MoveTo(-2000000000, 3);
+    surface.LineTo(2000000000, 3, kBlack);
+    EXPECT_EQ(Picture(surface)[3], "########");
+    surface.MoveTo(-2000000000, -2000000000);
+    surface.LineTo(2000000000, 2000000000, kRed);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(surface.GetPixel(i, i), kRed) << i;
+    surface.StretchRegion(Surface(2, 2, kBlue), 0, 0, 1, 1, -2000000000, -2000000000, 2000000000, 2000000000);
+    EXPECT_EQ(CountNot(surface, kBlue), 0);
+    surface.DrawBox(-2000000000, -2000000000, 2000000000, 2000000000, kEllipse, kBlack, kGreen, kFillSolid);
+    EXPECT_EQ(surface.GetPixel(4, 4), kGreen);
+}
+
 TEST(Surface, LineDefaultColourIsTheForeground)
 {
     Surface surface(5, 3);
