@@ -1,10 +1,87 @@
 #include "CalendarCommands.h"
 
 #include "app/Editor.h"
+#include "calendar/HolidayFile.h"
+#include "calendar/MonthRenderer.h"
+#include "calendar/ui/HolidayConfigurator.h"
+#include "calendar/ui/MonthConfigurator.h"
 
 namespace cartelio {
 
-void InsertMonth(Editor&) {}
-void ShowHolidays(Editor&) {}
+namespace {
+
+// Draws the configured month at the start position and inserts its object.
+void InsertConfiguredMonth(Editor& editor)
+{
+    if (!editor.page.objects.HasRoom(editor.Messages()))
+        return;
+    const TextStyle& style = editor.text.currentStyle;
+    const MonthOptions& options = editor.calendar.monthOptions;
+    const AppSettings& settings = editor.settings.app;
+    const Font font = NewFont(style.faceName, style.pointSize, kFontBold);
+
+    MonthLook look;
+    look.borderColour = options.borderColour;
+    look.fillColour = options.fillColour;
+    look.nameColour = style.textColour;
+    look.font = &font;
+    look.unit = style.pointSize;
+    const MonthExtent extent = DrawMonth(editor.page.pageBitmap, options, editor.calendar.holidayColours,
+                                         options.year, options.month, settings.startX, settings.startY, look);
+
+    PageObject month;
+    month.kind = ObjectKind::Month;
+    month.width = extent.right - settings.startX;
+    month.height = extent.bottom - settings.startY;
+    month.backColour = options.fillColour;
+    month.year = options.year;
+    month.month = options.month;
+    month.borderColour = options.borderColour;
+    month.SetFaceName(style.faceName);
+    month.pointSize = style.pointSize;
+    month.includeHolidays = options.includeHolidays ? 1 : 0;
+    month.transparentFill = options.transparentFill ? 1 : 0;
+    month.framed = options.framed ? 1 : 0;
+    month.alignment = static_cast<std::int16_t>(options.nameAlignment);
+    InsertionContext context = editor.Insertion();
+    FinishInsertion(context, std::move(month));
+}
+
+// Month names follow the current text colour at every drawing.
+void BindNameColour(Editor& editor)
+{
+    if (!editor.calendar.nameColour)
+        editor.calendar.nameColour = [&editor] { return editor.text.currentStyle.textColour; };
+}
+
+} // namespace
+
+void InsertMonth(Editor& editor)
+{
+    BindNameColour(editor);
+    if (!editor.page.objects.HasRoom(editor.Messages()))
+        return;
+    if (editor.calendar.monthDialogOpen)
+        return;
+    editor.calendar.monthDialogOpen = true;
+    auto* dialog = new ui::MonthConfigurator(editor.calendar, HolidayFilePath(editor.programFolder),
+                                             editor.selectedColour, editor.Colours(), editor.customColours);
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [&editor](bool) {
+        if (editor.calendar.monthDialogAccepted)
+            InsertConfiguredMonth(editor);
+    });
+    dialog->Open();
+}
+
+void ShowHolidays(Editor& editor)
+{
+    if (editor.calendar.holidayDialogOpen)
+        return;
+    editor.calendar.holidayDialogOpen = true;
+    auto* dialog = new ui::HolidayConfigurator(editor.calendar, HolidayFilePath(editor.programFolder),
+                                               editor.selectedColour, editor.Colours(), editor.customColours,
+                                               editor.Messages());
+    dialog->Open();
+}
 
 } // namespace cartelio
