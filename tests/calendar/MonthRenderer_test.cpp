@@ -86,3 +86,164 @@ TEST(MeasureMonth, GridExtentAtTheWeekRows)
 
 } // namespace
 } // namespace cartelio
+
+namespace cartelio {
+namespace {
+
+// Counts the pixels of `colour` in the rectangle (x, y, w, h).
+int CountColour(const Surface& surface, int x, int y, int w, int h, Colour colour)
+{
+    int count = 0;
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px)
+            count += surface.GetPixel(px, py) == colour;
+    return count;
+}
+
+class MonthDrawingTest : public ::testing::Test {
+protected:
+    // January 2024 (starts on Monday) at (12, 10), u = 16, on a white 262 x 282 raster.
+    MonthExtent Draw(int year = 2024, int month = 1)
+    {
+        MonthLook look;
+        look.borderColour = kBorder;
+        look.fillColour = kFill;
+        look.nameColour = kName;
+        look.font = &font;
+        look.unit = 16;
+        return DrawMonth(surface, options, holidays, year, month, 12, 10, look);
+    }
+    // The cell of the day in column (1..7) and week row (0..5) of the grid drawn by Draw.
+    int Cell(int column, int row, Colour colour) const
+    {
+        return CountColour(surface, 12 + (column - 1) * 34, 74 + row * 32, 34, 32, colour);
+    }
+
+    static constexpr Colour kBorder = 0x800000;
+    static constexpr Colour kFill = 0xE0F0F0;
+    static constexpr Colour kName = 0xFF0000;
+    Surface surface{262, 282, kWhite};
+    Font font = NewFont(QStringLiteral("Tahoma"), 16, kFontBold);
+    MonthOptions options;
+    HolidayColours holidays;
+};
+
+TEST_F(MonthDrawingTest, SundaysAreRedAndOtherDaysBlack)
+{
+    Draw();
+    // Day 1 Monday, day 7 Sunday, day 8 starts the second row, day 14 Sunday again.
+    EXPECT_GT(Cell(1, 0, kBlack), 0);
+    EXPECT_EQ(Cell(1, 0, kRed), 0);
+    EXPECT_GT(Cell(7, 0, kRed), 0);
+    EXPECT_EQ(Cell(7, 0, kBlack), 0);
+    EXPECT_GT(Cell(1, 1, kBlack), 0);
+    EXPECT_GT(Cell(7, 1, kRed), 0);
+    // January 2024 has five rows; the sixth is empty.
+    EXPECT_GT(Cell(3, 4, kBlack), 0);
+    EXPECT_EQ(Cell(1, 5, kBlack), 0);
+    // The weekday letters are black, "D" included.
+    EXPECT_GT(CountColour(surface, 12 + 6 * 34, 42, 34, 32, kBlack), 0);
+    EXPECT_EQ(CountColour(surface, 12 + 6 * 34, 42, 34, 32, kRed), 0);
+}
+
+TEST_F(MonthDrawingTest, HolidaysTakeTheirColourOnlyWhenIncluded)
+{
+    constexpr Colour kGreen = 0x00C000;
+    holidays.Set(6, 1, kGreen);    // Saturday
+    holidays.Set(7, 1, 0xFF00FF);  // Sunday: stays red
+    holidays.Set(8, 1, kBlack);    // colour 0 counts as no holiday
+    Draw();
+    EXPECT_EQ(Cell(6, 0, kGreen), 0);
+    EXPECT_GT(Cell(6, 0, kBlack), 0);
+
+    surface.ClearTarget(kWhite);
+    options.includeHolidays = true;
+    Draw();
+    EXPECT_GT(Cell(6, 0, kGreen), 0);
+    EXPECT_EQ(Cell(6, 0, kBlack), 0);
+    EXPECT_GT(Cell(7, 0, kRed), 0);
+    EXPECT_EQ(Cell(7, 0, 0xFF00FF), 0);
+    EXPECT_GT(Cell(1, 1, kBlack), 0);
+}
+
+TEST_F(MonthDrawingTest, TwentyNinthOfFebruaryOnlyInLeapYears)
+{
+    constexpr Colour kGreen = 0x00C000;
+    holidays.Set(29, 2, kGreen);
+    options.includeHolidays = true;
+    Draw(2024, 2);   // 29 February 2024 is a Thursday in the fifth row
+    EXPECT_GT(Cell(4, 4, kGreen), 0);
+    surface.ClearTarget(kWhite);
+    Draw(2023, 2);
+    EXPECT_EQ(CountColour(surface, 0, 0, 262, 282, kGreen), 0);
+}
+
+TEST_F(MonthDrawingTest, FrameBoxBorderFillAndTransparency)
+{
+    struct Case {
+        const char* name;
+        bool framed, transparent;
+        Colour corner, inside;
+    };
+    const Case cases[] = {
+        {"framed and filled", true, false, kBorder, kFill},
+        {"framed, transparent fill", true, true, kBorder, kWhite},
+        {"not framed", false, false, kWhite, kWhite},
+        {"not framed, transparent", false, true, kWhite, kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface.ClearTarget(kWhite);
+        options.framed = c.framed;
+        options.transparentFill = c.transparent;
+        const MonthExtent extent = Draw();
+        // The box runs from (7, 5) to (right + 5, bottom + 5), its 4-pixel pen on that outline.
+        EXPECT_EQ(surface.GetPixel(7, 5), c.corner);
+        EXPECT_EQ(surface.GetPixel(extent.right + 5, extent.bottom + 5), c.corner);
+        EXPECT_EQ(surface.GetPixel(extent.right + 9, extent.bottom + 9), kWhite);
+        EXPECT_EQ(surface.GetPixel(extent.right, extent.bottom), c.inside);
+    }
+}
+
+TEST_F(MonthDrawingTest, NameInTheGivenColourLeftOrCentred)
+{
+    const auto leftmostName = [&] {
+        for (int x = 0; x < surface.Width(); ++x)
+            if (CountColour(surface, x, 10, 1, 32, kName) > 0)
+                return x;
+        return -1;
+    };
+    Draw();
+    const int left = leftmostName();
+    EXPECT_GE(left, 7);
+    EXPECT_LE(left, 12);
+
+    surface.ClearTarget(kWhite);
+    options.nameAlignment = NameAlignment::Centre;
+    Draw();
+    const int width = [&] {
+        surface.SelectFont(font);
+        return surface.MeasureText(QStringLiteral("Enero")).width();
+    }();
+    const int start = static_cast<int>(std::lround((7 + 255 - width) / 2.0));
+    EXPECT_GE(leftmostName(), start);
+    EXPECT_LE(leftmostName(), start + 5);
+}
+
+TEST_F(MonthDrawingTest, BadMonthDrawsNothingAndStateIsRestored)
+{
+    options.framed = true;
+    surface.SetPenWidth(2);
+    surface.SetForeground(0x123456);
+    const Font before = NewFont(QStringLiteral("Liberation Sans"), 9, 0);
+    surface.SelectFont(before);
+    Draw(2024, 13);
+    EXPECT_EQ(CountColour(surface, 0, 0, 262, 282, kWhite), 262 * 282);
+    Draw(2024, 1);
+    EXPECT_EQ(surface.PenWidth(), 2);
+    EXPECT_EQ(surface.Foreground(), 0x123456);
+    EXPECT_EQ(surface.CurrentFont().points, 9);
+}
+
+} // namespace
+} // namespace cartelio

@@ -1,4 +1,4 @@
-#include "GraphicControl.h"
+#include "PictureControl.h"
 
 #include "platform/ui/DialogKit.h"
 
@@ -7,7 +7,7 @@
 
 namespace cartelio::ui {
 
-GraphicControl::GraphicControl(QWidget* parent, int id, const QString& accessibleName, QRect geometry)
+PictureControl::PictureControl(QWidget* parent, int id, const QString& accessibleName, QRect geometry)
     : QFrame(parent)
 {
     NameControl(this, id, accessibleName);
@@ -17,20 +17,20 @@ GraphicControl::GraphicControl(QWidget* parent, int id, const QString& accessibl
     SetColour(kWhite);
 }
 
-void GraphicControl::SetColour(Colour colour)
+void PictureControl::SetColour(Colour colour)
 {
     QImage image(contentsRect().size(), QImage::Format_RGB32);
     image.fill(ToQRgb(colour));
     SetImage(image);
 }
 
-void GraphicControl::SetImage(const QImage& image)
+void PictureControl::SetImage(const QImage& image)
 {
     m_image = image;
     update();
 }
 
-void GraphicControl::paintEvent(QPaintEvent* event)
+void PictureControl::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);
@@ -41,7 +41,7 @@ void GraphicControl::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
 }
 
-void GraphicControl::mouseReleaseEvent(QMouseEvent* event)
+void PictureControl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit Clicked();

@@ -10,10 +10,10 @@ namespace cartelio::ui {
 // A bordered picture control: shows a colour (a swatch) or a picture drawn elsewhere
 // (a preview), placed at the control's top-left corner inside the 1-pixel border and
 // clipped to it. Reports left-button clicks.
-class GraphicControl : public QFrame {
+class PictureControl : public QFrame {
     Q_OBJECT
 public:
-    GraphicControl(QWidget* parent, int id, const QString& accessibleName, QRect geometry);
+    PictureControl(QWidget* parent, int id, const QString& accessibleName, QRect geometry);
 
     void SetColour(Colour colour);
     void SetImage(const QImage& image);
