@@ -2,6 +2,7 @@
 
 #include "support/Fakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -86,6 +87,10 @@ TEST_F(ConfigDialogTest, SoundAndFormatTakeEffectWhenClicked)
     EXPECT_EQ(state.app.saveFormat, kFormatPng);
     QTest::mouseClick(Control<QRadioButton>(2012), Qt::LeftButton);
     EXPECT_EQ(state.app.saveFormat, kFormatBmp);
+    QApplication::setActiveWindow(dialog);
+    Control<QRadioButton>(2012)->setFocus();
+    QTest::keyClick(Control<QRadioButton>(2012), Qt::Key_Up);
+    EXPECT_EQ(state.app.saveFormat, kFormatTiff);
     QTest::mouseClick(Control<QCheckBox>(2006), Qt::LeftButton);
     EXPECT_EQ(state.app.soundOff, 1);
     EXPECT_EQ(finished->count(), 0);

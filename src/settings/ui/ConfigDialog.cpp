@@ -47,7 +47,11 @@ ConfigDialog::ConfigDialog(SettingsState& state, MessagePrompt& messages)
         QRadioButton* option = AddOption(this, format.id, QString::fromLatin1(format.caption), format.geometry, 10);
         option->setChecked(app.saveFormat == format.id);
         const int id = format.id;
-        connect(option, &QRadioButton::clicked, this, [this, id] { m_state.app.saveFormat = id; });
+        // Clicks and arrow keys alike.
+        connect(option, &QRadioButton::toggled, this, [this, id](bool checked) {
+            if (checked)
+                m_state.app.saveFormat = id;
+        });
     }
     QPushButton* exit = AddButton(this, kIdExit, QStringLiteral("Salir"), {488, 448, 51, 24}, 10);
 
