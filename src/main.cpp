@@ -11,30 +11,14 @@
 #include "settings/ProgramFolder.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
-
-namespace {
-
-// Qt's own texts (buttons of the message boxes, the file and colour choosers) in the
-// system's language; the program's texts are Spanish whatever it is.
-void LoadQtTranslations(QApplication& application)
-{
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     cartelio::SetApplicationInfo();
     cartelio::InitResources();
-    LoadQtTranslations(application);
+    cartelio::InstallQtTranslations(QLocale());
 
     cartelio::ui::QtMessagePrompt messages;
     if (!cartelio::CheckPictureCodecs(messages, cartelio::PictureCodecsAvailable()))

@@ -1,6 +1,8 @@
 #include "AppInfo.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 // Outside any namespace, as the resource initialiser requires.
 static void InitCartelioResources() { Q_INIT_RESOURCE(cartelio); }
@@ -18,6 +20,18 @@ void SetApplicationInfo()
     QCoreApplication::setApplicationName(kApplicationName);
     QCoreApplication::setApplicationVersion(kApplicationVersion);
     QCoreApplication::setOrganizationName(kOrganisationName);
+}
+
+QTranslator* InstallQtTranslations(const QLocale& locale)
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 QIcon ProgramIcon()

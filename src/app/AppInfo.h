@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QIcon>
+#include <QLocale>
 #include <QString>
+
+class QTranslator;
 
 namespace cartelio {
 
@@ -17,6 +20,12 @@ void InitResources();
 
 // Sets the application name, version and organisation on the running QCoreApplication.
 void SetApplicationInfo();
+
+// Installs Qt's own translations (buttons of the message boxes, the file and colour
+// choosers) for `locale` on the running application. The program's own texts are
+// Spanish whatever the locale. Returns the installed translator (owned by the
+// application), or null when Qt has no translation for the locale.
+QTranslator* InstallQtTranslations(const QLocale& locale);
 
 // The program icon (icon group 200) in all its sizes.
 QIcon ProgramIcon();

@@ -1,6 +1,8 @@
 #include "app/AppInfo.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTranslator>
 #include <QIcon>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -114,6 +116,22 @@ TEST(ProgramIconTest, HasSmallAndLargeSizes)
     ASSERT_FALSE(icon.isNull());
     for (int size : {16, 32, 48, 256})
         EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size)) << size;
+}
+
+TEST(QtTranslationsTest, SpanishLocaleTranslatesQtsOwnButtons)
+{
+    const QString english = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    QTranslator* spanish = InstallQtTranslations(QLocale(QLocale::Spanish, QLocale::Spain));
+    ASSERT_NE(spanish, nullptr);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    EXPECT_EQ(english, QStringLiteral("Cancel"));
+    QCoreApplication::removeTranslator(spanish);
+    delete spanish;
+}
+
+TEST(QtTranslationsTest, UnknownLocaleLoadsNothing)
+{
+    EXPECT_EQ(InstallQtTranslations(QLocale(QLocale::Esperanto)), nullptr);
 }
 
 } // namespace
