@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 
 namespace cartelio {
@@ -93,8 +94,8 @@ Font NewFont(const QString& face, int points, int styleBits, int charset, int pi
 
 int Font::PixelHeight() const
 {
-    const int size = static_cast<int>(std::lround(std::abs(points) * 96.0 / 72.0));
-    return size > 0 ? size : 1;
+    const double size = std::round(std::abs(static_cast<double>(points)) * 96.0 / 72.0);
+    return static_cast<int>(std::clamp(size, 1.0, double(kMaxPixelHeight)));
 }
 
 QFont Font::ToQFont() const

@@ -41,8 +41,10 @@ struct Font {
     // strike-out, no kerning and full hinting (whole-pixel advances); with kFontLeading the pixel size is the largest whose ascent + descent is
     // not more than PixelHeight().
     QFont ToQFont() const;
-    // round(points * 96 / 72); at least 1.
+    // round(|points| * 96 / 72), kept within 1..kMaxPixelHeight (a damaged size cannot ask
+    // the system for an enormous font).
     int PixelHeight() const;
+    static constexpr int kMaxPixelHeight = 4000;
 };
 
 // The installed family that stands for `face` (see the table above); `face` itself when

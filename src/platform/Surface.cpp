@@ -104,8 +104,9 @@ void PrepareGeometryPainter(QPainter& painter)
 
 struct Box {
     int left, top, right, bottom;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
+    // In 64 bits: the corners may be anywhere.
+    long long Width() const { return static_cast<long long>(right) - left; }
+    long long Height() const { return static_cast<long long>(bottom) - top; }
 };
 
 Box Normalised(int x1, int y1, int x2, int y2)
@@ -118,17 +119,18 @@ Box Normalised(int x1, int y1, int x2, int y2)
 QRectF PenCentreRect(const Box& box, int width)
 {
     const qreal inset = (width % 2) ? 0.5 : 1.0;
-    return QRectF(QPointF(box.left + inset, box.top + inset), QPointF(box.right + 1 - inset, box.bottom + 1 - inset));
+    return QRectF(QPointF(box.left + inset, box.top + inset),
+                  QPointF(qreal(box.right) + 1 - inset, qreal(box.bottom) + 1 - inset));
 }
 
-QPainterPath BoxPath(const QRectF& rect, int corner, int shorterSide)
+QPainterPath BoxPath(const QRectF& rect, int corner, long long shorterSide)
 {
     QPainterPath path;
     if (corner == kEllipse) {
         path.addEllipse(rect);
     } else {
         const int percent = std::clamp(corner, 0, 100);
-        const qreal ellipse = percent * shorterSide / 100; // integer size of the corner ellipse
+        const qreal ellipse = qreal(percent * shorterSide / 100); // whole pixels, as the corner ellipse's size
         if (ellipse >= 1)
             path.addRoundedRect(rect, ellipse / 2, ellipse / 2, Qt::AbsoluteSize);
         else
@@ -288,7 +290,7 @@ void Surface::DrawBox(int x1, int y1, int x2, int y2, int corner, Colour border,
     if (m_image.isNull())
         return;
     const Box box = Normalised(x1, y1, x2, y2);
-    const int shorter = std::min(box.Width(), box.Height());
+    const long long shorter = std::min(box.Width(), box.Height());
     if (corner < 0 && corner != kEllipse)
         corner = 0;
     const bool curved = (corner == kEllipse || std::min(corner, 100) * shorter / 100 >= 1) && shorter >= 2;
@@ -306,7 +308,7 @@ void Surface::DrawBox(int x1, int y1, int x2, int y2, int corner, Colour border,
         FillAndOutline(interior, BoxPath(centre, corner, shorter), true, border, fill, fillStyle);
     } else {
         // No outline: the fill covers every pixel of the box.
-        const QRectF whole(box.left, box.top, box.Width() + 1, box.Height() + 1);
+        const QRectF whole(box.left, box.top, qreal(box.Width()) + 1, qreal(box.Height()) + 1);
         FillAndOutline(BoxPath(whole, corner, shorter), QPainterPath(), true, border, fill, fillStyle);
     }
 }

@@ -54,7 +54,7 @@ inline constexpr int kEllipse = -1;
 class Surface {
 public:
     Surface() = default;
-    // A new raster cleared to `background`.
+    // A new raster cleared to `background` (-1, -2: white); null unless both sizes are positive.
     Surface(int width, int height, Colour background = kWhite);
     // Wraps a copy of `image` converted to Format_RGB32.
     explicit Surface(const QImage& image);
@@ -73,7 +73,7 @@ public:
     void ClearTarget(Colour colour, int fillStyle = kFillSolid);
 
     void SetForeground(Colour colour);   // -1: the system text colour (black)
-    void SetBackground(Colour colour);   // -2: text without background
+    void SetBackground(Colour colour);   // -2: text without background; -1: white
     Colour Foreground() const { return m_foreground; }
     Colour Background() const { return m_background; }
 
@@ -126,11 +126,13 @@ public:
     void SetJustification(int extraPixels);
     int Justification() const { return m_justification; }
 
-    // Outside the raster GetPixel returns -1 and SetPixel does nothing.
+    // Outside the raster GetPixel returns -1 and SetPixel does nothing; SetPixel colour -1 is
+    // the foreground.
     Colour GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Colour colour);
 
-    // Copies `source` with its top-left corner at (0, 0) / (x, y), clipped to this raster.
+    // Copies `source` with its top-left corner at (0, 0) / (x, y), clipped to this raster, by
+    // whole rows; an alpha channel is ignored (pixels land opaque). `source` may be this raster.
     void CopyBitmap(const Surface& source);
     void CopyBitmapAt(const Surface& source, int x, int y);
     // The same for a picture of any format (converted to Format_RGB32 only when it differs).

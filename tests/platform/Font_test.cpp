@@ -25,7 +25,9 @@ TEST_P(FontPixelSize, IsAt96Dpi)
 // round(points * 96 / 72); 0 points means 8.
 INSTANTIATE_TEST_SUITE_P(Font, FontPixelSize,
                          ::testing::Values(SizeCase{10, 13}, SizeCase{0, 11}, SizeCase{8, 11}, SizeCase{9, 12},
-                                           SizeCase{7, 9}, SizeCase{11, 15}, SizeCase{12, 16}, SizeCase{72, 96}));
+                                           SizeCase{7, 9}, SizeCase{11, 15}, SizeCase{12, 16}, SizeCase{72, 96},
+                                           SizeCase{-10, 13}, SizeCase{100000, Font::kMaxPixelHeight},
+                                           SizeCase{-2147483647 - 1, Font::kMaxPixelHeight}));
 
 TEST(Font, NewFontKeepsItsArgumentsAndCutsTheFace)
 {
