@@ -7,6 +7,22 @@
 
 namespace cartelio::ui {
 
+namespace {
+
+void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// Whether the machine can play sound. Qt Multimedia reports a missing sound server on
+// the console; that report is kept from the user.
+bool HasAudioOutput()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(DropMessage);
+    const bool has = !QMediaDevices::audioOutputs().isEmpty();
+    qInstallMessageHandler(previous);
+    return has;
+}
+
+} // namespace
+
 QtSoundPlayer::QtSoundPlayer() = default;
 QtSoundPlayer::~QtSoundPlayer() = default;
 
@@ -28,7 +44,7 @@ QSoundEffect* QtSoundPlayer::Effect(Sound sound)
 
 void QtSoundPlayer::Play(Sound sound)
 {
-    if (QMediaDevices::audioOutputs().isEmpty())
+    if (!HasAudioOutput())
         return;
     QSoundEffect* effect = Effect(sound);
     if (effect->status() == QSoundEffect::Error)
