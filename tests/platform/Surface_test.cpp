@@ -777,6 +777,12 @@ TEST(Surface, SelectedFontIsKeptByTheSurface)
     EXPECT_EQ(surface.CurrentFont().points, 20);
     EXPECT_EQ(surface.CurrentFont().styleBits, kFontBold);
     EXPECT_GT(surface.CharCellSize().height(), TextSurface(1, 1, 10).CharCellSize().height());
+    // With the leading bit the line height is the size itself (or one pixel less).
+    const Font leading = NewFont(QStringLiteral("Times New Roman"), 20, kFontLeading);
+    surface.SelectFont(leading);
+    EXPECT_LE(surface.CharCellSize().height(), leading.PixelHeight());
+    EXPECT_GE(surface.CharCellSize().height(), leading.PixelHeight() - 1);
+    EXPECT_EQ(surface.MeasureText(QStringLiteral("x")).height(), surface.CharCellSize().height());
 }
 
 } // namespace
