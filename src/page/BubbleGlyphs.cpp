@@ -13,12 +13,15 @@ namespace cartelio {
 
 namespace {
 
-// The glyphs are designed in a unit cell (0..1 both ways) and scaled to the point size.
+// The glyphs are designed in a unit cell (0..1 both ways) and kept in a cell of kDesign
+// units, large enough for the path operations to keep the curves smooth; they are scaled
+// to the point size when drawn.
+constexpr double kDesign = 1000.0;
 
 QPainterPath Ellipse(double cx, double cy, double rx, double ry)
 {
     QPainterPath path;
-    path.addEllipse(QPointF(cx, cy), rx, ry);
+    path.addEllipse(QPointF(cx, cy) * kDesign, rx * kDesign, ry * kDesign);
     return path;
 }
 
@@ -26,8 +29,11 @@ QPainterPath Circle(double cx, double cy, double r) { return Ellipse(cx, cy, r, 
 
 QPainterPath Polygon(std::initializer_list<QPointF> points)
 {
+    QPolygonF polygon;
+    for (const QPointF& point : points)
+        polygon << point * kDesign;
     QPainterPath path;
-    path.addPolygon(QPolygonF(points));
+    path.addPolygon(polygon);
     path.closeSubpath();
     return path;
 }
@@ -35,7 +41,7 @@ QPainterPath Polygon(std::initializer_list<QPointF> points)
 QPainterPath RoundedBox(double x, double y, double w, double h, double r)
 {
     QPainterPath path;
-    path.addRoundedRect(QRectF(x, y, w, h), r, r);
+    path.addRoundedRect(QRectF(x * kDesign, y * kDesign, w * kDesign, h * kDesign), r * kDesign, r * kDesign);
     return path;
 }
 
@@ -50,7 +56,7 @@ QPainterPath Union(std::initializer_list<QPainterPath> parts)
 
 QPainterPath Mirrored(const QPainterPath& path)
 {
-    return QTransform(-1, 0, 0, 1, 1, 0).map(path);
+    return QTransform(-1, 0, 0, 1, kDesign, 0).map(path);
 }
 
 QPainterPath RoundSpeech()
@@ -84,7 +90,7 @@ QPainterPath ShoutBurst()
     for (int i = 0; i < 2 * kSpikes; ++i) {
         const double angle = i * std::numbers::pi / kSpikes - std::numbers::pi / 2;
         const double radius = (i % 2 == 0) ? 0.48 : 0.31;
-        star << QPointF(0.5 + radius * std::cos(angle), 0.5 + 0.92 * radius * std::sin(angle));
+        star << QPointF(0.5 + radius * std::cos(angle), 0.5 + 0.92 * radius * std::sin(angle)) * kDesign;
     }
     QPainterPath path;
     path.addPolygon(star);
@@ -133,7 +139,8 @@ QPainterPath BubbleGlyphPath(char code, int points)
     if (index < 0)
         return {};
     const QSizeF cell = BubbleGlyphCell(points);
-    return QTransform::fromScale(cell.width(), cell.height()).map(UnitGlyphs()[static_cast<std::size_t>(index)]);
+    return QTransform::fromScale(cell.width() / kDesign, cell.height() / kDesign)
+        .map(UnitGlyphs()[static_cast<std::size_t>(index)]);
 }
 
 void DrawBubbleGlyph(Surface& bitmap, Colour colour, const std::string& glyph, int size, int x, int y)
