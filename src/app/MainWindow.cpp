@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <algorithm>
 
 namespace cartelio::ui {
@@ -116,6 +117,20 @@ void MainWindow::closeEvent(QCloseEvent* event)
         m_exiting = true;
         RunCommand(m_editor, CommandId::Exit, m_routes);
     }
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The window manager's frame is known only some time after the first show: fit again
+    // if the frame makes the window stick out of the available area.
+    QTimer::singleShot(200, this, [this] {
+        if (!AvailableArea().contains(frameGeometry()))
+            SizeWindowTo(m_canvas->size(), true);
+    });
 }
 
 QSize MainWindow::ClientSize() const { return m_client->size(); }

@@ -56,6 +56,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -74,6 +75,7 @@ private:
     CanvasWidget* m_canvas = nullptr;
     std::map<CommandId, QAction*> m_actions;
     bool m_exiting = false;
+    bool m_shown = false;
 };
 
 } // namespace ui
