@@ -81,7 +81,7 @@ TEST_F(AlignedTextDialogTest, ControlsStandWhereTheTableSays)
         {31012, {360, 63, 24, 24}, QStringLiteral("x")},
         {31014, {8, 144, 480, 184}, {}},
         {31016, {432, 64, 56, 24}, QStringLiteral("pixels")},
-        {31020, {8, 340, 220, 12}, QStringLiteral("Quiero encuadrar el area")},
+        {31020, {8, 337, 220, 18}, QStringLiteral("Quiero encuadrar el area")},
         {31021, {8, 363, 32, 32}, {}},
         {31023, {44, 363, 32, 32}, QStringLiteral("...")},
         {31025, {80, 370, 190, 15}, QStringLiteral("Color Fondo Area")},

@@ -51,7 +51,8 @@ AlignedTextDialog::AlignedTextDialog(AlignedTextSettings& settings, const Colour
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setTabChangesFocus(true);
     AddLabel(this, kPixels, QStringLiteral("pixels"), {432, 64, 56, 24}, A, Qt::AlignCenter);
-    m_frameOn = AddCheckBox(this, kFrameOn, QStringLiteral("Quiero encuadrar el area"), {8, 340, 220, 12}, A);
+    // A little taller than 12 pixels, so that the box and its caption are not cut off.
+    m_frameOn = AddCheckBox(this, kFrameOn, QStringLiteral("Quiero encuadrar el area"), {8, 337, 220, 18}, A);
     m_fillSwatch = new SurfacePanel(this, kFillSwatch, QStringLiteral("Color Fondo Area"), {8, 363, 32, 32});
     m_fillChoose = AddButton(this, kFillChoose, QStringLiteral("..."), {44, 363, 32, 32}, C);
     AddLabel(this, kFillLabel, QStringLiteral("Color Fondo Area"), {80, 370, 190, 15}, A);
