@@ -221,6 +221,7 @@ TEST_F(TextCommandsTest, LinedTextFromAFile)
     EXPECT_EQ(first.filters[0].description, QStringLiteral("Texto"));
     EXPECT_EQ(first.filters[0].pattern, QStringLiteral("*.*"));
     EXPECT_TRUE(first.mustExist);
+    EXPECT_TRUE(first.defaultExtension.isEmpty());
     EXPECT_TRUE(first.fileName.isEmpty());
     EXPECT_EQ(fakes.files.asked[1].request.fileName, Fixture("a-bb-ccc.txt"));
     EXPECT_EQ(editor.text.textFileFolder, QStringLiteral(CARTELIO_TEST_DATA "/text/"));

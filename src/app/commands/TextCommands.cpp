@@ -136,7 +136,8 @@ bool ChooseTextFile(Editor& editor)
     FileRequest request;
     request.fileName = text.textFilePath.trimmed();
     request.filters = {{QStringLiteral("Texto"), QStringLiteral("*.*")}};
-    request.defaultExtension = QStringLiteral("Texto");
+    // No default extension: text files often have none, and a name typed or picked without
+    // one must open as it is.
     request.mustExist = true;
     text.textFilePath = editor.Files().ChooseOpen(request).trimmed();
     text.textFileFolder = FolderOf(text.textFilePath);
