@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "CanvasWidget.h"
 #include "Editor.h"
+#include "MenuShortcuts.h"
 #include "MenuTree.h"
 
 #include <QAction>
@@ -73,6 +74,7 @@ void MainWindow::AddEntries(QMenu* menu, const std::vector<MenuNode>& nodes)
             const auto id = static_cast<CommandId>(node.id);
             QAction* action = menu->addAction(node.caption);
             action->setObjectName(QString::number(node.id));
+            action->setShortcut(MenuShortcut(id));
             connect(action, &QAction::triggered, this, [this, id] {
                 if (id == CommandId::Exit)
                     Exit();
