@@ -235,7 +235,7 @@ TEST_F(HolidayConfiguratorTest, SaveAndDeleteTheFile)
 TEST_F(HolidayConfiguratorTest, ExitAsksOnlyAboutUnsavedChanges)
 {
     const QString question =
-        QStringLiteral("Ha realizado cambios en dias festivos ...\nDesea grabar los cambios ?");
+        QStringLiteral("Ha realizado cambios en dias festivos ...\r\nDesea grabar los cambios ?");
     struct Case {
         const char* name;
         bool saveFirst;

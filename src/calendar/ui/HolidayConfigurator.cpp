@@ -21,7 +21,7 @@ namespace {
 constexpr Colour kChooserStart = 0x808080;
 constexpr int kLinesBeforeSelecting = 6;
 
-const QString kAskSave = QStringLiteral("Ha realizado cambios en dias festivos ...\nDesea grabar los cambios ?");
+const QString kAskSave = QStringLiteral("Ha realizado cambios en dias festivos ...\r\nDesea grabar los cambios ?");
 const QString kSaved = QStringLiteral("Termine de grabar colores dias festivos ...");
 const QString kFileDeleted = QStringLiteral("Fichero borrado ...");
 const QString kInvalid =
