@@ -79,6 +79,19 @@ TEST_F(MonthConfiguratorTest, HolidaysNeedTheHolidayFile)
     EXPECT_TRUE(state.monthOptions.includeHolidays);
 }
 
+TEST_F(MonthConfiguratorTest, LoadingTheColoursLeavesTheEditedHolidayListAlone)
+{
+    ASSERT_TRUE(AppendHolidayRecord(HolidayFilePath(home.Folder()), 6, 1, 0x0000FF));
+    state.holidays.Add(25, 12, 0x00FF00);   // an unsaved edit of the holiday configurator
+    state.holidays.Add(1, 5, 0xFF0000);
+    Open();
+    EXPECT_EQ(state.holidayColours.At(6, 1), 0x0000FF);
+    EXPECT_EQ(state.holidayColours.At(25, 12), 0);
+    ASSERT_EQ(state.holidays.Count(), 2);
+    EXPECT_EQ(state.holidays[0], (HolidayRecord{25, 12, 0x00FF00, 0}));
+    EXPECT_EQ(state.holidays[1], (HolidayRecord{1, 5, 0xFF0000, 0}));
+}
+
 TEST_F(MonthConfiguratorTest, FrameAndTransparencyEnableTheColourControls)
 {
     struct Case {

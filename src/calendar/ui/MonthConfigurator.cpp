@@ -91,7 +91,9 @@ void MonthConfigurator::Initialise(const QString& holidayFilePath, QDate today)
     m_year->setText(QString::number(m_options.year));
     if (QFile::exists(holidayFilePath)) {
         m_holidays->setEnabled(true);
-        LoadHolidays(holidayFilePath, m_state.holidays, m_state.holidayColours);
+        // Only the colours: the list may hold unsaved edits of an open holiday configurator.
+        HolidayList scratch;
+        LoadHolidays(holidayFilePath, scratch, m_state.holidayColours);
     } else {
         m_holidays->setEnabled(false);
         m_state.holidayColours.Clear();
