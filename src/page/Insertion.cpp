@@ -27,6 +27,10 @@ int FinishInsertion(InsertionContext& context, PageObject object)
         framed.x = context.settings.startX;
         framed.y = context.settings.startY;
         DrawObjectFrame(context.page.pageBitmap, framed);
+        // The caller has drawn the object already: drawn once more, it lies over its frame.
+        if (KindFrameGoesUnder(object.kind))
+            if (const KindRenderer& renderer = context.page.renderers.Get(object.kind))
+                renderer(context.page.pageBitmap, framed, true);
     }
     context.page.ShowPage();
     PlayInsertSound(context);

@@ -20,6 +20,7 @@ struct InsertionContext {
 // checked its input and drawn the new object onto pageBitmap at the start position:
 // the red frame for the kinds that have one on screen (4, 6, 7, 9), the page shown, the
 // insertion sound (unless soundOff) and the record appended at (startX, startY).
+// An arrow's handle box lies under the arrow, which is drawn over it once more.
 // `object` holds the kind, size and the kind's own fields; x and y are set here.
 // Returns the new record's index.
 int FinishInsertion(InsertionContext& context, PageObject object);

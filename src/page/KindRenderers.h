@@ -32,6 +32,9 @@ void InstallPictureRenderers(KindRenderers& renderers);
 
 // The kinds that show a red frame around their box on screen: 4, 6, 7 and 9.
 bool KindHasScreenFrame(ObjectKind kind);
+// True for the kinds whose frame lies under the object (the arrow's handle box, which the
+// arrow is drawn over); the other framed kinds get their frame over the object.
+bool KindFrameGoesUnder(ObjectKind kind);
 
 // The red frame of an object's box, (x, y) to (x + width, y + height) inclusive, always
 // 1 pixel wide and solid, no fill; the pen width and style of `page` are left as they were.

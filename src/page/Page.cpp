@@ -22,9 +22,13 @@ void Page::ComposePage(bool screenMode)
     const int count = objects.Count();
     for (int i = 2; i <= count; ++i) {
         PageObject& object = objects[i];
+        const bool framed = screenMode && KindHasScreenFrame(object.kind);
+        const bool frameUnder = KindFrameGoesUnder(object.kind);
+        if (framed && frameUnder)
+            DrawObjectFrame(pageBitmap, object);
         if (const KindRenderer& renderer = renderers.Get(object.kind))
             renderer(pageBitmap, object, screenMode);
-        if (screenMode && KindHasScreenFrame(object.kind))
+        if (framed && !frameUnder)
             DrawObjectFrame(pageBitmap, object);
     }
 }

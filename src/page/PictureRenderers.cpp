@@ -12,6 +12,8 @@ bool KindHasScreenFrame(ObjectKind kind)
            kind == ObjectKind::LinedText;
 }
 
+bool KindFrameGoesUnder(ObjectKind kind) { return kind == ObjectKind::Arrow; }
+
 void DrawObjectFrame(Surface& page, const PageObject& object)
 {
     DrawOutline(page.Image(), object.x, object.y, object.x + object.width, object.y + object.height, ToQRgb(kRed));

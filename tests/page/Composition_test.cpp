@@ -255,35 +255,66 @@ TEST(Composition, RedFramesOnScreenOnlyForTheirKinds)
     }
 }
 
-TEST(Composition, FramesStayThinAfterAWidePenAndAreDrawnAfterTheObject)
+// A renderer that leaves a wide dashed pen behind and paints its whole box black.
+void PaintBoxBlack(Surface& surface, PageObject& object, bool)
+{
+    surface.SetPenWidth(6);
+    surface.SetPenStyle(1);
+    for (int y = object.y; y <= object.y + object.height; ++y)
+        for (int x = object.x; x <= object.x + object.width; ++x)
+            surface.Image().setPixel(x, y, qRgb(0, 0, 0));
+}
+
+TEST(Composition, FramesStayThinAfterAWidePenAndLieOverTheObject)
+{
+    for (ObjectKind kind : {ObjectKind::AngledText, ObjectKind::Bubble, ObjectKind::LinedText}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Page page;
+        page.renderers.Set(kind, PaintBoxBlack);
+        PageObject object;
+        object.kind = kind;
+        object.x = 3;
+        object.y = 3;
+        object.width = 10;
+        object.height = 10;
+        Fill(page, 20, 20, {object});
+        page.Recompose();
+        const QImage& result = page.pageBitmap.Image();
+        for (int i = 3; i <= 13; ++i) {
+            EXPECT_EQ(result.pixel(i, 3), kRedPixel) << i;
+            EXPECT_EQ(result.pixel(3, i), kRedPixel) << i;
+            EXPECT_EQ(result.pixel(13, i), kRedPixel) << i;
+            EXPECT_EQ(result.pixel(i, 13), kRedPixel) << i;
+        }
+        EXPECT_EQ(result.pixel(4, 4), 0xFF000000u);
+        EXPECT_EQ(result.pixel(2, 2), kWhitePixel);
+        EXPECT_EQ(result.pixel(14, 14), kWhitePixel);
+    }
+}
+
+TEST(Composition, TheArrowIsDrawnOverItsHandleBox)
 {
     Page page;
-    // A renderer that leaves a wide dashed pen behind and paints its whole box.
+    // A shaft to the right along the box's top edge, as an arrow of direction 3 draws it.
     page.renderers.Set(ObjectKind::Arrow, [](Surface& surface, PageObject& object, bool) {
-        surface.SetPenWidth(6);
-        surface.SetPenStyle(1);
-        for (int y = object.y; y <= object.y + object.height; ++y)
-            for (int x = object.x; x <= object.x + object.width; ++x)
-                surface.Image().setPixel(x, y, qRgb(0, 0, 0));
+        surface.SetPenWidth(4);
+        surface.MoveTo(object.x, object.y);
+        surface.LineTo(object.x + 15, object.y, kBlack);
     });
     PageObject arrow;
     arrow.kind = ObjectKind::Arrow;
     arrow.x = 3;
-    arrow.y = 3;
+    arrow.y = 5;
     arrow.width = 10;
     arrow.height = 10;
-    Fill(page, 20, 20, {arrow});
+    Fill(page, 24, 24, {arrow});
     page.Recompose();
     const QImage& result = page.pageBitmap.Image();
-    for (int i = 3; i <= 13; ++i) {
-        EXPECT_EQ(result.pixel(i, 3), kRedPixel) << i;
-        EXPECT_EQ(result.pixel(3, i), kRedPixel) << i;
-        EXPECT_EQ(result.pixel(13, i), kRedPixel) << i;
-        EXPECT_EQ(result.pixel(i, 13), kRedPixel) << i;
-    }
-    EXPECT_EQ(result.pixel(4, 4), 0xFF000000u);
-    EXPECT_EQ(result.pixel(2, 2), kWhitePixel);
-    EXPECT_EQ(result.pixel(14, 14), kWhitePixel);
+    for (int x = 3; x <= 13; ++x)
+        EXPECT_EQ(result.pixel(x, 5), 0xFF000000u) << x;   // the shaft covers the top edge
+    EXPECT_EQ(result.pixel(3, 10), kRedPixel);              // the rest of the box stays red, 1 pixel wide
+    EXPECT_EQ(result.pixel(13, 15), kRedPixel);
+    EXPECT_EQ(result.pixel(12, 14), kWhitePixel);
 }
 
 } // namespace

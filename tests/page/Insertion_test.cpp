@@ -72,6 +72,29 @@ TEST(Insertion, PicturesGetNoFrame)
     EXPECT_EQ(f.view.shown.pixel(10, 20), kWhitePixel);   // nothing drawn by the shared steps
 }
 
+TEST(Insertion, AnArrowLiesOverItsHandleBox)
+{
+    Fixture f;
+    const auto shaft = [](Surface& surface, PageObject& object, bool) {
+        surface.MoveTo(object.x, object.y);
+        surface.LineTo(object.x + 15, object.y, kBlack);
+    };
+    f.page.renderers.Set(ObjectKind::Arrow, shaft);
+    PageObject arrow;
+    arrow.kind = ObjectKind::Arrow;
+    arrow.width = 10;
+    arrow.height = 10;
+    PageObject drawn = arrow;   // the command draws its arrow at the start position first
+    drawn.x = f.settings.startX;
+    drawn.y = f.settings.startY;
+    shaft(f.page.pageBitmap, drawn, true);
+    FinishInsertion(f.context, arrow);
+    for (int x = 10; x <= 20; ++x)
+        EXPECT_EQ(f.view.shown.pixel(x, 20), 0xFF000000u) << x;
+    EXPECT_EQ(f.view.shown.pixel(10, 25), kRedPixel);
+    EXPECT_EQ(f.view.shown.pixel(20, 30), kRedPixel);
+}
+
 TEST(Undo, DoesNothingOnAnEmptyPage)
 {
     Fixture f;
