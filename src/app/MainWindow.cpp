@@ -5,9 +5,12 @@
 #include "Editor.h"
 #include "MenuShortcuts.h"
 #include "MenuTree.h"
+#include "PictureDrop.h"
+#include "commands/FileCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -33,6 +36,7 @@ MainWindow::MainWindow(Editor& editor, CommandRoutes routes, std::optional<QRect
 {
     setWindowTitle(QStringLiteral("Cartelio"));
     setWindowIcon(ProgramIcon());
+    setAcceptDrops(true);
 
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
@@ -133,6 +137,35 @@ void MainWindow::showEvent(QShowEvent* event)
         if (!AvailableArea().contains(frameGeometry()))
             SizeWindowTo(m_canvas->size(), true);
     });
+}
+
+bool MainWindow::AcceptsDrop(const QMimeData* data) const
+{
+    const QAction* read = Action(CommandId::ReadPicture);
+    return read && read->isEnabled() && !DroppedFilePath(data).isEmpty();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (AcceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (AcceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    if (!AcceptsDrop(event->mimeData()))
+        return;
+    event->acceptProposedAction();
+    const QString path = DroppedFilePath(event->mimeData());
+    QMetaObject::invokeMethod(this, [this, path] { ReadPictureFrom(m_editor, path); }, Qt::QueuedConnection);
 }
 
 QSize MainWindow::ClientSize() const { return m_client->size(); }

@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QScrollArea;
 
 namespace cartelio {
@@ -57,6 +58,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A local file dropped on the window is read as "Leer Imagen" reads its chooser's
+    // answer, while "Leer Imagen" is enabled. The reading runs once the drop has been
+    // answered (queued), so that its messages do not hold up the drag source.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -66,6 +73,7 @@ private:
     QRect AvailableArea() const;
     void SizeWindowTo(QSize canvasSize, bool centre);
     void PlaceScrollArea();
+    bool AcceptsDrop(const QMimeData* data) const;
 
     Editor& m_editor;
     CommandRoutes m_routes;

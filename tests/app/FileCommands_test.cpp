@@ -135,6 +135,25 @@ TEST_F(FileCommandsTest, ReadPictureWithoutAPictureKeepsThePage)
     }
 }
 
+TEST_F(FileCommandsTest, ReadPictureFromAPathTakesTheStepsAfterTheChooser)
+{
+    OpenPage();
+    const QString path = WritePicture("soltada.png", Numbered(16, 9));
+    ReadPictureFrom(editor, path);
+    EXPECT_TRUE(fakes.files.asked.empty());
+    EXPECT_EQ(editor.currentFileName, path);
+    EXPECT_EQ(editor.page.objects.Count(), 1);
+    EXPECT_EQ(editor.page.backgroundBitmap.Image(), Numbered(16, 9));
+    EXPECT_EQ(view.fitted, QSize(16, 9));
+    EXPECT_EQ(view.caption, QStringLiteral("soltada.png"));
+    EXPECT_EQ(view.shown, Numbered(16, 9));
+
+    ReadPictureFrom(editor, QStringLiteral(CARTELIO_TEST_DATA "/not-a-picture.jpg"));
+    EXPECT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(editor.page.backgroundBitmap.Image(), Numbered(16, 9));
+    EXPECT_EQ(view.caption, QStringLiteral("soltada.png"));
+}
+
 TEST_F(FileCommandsTest, SavePictureWritesTheConfiguredFormatWithoutFrames)
 {
     struct Case {

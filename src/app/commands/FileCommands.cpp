@@ -23,7 +23,12 @@ constexpr CommandId kPictureItems[] = {
 // file or a picture that cannot be decoded leave the page, its objects and the window.
 void ReadPicture(Editor& editor)
 {
-    editor.currentFileName = editor.Files().ChooseOpen(OpenPictureRequest(editor.currentFileName));
+    ReadPictureFrom(editor, editor.Files().ChooseOpen(OpenPictureRequest(editor.currentFileName)));
+}
+
+void ReadPictureFrom(Editor& editor, const QString& path)
+{
+    editor.currentFileName = path;
     if (!FileExists(editor.currentFileName))
         return;
     const QImage picture = LoadPictureBitmap(editor.currentFileName, editor.Messages());

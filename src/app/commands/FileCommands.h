@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace cartelio {
 
 class Editor;
@@ -10,6 +12,9 @@ class Editor;
 // fitted to it and captioned with the file's name, and the page shown. Otherwise nothing
 // changes (a picture that cannot be decoded shows the read-error message).
 void ReadPicture(Editor& editor);
+// The steps of "Leer Imagen" after the chooser, with `path` as its answer (kept in
+// currentFileName): a picture dropped on the window is read this way.
+void ReadPictureFrom(Editor& editor, const QString& path);
 // "Grabar Imagen": asks for a name, composes the page without red frames, saves it with the
 // configured format's extension (asking before overwriting), captions the window with the
 // chosen name and shows the screen composition again.
