@@ -1,8 +1,8 @@
 #include "FileCommands.h"
 
 #include "app/Editor.h"
+#include "page/FileRotation.h"
 #include "page/PictureFiles.h"
-#include "page/PictureRules.h"
 
 namespace cartelio {
 namespace {
@@ -67,10 +67,8 @@ void RotatePictureFile(Editor& editor)
     editor.currentFileName = editor.Files().ChooseOpen(OpenPictureRequest(editor.currentFileName));
     if (!FileExists(editor.currentFileName))
         return;
-    const QImage source = LoadPictureBitmap(editor.currentFileName, editor.Messages());
-    if (source.isNull())
-        return;
-    SaveRotatedPicture(TurnPicture(source, editor.fileRotation), editor.settings.app.saveFormat, editor.Messages());
+    RotatePictureFileTo(editor.currentFileName, RotatedPictureName(editor.settings.app.saveFormat),
+                        editor.fileRotation, editor.Messages());
 }
 
 } // namespace cartelio

@@ -1,0 +1,119 @@
+// The drag loop and the composition: what a user feels while moving objects.
+#include "app/CanvasMouse.h"
+#include "app/MainWindow.h"
+#include "support/Scene.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace cartelio::bench {
+namespace {
+
+// A scene shown in the main window, with the object in the middle of the table pressed.
+struct DragScene {
+    DragScene(int count, bool photo) : scene(photo), window(*scene.editor)
+    {
+        window.show();
+        scene.AddMix(count);
+        Editor& editor = *scene.editor;
+        editor.page.RefreshPage();
+        QApplication::processEvents();
+        dragged = 2 + count / 2;
+        const PageObject& object = editor.page.objects[dragged];
+        grab = QPoint(object.x + 1, object.y + 1);
+        CanvasLeftPress(editor, grab);
+    }
+
+    // One mouse movement, 7 x 5 pixels away and back on the next, and the canvas painted.
+    void Step()
+    {
+        out = !out;
+        CanvasMouseMove(*scene.editor, out ? grab + QPoint(7, 5) : grab);
+        QApplication::processEvents();
+    }
+
+    Scene scene;
+    ui::MainWindow window;
+    int dragged = 0;
+    QPoint grab;
+    bool out = false;
+};
+
+void BM_DragStep(benchmark::State& state)
+{
+    DragScene drag(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state)
+        drag.Step();
+    CanvasLeftRelease(*drag.scene.editor, drag.grab);
+}
+BENCHMARK(BM_DragStep)
+    ->ArgNames({"objects", "photo"})
+    ->Args({1, 0})
+    ->Args({50, 0})
+    ->Args({499, 0})
+    ->Args({1, 1})
+    ->Args({50, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The memory-bandwidth floor of a drag step: one copy of the page raster.
+void BM_CopyPageRaster(benchmark::State& state)
+{
+    const bool photo = state.range(0) != 0;
+    const int width = photo ? 6000 : Page::kStartWidth;
+    const int height = photo ? 4000 : Page::kStartHeight;
+    const Surface source(width, height, RgbColour(10, 120, 200));
+    Surface target(width, height);
+    for (auto _ : state) {
+        target.CopyBitmap(source);
+        benchmark::DoNotOptimize(target.Image().constBits());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(width) * height * 4);
+}
+BENCHMARK(BM_CopyPageRaster)->ArgName("photo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ComposePage in screen mode of 100 objects of one kind on the default page.
+void BM_ComposeKind(benchmark::State& state)
+{
+    const auto kind = static_cast<ObjectKind>(state.range(0));
+    Scene scene(false);
+    Page& page = scene.editor->page;
+    for (int i = 0; i < 100; ++i) {
+        PageObject object = KindObject(kind, i);
+        const PageObject spread = MixObject(i * 11, page.pageBitmap.Width(), page.pageBitmap.Height());
+        object.x = spread.x;
+        object.y = spread.y;
+        scene.Add(std::move(object));
+    }
+    for (auto _ : state) {
+        page.ComposePage(true);
+        benchmark::DoNotOptimize(page.pageBitmap.Image().constBits());
+    }
+}
+BENCHMARK(BM_ComposeKind)->ArgName("kind")->DenseRange(1, 11)->Unit(benchmark::kMillisecond);
+
+// "Tapar algo por Seguridad" over a 2000 x 1000 area of the photo: press, release, refresh.
+void BM_CoverArea(benchmark::State& state)
+{
+    Scene scene(true);
+    Editor& editor = *scene.editor;
+    editor.mouseMode = MouseMode::Cover;
+    for (auto _ : state) {
+        CanvasLeftPress(editor, QPoint(1000, 1000));
+        CanvasLeftRelease(editor, QPoint(3000, 2000));
+    }
+}
+BENCHMARK(BM_CoverArea)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace cartelio::bench
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/Editor.h"
+#include "platform/Prompts.h"
+
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace cartelio::bench {
+
+// Prompts that never wait: messages are dropped, the open chooser returns `openPath`.
+class QuietPrompts final : public MessagePrompt, public FileChooser, public ColourChooser, public SoundPlayer {
+public:
+    MessageAnswer Show(const QString&, const QString&, MessageButtons buttons) override
+    {
+        return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    }
+    QString ChooseOpen(const FileRequest&) override { return openPath; }
+    QString ChooseSave(const FileRequest&) override { return savePath; }
+    Colour Choose(Colour, CustomColours&) override { return -1; }
+    void Play(Sound) override {}
+
+    Prompts Get() { return {this, this, this, this}; }
+
+    QString openPath;
+    QString savePath;
+};
+
+// A synthetic photo: smooth colour fields with fine grain, so that it compresses like one.
+QImage MakePhoto(int width, int height);
+
+// The 6000 x 4000 photo as a JPEG (quality 100) and a PNG, made once per process in a
+// temporary folder.
+QString PhotoJpeg();
+QString PhotoPng();
+
+// One object of the mix: kind `1 + index % 11` with realistic sizes (short texts, a
+// 300-character paragraph in a 300 x 120 area, months at 10 points, 100 x 100 pictures,
+// hatched shapes, arrows, bubbles at 100 points), filled as the insertions fill them.
+// Spread over a `pageWidth` x `pageHeight` page by a fixed sequence.
+PageObject MixObject(int index, int pageWidth, int pageHeight);
+// An object of `kind` with the same sizes.
+PageObject KindObject(ObjectKind kind, int variant);
+
+// An editor with a folder, quiet prompts and (optionally) the photo read by "Leer Imagen".
+struct Scene {
+    explicit Scene(bool photo);
+
+    QTemporaryDir folder;
+    QuietPrompts prompts;
+    std::unique_ptr<Editor> editor;
+
+    // Appends `count` objects of the mix.
+    void AddMix(int count);
+    void Add(PageObject object);
+};
+
+} // namespace cartelio::bench
