@@ -1,6 +1,6 @@
 #include "calendar/HolidayFile.h"
-#include "calendar/ui/PictureControl.h"
 #include "calendar/ui/HolidayConfigurator.h"
+#include "platform/ui/DialogGraphic.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
 
@@ -80,7 +80,7 @@ TEST_F(HolidayConfiguratorTest, OpensEmptyWithoutAFile)
     EXPECT_TRUE(Control<QPushButton>(7734)->isEnabled());
     EXPECT_EQ(Control<QComboBox>(7726)->currentIndex(), -1);
     EXPECT_EQ(m_dialog->HolidayColour(), 0x008B00);
-    EXPECT_EQ(FromQRgb(Control<PictureControl>(7728)->Shown().pixel(4, 4)), 0x008B00);
+    EXPECT_EQ(Control<DialogGraphic>(7728)->Picture().GetPixel(4, 4), 0x008B00);
 }
 
 TEST_F(HolidayConfiguratorTest, OpensWithTheFileListed)
@@ -178,7 +178,7 @@ TEST_F(HolidayConfiguratorTest, DoubleClickCopiesTheLineColour)
     Insert(1, 1);
     EXPECT_EQ(state.holidays[0].colour, 0x0000C0);
     selectedColour = 0x00C0C0;
-    QTest::mouseClick(Control<PictureControl>(7728), Qt::LeftButton);
+    QTest::mouseClick(Control<DialogGraphic>(7728), Qt::LeftButton);
     Insert(6, 1);
     EXPECT_EQ(state.holidays[1].colour, 0x00C0C0);
     ASSERT_EQ(chooser.initials.size(), 1u);

@@ -1,6 +1,6 @@
 #include "calendar/HolidayFile.h"
-#include "calendar/ui/PictureControl.h"
 #include "calendar/ui/MonthConfigurator.h"
+#include "platform/ui/DialogGraphic.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
 
@@ -56,8 +56,8 @@ TEST_F(MonthConfiguratorTest, OpensOnTodaysMonthKeepingTheOtherOptions)
     EXPECT_FALSE(Control<QRadioButton>(7709)->isEnabled());
     EXPECT_TRUE(Control<QCheckBox>(7711)->isChecked());
     EXPECT_EQ(state.monthOptions.fillColour, 0x123456);
-    EXPECT_EQ(FromQRgb(Control<PictureControl>(7712)->Shown().pixel(5, 5)), 0x123456);
-    EXPECT_EQ(FromQRgb(Control<PictureControl>(7716)->Shown().pixel(5, 5)), 0x654321);
+    EXPECT_EQ(Control<DialogGraphic>(7712)->Picture().GetPixel(5, 5), 0x123456);
+    EXPECT_EQ(Control<DialogGraphic>(7716)->Picture().GetPixel(5, 5), 0x654321);
 }
 
 TEST_F(MonthConfiguratorTest, HolidaysNeedTheHolidayFile)
@@ -137,11 +137,11 @@ TEST_F(MonthConfiguratorTest, SwatchesTakeTheSelectedColourWhenClicked)
 {
     Open();
     selectedColour = 0x00AA55;
-    QTest::mouseClick(Control<PictureControl>(7712), Qt::LeftButton);
+    QTest::mouseClick(Control<DialogGraphic>(7712), Qt::LeftButton);
     EXPECT_EQ(state.monthOptions.fillColour, 0x00AA55);
-    EXPECT_EQ(FromQRgb(Control<PictureControl>(7712)->Shown().pixel(3, 3)), 0x00AA55);
+    EXPECT_EQ(Control<DialogGraphic>(7712)->Picture().GetPixel(3, 3), 0x00AA55);
     selectedColour = 0x3300CC;
-    QTest::mouseClick(Control<PictureControl>(7716), Qt::LeftButton);
+    QTest::mouseClick(Control<DialogGraphic>(7716), Qt::LeftButton);
     EXPECT_EQ(state.monthOptions.borderColour, 0x3300CC);
     EXPECT_EQ(state.monthOptions.fillColour, 0x00AA55);
 }

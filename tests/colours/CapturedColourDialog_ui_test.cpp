@@ -1,6 +1,6 @@
 #include "colours/ui/CapturedColourDialog.h"
 
-#include "colours/ui/GraphicControl.h"
+#include "platform/ui/DialogGraphic.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -23,7 +23,7 @@ TEST(CapturedColourDialogTest, ShowsTheColourAndItsValue)
     for (const Case& c : cases) {
         CapturedColourDialog dialog(c.colour);
         EXPECT_EQ(FindControl<QLabel>(&dialog, 21003)->text(), QString::fromLatin1(c.text));
-        const Surface& swatch = FindControl<GraphicControl>(&dialog, 21002)->Target();
+        const Surface& swatch = FindControl<DialogGraphic>(&dialog, 21002)->Picture();
         EXPECT_EQ(swatch.GetPixel(0, 0), c.colour);
         EXPECT_EQ(swatch.GetPixel(swatch.Width() - 1, swatch.Height() - 1), c.colour);
     }

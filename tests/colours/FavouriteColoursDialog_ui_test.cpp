@@ -1,7 +1,7 @@
 #include "colours/ui/FavouriteColoursDialog.h"
 
 #include "colours/FavouritesFile.h"
-#include "colours/ui/GraphicControl.h"
+#include "platform/ui/DialogGraphic.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
 
@@ -42,8 +42,8 @@ protected:
         return m_dialog;
     }
 
-    GraphicControl* Palette() { return FindControl<GraphicControl>(m_dialog, 31001); }
-    GraphicControl* Swatch() { return FindControl<GraphicControl>(m_dialog, 31005); }
+    DialogGraphic* Palette() { return FindControl<DialogGraphic>(m_dialog, 31001); }
+    DialogGraphic* Swatch() { return FindControl<DialogGraphic>(m_dialog, 31005); }
     QPushButton* Button(int id) { return FindControl<QPushButton>(m_dialog, id); }
     void Click(int id) { QTest::mouseClick(Button(id), Qt::LeftButton); }
 
@@ -51,7 +51,7 @@ protected:
     void LeftClick(QPoint at) { QTest::mouseClick(Palette(), Qt::LeftButton, {}, at + QPoint(1, 1)); }
     void RightClick(QPoint at) { QTest::mouseClick(Palette(), Qt::RightButton, {}, at + QPoint(1, 1)); }
     void Move(QPoint at) { QTest::mouseMove(Palette(), at + QPoint(1, 1)); }
-    Colour PaletteAt(QPoint at) { return Palette()->Target().GetPixel(at.x(), at.y()); }
+    Colour PaletteAt(QPoint at) { return Palette()->Picture().GetPixel(at.x(), at.y()); }
 
     std::vector<QString> Texts() const
     {
@@ -86,7 +86,7 @@ TEST_F(FavouriteColoursDialogTest, FirstOpeningWithoutAFileShowsWhiteCells)
     EXPECT_EQ(PaletteAt({15, 15}), kWhite);
     EXPECT_EQ(PaletteAt({4, 4}), kBlack);
     EXPECT_EQ(PaletteAt({315, 240}), kWhite);
-    EXPECT_EQ(Swatch()->Target().GetPixel(2, 2), kWhite);
+    EXPECT_EQ(Swatch()->Picture().GetPixel(2, 2), kWhite);
     Click(31003);
     EXPECT_TRUE(Closed());
     EXPECT_TRUE(prompts.messages.shown.empty());
@@ -173,7 +173,7 @@ TEST_F(FavouriteColoursDialogTest, RightClickSelectsThePixelAsShown)
         SCOPED_TRACE(c.name);
         RightClick(c.at);
         EXPECT_EQ(selected, c.selected);
-        const Surface& swatch = Swatch()->Target();
+        const Surface& swatch = Swatch()->Picture();
         EXPECT_EQ(swatch.GetPixel(2, 2), c.selected);
         bool labelShown = false;
         for (int x = 0; x < swatch.Width() && !labelShown; ++x)
@@ -262,7 +262,7 @@ TEST_F(FavouriteColoursDialogTest, ResetRemovesTheFileAndWhitensEverything)
     EXPECT_EQ(Texts(), (std::vector<QString>{kResetQuestion, kResetQuestion}));
     EXPECT_FALSE(QFile::exists(Path()));
     EXPECT_EQ(selected, kWhite);
-    EXPECT_EQ(Swatch()->Target().GetPixel(2, 2), kWhite);
+    EXPECT_EQ(Swatch()->Picture().GetPixel(2, 2), kWhite);
     EXPECT_EQ(PaletteAt({15, 15}), kWhite);
     EXPECT_FALSE(Button(31002)->isEnabled());
     Click(31003);

@@ -1,10 +1,10 @@
 #include "HolidayConfigurator.h"
 
-#include "PictureControl.h"
 #include "HolidayLineDelegate.h"
 #include "MonthCombo.h"
 #include "calendar/HolidayFile.h"
 #include "calendar/MonthRenderer.h"
+#include "platform/ui/DialogGraphic.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -69,7 +69,7 @@ void HolidayConfigurator::BuildControls()
     AddLabel(this, 7725, QStringLiteral("Mes del año"), {48, 8, 192, 24}, 14, Qt::AlignCenter);
     m_month = AddComboBox(this, 7726, QStringLiteral("Mes del año"), {48, 32, 192, 24}, 14);
     AddLabel(this, 7727, QStringLiteral("Color del dia festivo"), {96, 80, 192, 24}, 14);
-    m_swatch = new PictureControl(this, 7728, QStringLiteral("Color del dia festivo"), {8, 76, 30, 30});
+    m_swatch = AddGraphic(this, 7728, QStringLiteral("Color del dia festivo"), {8, 76, 30, 30}, {.reportsClicks = true});
     m_chooseColour = AddButton(this, 7729, QStringLiteral("..."), {48, 80, 40, 24}, 18);
     m_chooseColour->setAccessibleName(QStringLiteral("... Color del dia festivo"));
     m_lines = AddListBox(this, 7730, QStringLiteral("Dias festivos"), {288, 8, 260, 214}, 14);
@@ -93,7 +93,7 @@ void HolidayConfigurator::BuildControls()
 
 void HolidayConfigurator::Connect()
 {
-    connect(m_swatch, &PictureControl::Clicked, this, [this] { SetHolidayColour(m_selectedColour); });
+    connect(m_swatch, &DialogGraphic::Clicked, this, [this] { SetHolidayColour(m_selectedColour); });
     connect(m_chooseColour, &QPushButton::clicked, this, [this] {
         const Colour chosen = m_chooser.Choose(kChooserStart, m_customColours);
         if (chosen >= 0)
@@ -136,7 +136,7 @@ void HolidayConfigurator::FillHolidayListBox()
 void HolidayConfigurator::SetHolidayColour(Colour colour)
 {
     m_holidayColour = colour;
-    m_swatch->SetColour(colour);
+    m_swatch->Fill(colour);
 }
 
 int HolidayConfigurator::SelectedSlot() const

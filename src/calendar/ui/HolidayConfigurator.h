@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace cartelio::ui {
 
-class PictureControl;
+class DialogGraphic;
 
 // What has happened to the holiday list since the dialog opened.
 enum class HolidayChanges { None = -1, Unsaved = 0, Saved = 1 };
@@ -66,7 +66,7 @@ private:
 
     QLineEdit* m_day = nullptr;
     QComboBox* m_month = nullptr;
-    PictureControl* m_swatch = nullptr;
+    DialogGraphic* m_swatch = nullptr;
     QPushButton* m_chooseColour = nullptr;
     QListWidget* m_lines = nullptr;
     QPushButton* m_exit = nullptr;

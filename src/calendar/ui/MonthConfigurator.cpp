@@ -1,9 +1,9 @@
 #include "MonthConfigurator.h"
 
-#include "PictureControl.h"
 #include "MonthCombo.h"
 #include "calendar/HolidayFile.h"
 #include "calendar/MonthRenderer.h"
+#include "platform/ui/DialogGraphic.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -43,7 +43,7 @@ MonthConfigurator::MonthConfigurator(CalendarState& state, const QString& holida
 
 void MonthConfigurator::BuildControls()
 {
-    m_previewControl = new PictureControl(this, 7701, QStringLiteral("Vista previa del mes"), {8, 24, 262, 282});
+    m_previewControl = AddGraphic(this, 7701, QStringLiteral("Vista previa del mes"), {8, 24, 262, 282});
     AddLabel(this, 7702, QStringLiteral("Renderizacion del mes sin tamaño fuente"), {8, 8, 264, 16}, 8,
              Qt::AlignCenter);
     m_year = AddTextBox(this, 7703, QStringLiteral("Año"), {280, 24, 56, 32}, 14, true);
@@ -59,13 +59,13 @@ void MonthConfigurator::BuildControls()
     for (QRadioButton* option : {m_left, m_centre, m_right})
         alignment->addButton(option);
     m_framed = AddCheckBox(this, 7711, QStringLiteral("Quiero un fondo de color en mes"), {280, 168, 336, 24}, 14);
-    m_fillSwatch = new PictureControl(this, 7712, QStringLiteral("Color fondo mes"), {280, 200, 30, 30});
+    m_fillSwatch = AddGraphic(this, 7712, QStringLiteral("Color fondo mes"), {280, 200, 30, 30}, {.reportsClicks = true});
     m_fillChooser = AddButton(this, 7713, QStringLiteral("..."), {320, 204, 40, 24}, 18);
     m_fillChooser->setAccessibleName(QStringLiteral("... Color fondo mes"));
     AddLabel(this, 7714, QStringLiteral("Color fondo mes"), {368, 204, 248, 24}, 14);
     m_borderChooser = AddButton(this, 7715, QStringLiteral("..."), {320, 240, 40, 24}, 18);
     m_borderChooser->setAccessibleName(QStringLiteral("... Color borde mes"));
-    m_borderSwatch = new PictureControl(this, 7716, QStringLiteral("Color borde mes"), {280, 236, 30, 30});
+    m_borderSwatch = AddGraphic(this, 7716, QStringLiteral("Color borde mes"), {280, 236, 30, 30}, {.reportsClicks = true});
     AddLabel(this, 7717, QStringLiteral("Color borde mes"), {368, 240, 248, 24}, 14);
     m_transparent = AddCheckBox(this, 7718, QStringLiteral("Color fondo transparente"), {280, 272, 336, 24}, 14);
     m_holidays = AddCheckBox(this, 7719, QStringLiteral("Incluir dias festivos"), {8, 307, 336, 24}, 14);
@@ -103,8 +103,8 @@ void MonthConfigurator::Initialise(const QString& holidayFilePath, QDate today)
     m_holidays->setChecked(m_options.includeHolidays);
     m_framed->setChecked(m_options.framed);
     ApplyEnabling();
-    m_fillSwatch->SetColour(m_options.fillColour);
-    m_borderSwatch->SetColour(m_options.borderColour);
+    m_fillSwatch->Fill(m_options.fillColour);
+    m_borderSwatch->Fill(m_options.borderColour);
     FillMonthCombo(m_month);
     m_month->setCurrentIndex(m_options.month - 1);
     (m_options.nameAlignment == NameAlignment::Centre ? m_centre : m_left)->setChecked(true);
@@ -148,14 +148,14 @@ void MonthConfigurator::Connect()
         m_options.includeHolidays = on;
         RefreshMonthPreview();
     });
-    connect(m_fillSwatch, &PictureControl::Clicked, this, [this] {
+    connect(m_fillSwatch, &DialogGraphic::Clicked, this, [this] {
         m_options.fillColour = m_selectedColour;
-        m_fillSwatch->SetColour(m_options.fillColour);
+        m_fillSwatch->Fill(m_options.fillColour);
         RefreshMonthPreview();
     });
-    connect(m_borderSwatch, &PictureControl::Clicked, this, [this] {
+    connect(m_borderSwatch, &DialogGraphic::Clicked, this, [this] {
         m_options.borderColour = m_selectedColour;
-        m_borderSwatch->SetColour(m_options.borderColour);
+        m_borderSwatch->Fill(m_options.borderColour);
         RefreshMonthPreview();
     });
     connect(m_fillChooser, &QPushButton::clicked, this, [this] { ChooseColour(m_options.fillColour, m_fillSwatch); });
@@ -173,13 +173,13 @@ void MonthConfigurator::ApplyEnabling()
     m_transparent->setEnabled(framed);
 }
 
-void MonthConfigurator::ChooseColour(Colour& target, PictureControl* swatch)
+void MonthConfigurator::ChooseColour(Colour& target, DialogGraphic* swatch)
 {
     const Colour chosen = m_chooser.Choose(kChooserStart, m_customColours);
     if (chosen < 0)
         return;
     target = chosen;
-    swatch->SetColour(chosen);
+    swatch->Fill(chosen);
     RefreshMonthPreview();
 }
 
@@ -203,7 +203,8 @@ void MonthConfigurator::RefreshMonthPreview()
     look.font = &font;
     look.unit = 16;
     DrawMonth(m_preview, m_options, m_state.holidayColours, m_options.year, m_options.month, 12, 10, look);
-    m_previewControl->SetImage(m_preview.Image());
+    m_previewControl->Picture().CopyBitmap(m_preview);
+    m_previewControl->Redraw();
 }
 
 } // namespace cartelio::ui

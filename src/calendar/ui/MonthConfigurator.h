@@ -15,7 +15,7 @@ class QRadioButton;
 
 namespace cartelio::ui {
 
-class PictureControl;
+class DialogGraphic;
 
 // "Configurador de mes": edits state.monthOptions directly, each control at once, with a
 // preview of the month (u = 16, "Tahoma" 16 bold) on the left. Opening sets the year and
@@ -41,7 +41,7 @@ private:
     void Initialise(const QString& holidayFilePath, QDate today);
     void Connect();
     void ApplyEnabling();
-    void ChooseColour(Colour& target, PictureControl* swatch);
+    void ChooseColour(Colour& target, DialogGraphic* swatch);
     void End(bool accepted);
     void RefreshMonthPreview();
 
@@ -52,17 +52,17 @@ private:
     CustomColours& m_customColours;
     Surface m_preview;
 
-    PictureControl* m_previewControl = nullptr;
+    DialogGraphic* m_previewControl = nullptr;
     QLineEdit* m_year = nullptr;
     QComboBox* m_month = nullptr;
     QRadioButton* m_left = nullptr;
     QRadioButton* m_centre = nullptr;
     QRadioButton* m_right = nullptr;
     QCheckBox* m_framed = nullptr;
-    PictureControl* m_fillSwatch = nullptr;
+    DialogGraphic* m_fillSwatch = nullptr;
     QPushButton* m_fillChooser = nullptr;
     QPushButton* m_borderChooser = nullptr;
-    PictureControl* m_borderSwatch = nullptr;
+    DialogGraphic* m_borderSwatch = nullptr;
     QCheckBox* m_transparent = nullptr;
     QCheckBox* m_holidays = nullptr;
     QPushButton* m_accept = nullptr;

@@ -1,7 +1,7 @@
 #include "CapturedColourDialog.h"
 
-#include "GraphicControl.h"
 #include "colours/CapturedColourText.h"
+#include "platform/ui/DialogGraphic.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,8 +13,7 @@ CapturedColourDialog::CapturedColourDialog(Colour colour)
 {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
-    auto* swatch = new GraphicControl(this, 21002, QStringLiteral("Color captado"), QRect(8, 8, 288, 88));
-    swatch->Target().ClearTarget(colour & 0xFFFFFF);
+    AddGraphic(this, 21002, QStringLiteral("Color captado"), QRect(8, 8, 288, 88))->Fill(colour & 0xFFFFFF);
 
     const QString text = CapturedColourText(colour);
     QLabel* value = AddLabel(this, 21003, text, QRect(8, 104, 288, 24), 14, Qt::AlignCenter);

@@ -1,8 +1,8 @@
 #include "FavouriteColoursDialog.h"
 
-#include "GraphicControl.h"
 #include "colours/FavouritesFile.h"
 #include "colours/PaletteDrawing.h"
+#include "platform/ui/DialogGraphic.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -24,16 +24,16 @@ FavouriteColoursDialog::FavouriteColoursDialog(const FavouritesContext& context)
       m_context(context),
       m_paletteBitmap(FavouriteColours::kBitmapWidth, FavouriteColours::kBitmapHeight, kWhite)
 {
-    m_paletteControl = new GraphicControl(this, kPaletteId, QStringLiteral("Colores favoritos"),
-                                          QRect(8, 8, 336, 260), true);
-    m_swatch = new GraphicControl(this, kSwatchId, QStringLiteral("Color Seleccionado"), QRect(8, 270, 336, 50));
+    m_paletteControl = AddGraphic(this, kPaletteId, QStringLiteral("Colores favoritos"), QRect(8, 8, 336, 260),
+                                  {.tracksMouse = true});
+    m_swatch = AddGraphic(this, kSwatchId, QStringLiteral("Color Seleccionado"), QRect(8, 270, 336, 50));
     m_archive = AddButton(this, kArchiveId, QStringLiteral("Archivar"), QRect(8, 328, 72, 24), kButtonPoints);
     QPushButton* reset = AddButton(this, kResetId, QStringLiteral("Reseteo"), QRect(136, 328, 72, 24), kButtonPoints);
     QPushButton* exit = AddButton(this, kExitId, QStringLiteral("Salir"), QRect(272, 328, 72, 24), kButtonPoints);
 
-    connect(m_paletteControl, &GraphicControl::PointerMoved, this, &FavouriteColoursDialog::PointerMoved);
-    connect(m_paletteControl, &GraphicControl::LeftPressed, this, &FavouriteColoursDialog::LeftPressed);
-    connect(m_paletteControl, &GraphicControl::RightReleased, this, &FavouriteColoursDialog::RightReleased);
+    connect(m_paletteControl, &DialogGraphic::PointerMoved, this, &FavouriteColoursDialog::PointerMoved);
+    connect(m_paletteControl, &DialogGraphic::LeftPressed, this, &FavouriteColoursDialog::LeftPressed);
+    connect(m_paletteControl, &DialogGraphic::RightReleased, this, &FavouriteColoursDialog::RightReleased);
     connect(m_archive, &QPushButton::clicked, this, &FavouriteColoursDialog::Archive);
     connect(reset, &QPushButton::clicked, this, &FavouriteColoursDialog::ResetPalette);
     connect(exit, &QPushButton::clicked, this, &FavouriteColoursDialog::Exit);
@@ -41,7 +41,7 @@ FavouriteColoursDialog::FavouriteColoursDialog(const FavouritesContext& context)
     SetModified(false);
     m_favourites = ReadFavouritesFile(m_context.filePath);
     ShowPalette();
-    DrawSwatch(m_swatch->Target(), kWhite);
+    DrawSwatch(m_swatch->Picture(), kWhite);
     m_swatch->Redraw();
 }
 
@@ -59,7 +59,7 @@ FavouriteColoursDialog* FavouriteColoursDialog::OpenGuarded(ColoursState& state,
 void FavouriteColoursDialog::ShowPalette()
 {
     DrawPalette(m_paletteBitmap, m_favourites);
-    m_paletteControl->Target().CopyBitmap(m_paletteBitmap);
+    m_paletteControl->Picture().CopyBitmap(m_paletteBitmap);
     m_paletteControl->Redraw();
     m_highlighted.reset();
 }
@@ -72,7 +72,7 @@ void FavouriteColoursDialog::PointerMoved(QPoint position)
     if (m_highlighted && m_highlighted->row == cell->row && m_highlighted->column == cell->column)
         return;   // already shown so
     ShowPalette();
-    DrawCellHighlight(m_paletteControl->Target(), m_favourites.Cell(cell->row, cell->column));
+    DrawCellHighlight(m_paletteControl->Picture(), m_favourites.Cell(cell->row, cell->column));
     m_paletteControl->Redraw();
     m_highlighted = cell;
 }
@@ -96,11 +96,11 @@ void FavouriteColoursDialog::LeftPressed(QPoint position)
 
 void FavouriteColoursDialog::RightReleased(QPoint position)
 {
-    const Colour colour = m_paletteControl->Target().GetPixel(position.x(), position.y());
+    const Colour colour = m_paletteControl->Picture().GetPixel(position.x(), position.y());
     if (colour < 0)
         return;   // released outside the palette
     m_context.selectedColour = colour;
-    DrawSwatch(m_swatch->Target(), colour);
+    DrawSwatch(m_swatch->Picture(), colour);
     m_swatch->Redraw();
 }
 
@@ -147,7 +147,7 @@ void FavouriteColoursDialog::ResetPalette()
     m_paletteBitmap = Surface(FavouriteColours::kBitmapWidth, FavouriteColours::kBitmapHeight, kWhite);
     ShowPalette();
     m_context.selectedColour = kWhite;
-    DrawSwatch(m_swatch->Target(), kWhite);
+    DrawSwatch(m_swatch->Picture(), kWhite);
     m_swatch->Redraw();
 }
 

@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace cartelio::ui {
 
-class GraphicControl;
+class DialogGraphic;
 
 // "Tus Colores Favoritos Cargalos y Guardalos": the 13 x 10 palette read afresh from its
 // file at each opening, the selected-colour swatch, and "Archivar" (31002), "Salir"
@@ -50,8 +50,8 @@ private:
     bool m_modified = false;
     bool m_chooserOpen = false;
     std::optional<CellIndex> m_highlighted;   // the cell shown with a white border
-    GraphicControl* m_paletteControl = nullptr;
-    GraphicControl* m_swatch = nullptr;
+    DialogGraphic* m_paletteControl = nullptr;
+    DialogGraphic* m_swatch = nullptr;
     QPushButton* m_archive = nullptr;
 };
 

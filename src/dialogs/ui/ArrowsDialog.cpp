@@ -85,7 +85,8 @@ void ArrowsDialog::BuildControls()
     AddTextBox(this, kHeadMm, QStringLiteral("Tamaño Cabeza en milimetros"), {136, 114, 56, 23}, kFontC, true);
     AddLabel(this, 8013, QStringLiteral("Color Flecha"), {33, 149, 95, 14}, kFontA);
     AddButton(this, kChooseColour, QStringLiteral("..."), {136, 144, 56, 24}, kFontB);
-    AddGraphic(this, kSwatch, QStringLiteral("Color Flecha"), {200, 144, 88, 24}, false, true);
+    AddGraphic(this, kSwatch, QStringLiteral("Color Flecha"), {200, 144, 88, 24},
+               {.bordered = false, .reportsClicks = true});
     AddLabel(this, 8016, QStringLiteral("Grosor linea flecha"), {16, 176, 144, 24}, kFontA);
     QStringList widths;
     for (int n = 1; n <= 30; ++n)
@@ -96,7 +97,7 @@ void ArrowsDialog::BuildControls()
             {QStringLiteral("0 - Cabezas en la flecha"), QStringLiteral("1 - Cabeza en la flecha"),
              QStringLiteral("2 - Cabezas en la flecha")});
     AddLabel(this, 8020, QStringLiteral("Numero de cabezas"), {16, 261, 144, 24}, kFontA);
-    AddGraphic(this, kPreview, QStringLiteral("Vista previa"), {304, 8, 300, 300}, true, false);
+    AddGraphic(this, kPreview, QStringLiteral("Vista previa"), {304, 8, 300, 300});
     AddButton(this, kCancel, QStringLiteral("Cancelar"), {8, 390, 64, 24}, kFontC);
     AddButton(this, kAccept, QStringLiteral("Aceptar"), {541, 390, 64, 24}, kFontC);
     QLabel* note = AddLabel(this, kNote,

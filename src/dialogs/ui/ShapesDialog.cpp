@@ -94,10 +94,10 @@ void ShapesDialog::BuildControls()
         ->setText(QStringLiteral("0"));
     AddLabel(this, 7019, QStringLiteral("Color borde"), {24, 320, 104, 24}, 10);
     AddButton(this, kBorderChoose, QStringLiteral("..."), {136, 318, 48, 24}, 14);
-    AddGraphic(this, kBorderSwatch, QStringLiteral("Color borde"), {192, 312, 32, 32}, true, true);
+    AddGraphic(this, kBorderSwatch, QStringLiteral("Color borde"), {192, 312, 32, 32}, {.reportsClicks = true});
     AddButton(this, kFillChoose, QStringLiteral("..."), {136, 361, 48, 24}, 14);
     AddLabel(this, 7023, QStringLiteral("Color interior"), {24, 363, 104, 24}, 10);
-    AddGraphic(this, kFillSwatch, QStringLiteral("Color interior"), {192, 355, 32, 32}, true, true);
+    AddGraphic(this, kFillSwatch, QStringLiteral("Color interior"), {192, 355, 32, 32}, {.reportsClicks = true});
     AddCheckBox(this, kTransparentCheck, QStringLiteral("Color Interior Transparente"), {26, 393, 206, 24}, 10);
     AddLabel(this, 7026, QStringLiteral("Redondeo esquinas"), {72, 292, 152, 20}, 10);
     AddLabel(this, 7027, QStringLiteral("Estilo Relleno"), {24, 424, 104, 16}, 10);
@@ -106,7 +106,7 @@ void ShapesDialog::BuildControls()
     AddLabel(this, 7030, QStringLiteral("Estilo linea"), {24, 472, 104, 16}, 10);
     QComboBox* penWidths = AddComboBox(this, kPenWidthList, QStringLiteral("Grosor linea"), {24, 540, 200, 24}, 8);
     AddLabel(this, 7032, QStringLiteral("Grosor linea"), {25, 522, 104, 16}, 10);
-    AddGraphic(this, kPreview, QStringLiteral("Vista previa"), {184, 80, 160, 152}, true, false);
+    AddGraphic(this, kPreview, QStringLiteral("Vista previa"), {184, 80, 160, 152});
     AddButton(this, kCancel, QStringLiteral("Cancelar"), {8, 584, 72, 24}, 10);
     AddButton(this, kAccept, QStringLiteral("Aceptar"), {278, 584, 72, 24}, 10);
 

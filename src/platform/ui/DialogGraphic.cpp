@@ -8,10 +8,12 @@
 
 namespace cartelio::ui {
 
-DialogGraphic::DialogGraphic(QWidget* parent, QRect geometry, bool bordered, bool reportsClicks)
-    : QWidget(parent), m_bordered(bordered), m_reportsClicks(reportsClicks)
+DialogGraphic::DialogGraphic(QWidget* parent, int id, const QString& name, QRect geometry, GraphicStyle style)
+    : QWidget(parent), m_style(style)
 {
+    NameControl(this, id, name);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(style.tracksMouse);
     setGeometry(geometry);
     FitPicture();
 }
@@ -24,10 +26,11 @@ void DialogGraphic::Fill(Colour colour)
 
 void DialogGraphic::resizeEvent(QResizeEvent*) { FitPicture(); }
 
+// Keeps the picture the size of the client area, its old pixels at the top left.
 void DialogGraphic::FitPicture()
 {
-    const int inset = m_bordered ? 2 : 0;
-    const QSize size(std::max(0, width() - inset), std::max(0, height() - inset));
+    const int border = 2 * Inset();
+    const QSize size(std::max(0, width() - border), std::max(0, height() - border));
     if (size == m_picture.Size())
         return;
     Surface resized(size.width(), size.height(), kWhite);
@@ -38,31 +41,38 @@ void DialogGraphic::FitPicture()
 void DialogGraphic::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const int inset = m_bordered ? 1 : 0;
-    if (m_bordered) {
-        painter.setPen(QColor(64, 64, 64));
+    if (m_style.bordered) {
+        painter.setPen(Qt::black);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(0, 0, width() - 1, height() - 1);
     }
-    painter.drawImage(inset, inset, m_picture.Image());
+    painter.drawImage(Inset(), Inset(), m_picture.Image());
+}
+
+QPoint DialogGraphic::PicturePosition(const QMouseEvent* event) const
+{
+    return event->position().toPoint() - QPoint(Inset(), Inset());
+}
+
+void DialogGraphic::mouseMoveEvent(QMouseEvent* event) { emit PointerMoved(PicturePosition(event)); }
+
+void DialogGraphic::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit LeftPressed(PicturePosition(event));
 }
 
 void DialogGraphic::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_reportsClicks && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::RightButton)
+        emit RightReleased(PicturePosition(event));
+    else if (m_style.reportsClicks && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit Clicked();
-    QWidget::mouseReleaseEvent(event);
 }
 
-DialogGraphic* AddGraphic(QWidget* parent, int id, const QString& name, QRect geometry, bool bordered,
-                           bool reportsClicks)
+DialogGraphic* AddGraphic(QWidget* parent, int id, const QString& name, QRect geometry, GraphicStyle style)
 {
-    auto* control = new DialogGraphic(parent, geometry, bordered, reportsClicks);
-    NameControl(control, id, name);
-    control->Fill(kWhite);
-    if (reportsClicks)
-        control->setCursor(Qt::PointingHandCursor);
-    return control;
+    return new DialogGraphic(parent, id, name, geometry, style);
 }
 
 } // namespace cartelio::ui
