@@ -1,7 +1,8 @@
 #include "HolidayFile.h"
 
+#include "platform/AtomicWrite.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace cartelio {
@@ -29,18 +30,6 @@ void PutRecord(QByteArray& bytes, int day, int month, Colour colour)
 std::int32_t IntAt(const QByteArray& bytes, qsizetype offset)
 {
     return qFromLittleEndian<std::int32_t>(bytes.constData() + offset);
-}
-
-bool WriteWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 } // namespace
@@ -93,7 +82,7 @@ bool AppendHolidayRecord(const QString& path, int day, int month, Colour colour)
     }
     bytes.truncate(bytes.size() / HolidayRecord::kBytes * HolidayRecord::kBytes);
     PutRecord(bytes, day, month, colour);
-    return WriteWhole(path, bytes);
+    return WriteFileAtomically(path, bytes);
 }
 
 bool SaveHolidays(const QString& path, const HolidayList& list)
@@ -102,7 +91,7 @@ bool SaveHolidays(const QString& path, const HolidayList& list)
         DeleteHolidayFile(path);
         return !QFile::exists(path);
     }
-    return WriteWhole(path, EncodeHolidays(list));
+    return WriteFileAtomically(path, EncodeHolidays(list));
 }
 
 void DeleteHolidayFile(const QString& path)

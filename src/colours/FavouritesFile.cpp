@@ -1,8 +1,9 @@
 #include "FavouritesFile.h"
 
+#include "platform/AtomicWrite.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace cartelio {
 
@@ -37,17 +38,10 @@ FavouriteColours ReadFavouritesFile(const QString& path)
 std::optional<FileError> WriteFavouritesFile(const QString& path, const FavouriteColours& favourites)
 {
     MakeWritable(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return ErrorOf(file);
-    const QByteArray bytes = favourites.ToBytes();
-    if (file.write(bytes) != bytes.size()) {
-        FileError error = ErrorOf(file);
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return ErrorOf(file);
+    QFileDevice::FileError error = QFileDevice::NoError;
+    QString description;
+    if (!WriteFileAtomically(path, favourites.ToBytes(), &error, &description))
+        return FileError{static_cast<int>(error), description};
     return std::nullopt;
 }
 

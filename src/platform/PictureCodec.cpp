@@ -1,12 +1,14 @@
 #include "PictureCodec.h"
 
+#include "AtomicWrite.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <gif_lib.h>
 
@@ -272,13 +274,13 @@ void IndexByMedianCut(const QImage& image, IndexedImage& out)
     }
 }
 
-int WriteToSaveFile(GifFileType* gif, const GifByteType* data, int length)
+int WriteToDevice(GifFileType* gif, const GifByteType* data, int length)
 {
-    auto* file = static_cast<QSaveFile*>(gif->UserData);
+    auto* file = static_cast<QIODevice*>(gif->UserData);
     return static_cast<int>(file->write(reinterpret_cast<const char*>(data), length));
 }
 
-bool WriteGif(const QImage& image, QSaveFile& file)
+bool WriteGif(const QImage& image, QIODevice& file)
 {
     if (image.width() > 0xFFFF || image.height() > 0xFFFF)
         return false;
@@ -301,7 +303,7 @@ bool WriteGif(const QImage& image, QSaveFile& file)
     }
 
     int error = 0;
-    GifFileType* gif = EGifOpen(&file, WriteToSaveFile, &error);
+    GifFileType* gif = EGifOpen(&file, WriteToDevice, &error);
     if (!gif) {
         GifFreeMapObject(map);
         return false;
@@ -379,7 +381,7 @@ bool EncodeJpeg(const QImage& image, std::vector<unsigned char>& out)
     return true;
 }
 
-bool WriteJpeg(const QImage& image, QSaveFile& file)
+bool WriteJpeg(const QImage& image, QIODevice& file)
 {
     std::vector<unsigned char> bytes;
     if (!EncodeJpeg(image, bytes))
@@ -452,9 +454,11 @@ bool WritePictureFile(const QImage& image, const QString& path, PictureFormat fo
     const QImage pixels =
         image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    // Encoded in memory first, then written through the one atomic writer, which notices
+    // a write that fails at any point.
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     bool ok = false;
     if (format == PictureFormat::Gif) {
         ok = WriteGif(pixels, file);
@@ -466,11 +470,8 @@ bool WritePictureFile(const QImage& image, const QString& path, PictureFormat fo
             writer.setCompression(1);   // LZW, lossless
         ok = writer.write(pixels);
     }
-    if (!ok) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    file.close();
+    return ok && WriteFileAtomically(path, bytes);
 }
 
 bool PictureCodecsAvailable()
