@@ -2,9 +2,21 @@
 
 add_library(cartelio_warnings INTERFACE)
 target_compile_options(cartelio_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# The sanitizers are set for the whole build (every library, test, benchmark and the
+# executable, test support and generated moc/rcc sources included), not per target, so
+# nothing is left uninstrumented. UBSan errors abort, so a finding fails its test.
 if(CARTELIO_SANITIZE)
-  target_compile_options(cartelio_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(cartelio_warnings INTERFACE -fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The fuzz build (clang only): every library instrumented for libFuzzer's coverage and
+# the sanitizers; the targets in fuzz/ add the fuzzer's main at link time.
+option(CARTELIO_FUZZ "Build the libFuzzer targets of fuzz/ (clang only)" OFF)
+if(CARTELIO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
 endif()
 
 # cartelio_module(NAME <name> [QT <Qt targets...>] [DEPS <targets...>])

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"MissingSection", "[Margenes]\nizquierdo=1\n", "Posicion", "X", std::nullopt},
         LookupCase{"UnclosedHeader", "[Posicion\nX=12\n", "Posicion", "X", "12"},
         LookupCase{"Empty", "", "Posicion", "X", std::nullopt},
-        LookupCase{"Binary", QByteArray("\0\0[\0]\xff\xfe=\n", 11), "Posicion", "X", std::nullopt}),
+        LookupCase{"Binary", QByteArray("\0\0[\0]\xff\xfe=\n", 9), "Posicion", "X", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniLookup, HandlesValuesOfAnyLength)
