@@ -240,16 +240,26 @@ class App:
         texts = [n.name for n in box.walk() if n.role == LABEL and n.name]
         return box, "\n".join(texts)
 
+    def file_chooser(self, title=None, timeout=5.0):
+        """The file chooser on screen (the one titled `title` when given)."""
+        def probe():
+            for node in self.windows():
+                if node.role == DIALOG and (title is None or node.name == title) \
+                        and node.find_all(TEXT, "File name:"):
+                    return node
+            return None
+        return wait_for("a file chooser %r" % (title or ""), probe, timeout)
+
     def choose_file(self, title, path, accept=None):
-        """Fills in the file chooser titled `title` with path and accepts it ("Open" or
-        "Save", or the button named)."""
-        chooser = self.window(title, role=DIALOG)
+        """Fills in the file chooser titled `title` (any title when None) with path and
+        accepts it ("Open" or "Save", or the button named)."""
+        chooser = self.file_chooser(title)
         chooser.find(TEXT, "File name:").set_text(path)
         names = [accept] if accept else ["Open", "Save"]
         button = wait_for("an enabled accept button in the file chooser", lambda: next(
             (b for b in chooser.find_all(PUSH_BUTTON) if b.name in names and b.enabled), None), 3)
         button.press()
-        self.no_window(title)
+        wait_for("the file chooser to close", lambda: chooser not in self.windows())
 
     def cancel_file(self, title):
         self.window(title, role=DIALOG).button("Cancel").press()
