@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick xdotool
   python3 python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-x11 python3-pil
+  desktop-file-utils appstream
 )
 if [ "${CARTELIO_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$CARTELIO_DEPS_EXTRA"

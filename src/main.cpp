@@ -17,6 +17,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     cartelio::SetApplicationInfo();
+    QGuiApplication::setDesktopFileName(QStringLiteral("cartelio"));
     cartelio::InitResources();
     cartelio::InstallQtTranslations(QLocale());
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -13,6 +14,13 @@ namespace {
 QString WithSeparator(const QString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// The folder with links resolved when it exists, else its cleaned path.
+QString ResolvedFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
 }
 
 QString ConfigFolder(const ProgramFolderSources& sources)
@@ -30,7 +38,7 @@ QString ChooseProgramFolder(const ProgramFolderSources& sources)
 {
     if (!sources.cartelioHome.isEmpty())
         return WithSeparator(sources.cartelioHome);
-    if (sources.executableFolderWritable && !sources.executableFolder.isEmpty())
+    if (sources.executableFolderWritable && !sources.executableInstalled && !sources.executableFolder.isEmpty())
         return WithSeparator(sources.executableFolder);
     return ConfigFolder(sources);
 }
@@ -43,6 +51,24 @@ QString ResolveProgramFolder(const ProgramFolderSources& sources)
     return folder;
 }
 
+QString InstalledBinFolder()
+{
+#ifdef CARTELIO_INSTALL_BINDIR
+    return QStringLiteral(CARTELIO_INSTALL_BINDIR);
+#else
+    return {};
+#endif
+}
+
+bool IsInstalledExecutableFolder(const QString& executableFolder, const QString& installedBinFolder)
+{
+    if (executableFolder.isEmpty())
+        return false;
+    if (!installedBinFolder.isEmpty() && ResolvedFolder(executableFolder) == ResolvedFolder(installedBinFolder))
+        return true;
+    return QFileInfo::exists(WithSeparator(executableFolder) + QStringLiteral("../share/applications/cartelio.desktop"));
+}
+
 ProgramFolderSources CurrentProgramFolderSources()
 {
     ProgramFolderSources sources;
@@ -53,6 +79,7 @@ ProgramFolderSources CurrentProgramFolderSources()
         !sources.executableFolder.isEmpty() && ::access(QFile::encodeName(sources.executableFolder).constData(), W_OK) == 0;
     sources.xdgConfigHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     sources.homeFolder = QDir::homePath();
+    sources.executableInstalled = IsInstalledExecutableFolder(sources.executableFolder, InstalledBinFolder());
     return sources;
 }
 

@@ -11,12 +11,15 @@ struct ProgramFolderSources {
     bool executableFolderWritable = false;
     QString xdgConfigHome;           // $XDG_CONFIG_HOME; empty when unset
     QString homeFolder;              // the user's home folder
+    bool executableInstalled = false; // the executable lies in the install prefix's bin folder
 };
 
 // The folder that holds the program's three data files, always with a trailing '/':
-// cartelioHome when set; else executableFolder when it is writable; else
-// xdgConfigHome + "/cartelio/" (homeFolder + "/.config/cartelio/" when xdgConfigHome is
-// empty or not absolute). Decides only; touches nothing on disk.
+// cartelioHome when set; else executableFolder when it is writable and the program is not
+// installed (so that an installed program keeps its files in the user's configuration
+// even when it runs as root, who may write /usr/bin); else xdgConfigHome + "/cartelio/"
+// (homeFolder + "/.config/cartelio/" when xdgConfigHome is empty or not absolute).
+// Decides only; touches nothing on disk.
 QString ChooseProgramFolder(const ProgramFolderSources& sources);
 
 // ChooseProgramFolder, creating the configuration folder when it is the one chosen and
@@ -24,8 +27,19 @@ QString ChooseProgramFolder(const ProgramFolderSources& sources);
 // the program runs on its defaults).
 QString ResolveProgramFolder(const ProgramFolderSources& sources);
 
+// The bin folder of the install prefix the program was built for (an absolute path), or
+// empty when the build names none.
+QString InstalledBinFolder();
+
+// True when the program in `executableFolder` is installed: that folder is
+// `installedBinFolder` (symbolic links and redundant separators resolved), or an install
+// into another prefix put the desktop entry beside it (../share/applications/cartelio.desktop).
+// False for an empty executableFolder.
+bool IsInstalledExecutableFolder(const QString& executableFolder, const QString& installedBinFolder);
+
 // The sources of the running program: the environment, QCoreApplication's
-// applicationDirPath() and whether the process may write there (access(W_OK)).
+// applicationDirPath(), whether the process may write there (access(W_OK)) and whether
+// it is InstalledBinFolder().
 ProgramFolderSources CurrentProgramFolderSources();
 
 // ResolveProgramFolder(CurrentProgramFolderSources()). Needs a QCoreApplication.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -38,8 +39,46 @@ INSTANTIATE_TEST_SUITE_P(
                    "/home/u/conf/cartelio/"},
         FolderCase{"ReadOnlyWithoutXdg", {"", "/usr/bin", false, "", "/home/u"}, "/home/u/.config/cartelio/"},
         FolderCase{"RelativeXdgIgnored", {"", "/usr/bin", false, "conf", "/home/u"}, "/home/u/.config/cartelio/"},
-        FolderCase{"NoExecutableFolder", {"", "", true, "/c", "/home/u"}, "/c/cartelio/"}),
+        FolderCase{"NoExecutableFolder", {"", "", true, "/c", "/home/u"}, "/c/cartelio/"},
+        // Root may write /usr/bin: an installed program still keeps its files in the configuration.
+        FolderCase{"InstalledAndWritable", {"", "/usr/bin", true, "", "/root", true}, "/root/.config/cartelio/"},
+        FolderCase{"InstalledReadOnly", {"", "/usr/bin", false, "/c", "/home/u", true}, "/c/cartelio/"},
+        FolderCase{"HomeOverridesInstalled", {"/tmp/h", "/usr/bin", true, "", "/root", true}, "/tmp/h/"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IsInstalledExecutableFolder, ComparesTheResolvedFolders)
+{
+    testing::TempHome temp;
+    const QString bin = temp.Folder() + "prefix/bin";
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QFile::link(temp.Folder() + "prefix", temp.Folder() + "enlace"));
+    // Installed into another prefix than the one built for.
+    ASSERT_TRUE(QDir().mkpath(temp.Folder() + "local/bin"));
+    ASSERT_TRUE(QDir().mkpath(temp.Folder() + "local/share/applications"));
+    QFile entry(temp.Folder() + "local/share/applications/cartelio.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.close();
+    struct Case {
+        const char* name;
+        QString executableFolder;
+        QString installedBin;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"same folder", bin, bin, true},
+        {"trailing separator", bin + "/", bin, true},
+        {"redundant parts", temp.Folder() + "prefix/./bin/../bin", bin, true},
+        {"through a link", temp.Folder() + "enlace/bin", bin, true},
+        {"build folder", temp.Folder() + "build/bin", bin, false},
+        {"missing folders compared as written", "/no/such/bin/", "/no/such/bin", true},
+        {"desktop entry beside it", temp.Folder() + "local/bin", bin, true},
+        {"desktop entry, no install folder", temp.Folder() + "local/bin", "", true},
+        {"no install folder", bin, "", false},
+        {"no executable folder", "", bin, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsInstalledExecutableFolder(c.executableFolder, c.installedBin), c.installed) << c.name;
+}
 
 TEST(ResolveProgramFolder, CreatesTheConfigurationFolderWhenMissing)
 {
@@ -65,6 +104,8 @@ TEST(ProgramFolder, FollowsTheEnvironment)
     const ProgramFolderSources sources = CurrentProgramFolderSources();
     EXPECT_EQ(sources.executableFolder, QCoreApplication::applicationDirPath());
     EXPECT_TRUE(sources.executableFolderWritable);   // the build folder
+    EXPECT_FALSE(sources.executableInstalled);
+    EXPECT_TRUE(QDir::isAbsolutePath(InstalledBinFolder()));
 }
 
 } // namespace
