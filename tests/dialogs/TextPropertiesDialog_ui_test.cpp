@@ -1,3 +1,4 @@
+#include "dialogs/ui/FaceItemDelegate.h"
 #include "dialogs/ui/SurfacePanel.h"
 #include "dialogs/ui/TextPropertiesDialog.h"
 #include "support/Fakes.h"
@@ -5,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,11 +136,33 @@ TEST_F(TextPropertiesDialogTest, FaceListSelectsTheFirstFamilyStartingWithTheFac
     EXPECT_TRUE(faces->currentText().startsWith(QStringLiteral("DejaVu S")));
     // Showing the match does not rename the style.
     EXPECT_EQ(state.workingStyle.faceName, QStringLiteral("dejavu s"));
+}
 
-    state.currentStyle.faceName = state.workingStyle.faceName = QStringLiteral("No Such Family 123");
-    delete m_dialog.data();
-    Open();
-    EXPECT_EQ(Control<QComboBox>(10100)->currentIndex(), -1);
+TEST_F(TextPropertiesDialogTest, AFaceTheSystemLacksIsListedSelectedAndKept)
+{
+    // "Times New Roman" is the default face and is missing on most Linux systems.
+    for (const QString& face : {QStringLiteral("Times New Roman"), QStringLiteral("No Such Family 123")}) {
+        SCOPED_TRACE(face.toStdString());
+        state = TextState{};
+        state.currentStyle.faceName = state.workingStyle.faceName = face;
+        delete m_dialog.data();
+        Open();
+        auto* faces = Control<QComboBox>(10100);
+        EXPECT_EQ(faces->currentText(), face);
+        int named = 0;
+        for (int i = 0; i < faces->count(); ++i)
+            named += faces->itemText(i) == face ? 1 : 0;
+        EXPECT_EQ(named, 1);
+        for (int i = 1; i < faces->count(); ++i)
+            EXPECT_LE(faces->itemText(i - 1).compare(faces->itemText(i), Qt::CaseInsensitive), 0);
+        // Shown in the family the page draws it with.
+        const QString drawn = QFontInfo(NewFont(face, 10, 0).ToQFont()).family();
+        EXPECT_EQ(QFontInfo(ui::FaceItemDelegate::ItemFont(face)).family(), drawn);
+        EXPECT_EQ(QFontInfo(faces->font()).family(), drawn);
+
+        Click(10280);
+        EXPECT_EQ(state.currentStyle.faceName, face);
+    }
 }
 
 TEST_F(TextPropertiesDialogTest, ChoosingFaceAndSizeEditsTheWorkingCopyOnly)

@@ -1,5 +1,7 @@
 #include "FaceItemDelegate.h"
 
+#include "platform/Font.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
@@ -13,7 +15,8 @@ FaceItemDelegate::FaceItemDelegate(int itemHeight, QObject* parent)
 
 QFont FaceItemDelegate::ItemFont(const QString& family)
 {
-    QFont font(family);
+    // A family the system lacks is drawn in the installed one that the page uses for it.
+    QFont font(InstalledFace(family));
     font.setPointSize(12);
     font.setWeight(QFont::Normal);
     font.setItalic(false);

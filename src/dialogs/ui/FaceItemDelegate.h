@@ -4,7 +4,8 @@
 
 namespace cartelio::ui {
 
-// Draws each item of a font family list in that family at 12 points, on a single line,
+// Draws each item of a font family list in that family (or the installed family that
+// stands for it, see InstalledFace) at 12 points, on a single line,
 // vertically centred from the item's left edge, in the highlight colours when selected.
 // Every item has the same height: `itemHeight` pixels.
 class FaceItemDelegate : public QStyledItemDelegate {

@@ -120,6 +120,15 @@ void TextPropertiesDialog::FillFaces()
     for (int i = 0; i < m_faces->count() && match < 0; ++i)
         if (m_faces->itemText(i).startsWith(face, Qt::CaseInsensitive))
             match = i;
+    if (match < 0 && !face.isEmpty()) {
+        // A face this system lacks ("Times New Roman" on Linux) is listed under its own
+        // name, in its place in the order, and drawn in the family that stands for it, so
+        // the list shows what the style names and keeps it.
+        match = 0;
+        while (match < m_faces->count() && m_faces->itemText(match).compare(face, Qt::CaseInsensitive) < 0)
+            ++match;
+        m_faces->insertItem(match, face);
+    }
     m_faces->setCurrentIndex(match);
     // Selecting at start-up only shows the style's face; it does not change it.
     if (match >= 0)

@@ -18,7 +18,8 @@ class SurfacePanel;
 // "Prueba" preview and commits it to the current style with "Aceptar". The transparent
 // background and the angle are edited in the current style at once. "Cancelar", Escape
 // and the window manager's close put the current values back into the working copy.
-// The guard is the caller's: it is cleared when Finished arrives.
+// A face the system lacks is listed under its own name and selected, drawn in the family
+// that stands for it. The guard is the caller's: it is cleared when Finished arrives.
 class TextPropertiesDialog : public ProgramDialog {
     Q_OBJECT
 public:
