@@ -4,6 +4,7 @@
 #include "app/Editor.h"
 #include "app/MainWindow.h"
 #include "platform/PictureCodec.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/QtColourChooser.h"
 #include "platform/ui/QtFileChooser.h"
 #include "platform/ui/QtMessagePrompt.h"
@@ -33,5 +34,8 @@ int main(int argc, char** argv)
     cartelio::ui::MainWindow window(editor);
     cartelio::RunStartup(editor);
     window.show();
-    return application.exec();
+    const int result = application.exec();
+    // No dialog may outlive the editor its handlers refer to.
+    cartelio::ui::DiscardProgramDialogs();
+    return result;
 }

@@ -7,6 +7,7 @@
 #include "commands/PageCommands.h"
 #include "commands/SettingsCommands.h"
 #include "commands/TextCommands.h"
+#include "platform/ui/DialogKit.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
@@ -84,7 +85,12 @@ CommandRoutes DefaultRoutes()
         {C::InsertMonth, InsertMonth},
         {C::InsertArrow, InsertArrow},
     };
-    routes.exit = [] { QCoreApplication::quit(); };
+    routes.exit = [] {
+        // Open dialogs would refuse the close that quit() asks of every window, and they
+        // hold references into the editor: they go first, without their clean-up.
+        ui::DiscardProgramDialogs();
+        QCoreApplication::quit();
+    };
     return routes;
 }
 

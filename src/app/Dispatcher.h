@@ -23,7 +23,8 @@ struct CommandRoutes {
     std::function<void()> exit;
 };
 
-// The handlers of the command groups, and QCoreApplication::quit() as "Salir".
+// The handlers of the command groups, and as "Salir": every open dialog discarded
+// (ui::DiscardProgramDialogs: nothing saved or asked), then QCoreApplication::quit().
 CommandRoutes DefaultRoutes();
 
 // The start-up sequence of the window: the object table emptied with record 1 the page,

@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -18,6 +20,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <cmath>
+#include <vector>
 
 namespace cartelio::ui {
 
@@ -171,6 +174,23 @@ void ProgramDialog::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void DiscardProgramDialogs()
+{
+    // Deleting a dialog may delete other top-level widgets (its pop-ups), so hold guarded pointers.
+    std::vector<QPointer<ProgramDialog>> dialogs;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<ProgramDialog*>(widget))
+            dialogs.emplace_back(dialog);
+    for (const QPointer<ProgramDialog>& dialog : dialogs) {
+        if (!dialog)
+            continue;
+        dialog->blockSignals(true);
+        for (QObject* child : dialog->findChildren<QObject*>())
+            child->blockSignals(true);
+        delete dialog.data();
+    }
 }
 
 } // namespace cartelio::ui

@@ -83,4 +83,10 @@ private:
     bool m_finished = false;
 };
 
+// Deletes every program dialog still alive (shown, hidden or waiting for its deletion)
+// at once, as the program ends: none of its handlers runs on the way (no Cancelled(), no
+// Finished, no signal of its controls), so nothing is written or asked. Call it while the
+// state the dialogs refer to still exists.
+void DiscardProgramDialogs();
+
 } // namespace cartelio::ui
