@@ -46,7 +46,9 @@ QString ChooseProgramFolder(const ProgramFolderSources& sources)
 QString ResolveProgramFolder(const ProgramFolderSources& sources)
 {
     const QString folder = ChooseProgramFolder(sources);
-    if (sources.cartelioHome.isEmpty() && folder == ConfigFolder(sources))
+    // A folder named by CARTELIO_HOME or the configuration folder may not exist yet; the
+    // executable's folder always does.
+    if (!sources.cartelioHome.isEmpty() || folder == ConfigFolder(sources))
         QDir().mkpath(folder);
     return folder;
 }

@@ -22,8 +22,8 @@ struct ProgramFolderSources {
 // Decides only; touches nothing on disk.
 QString ChooseProgramFolder(const ProgramFolderSources& sources);
 
-// ChooseProgramFolder, creating the configuration folder when it is the one chosen and
-// is missing (a failure to create it is not reported: the files then fail to open and
+// ChooseProgramFolder, creating the chosen folder when it is the one named by
+// cartelioHome or the configuration folder and is missing (a failure to create it is not reported: the files then fail to open and
 // the program runs on its defaults).
 QString ResolveProgramFolder(const ProgramFolderSources& sources);
 

@@ -89,6 +89,14 @@ TEST(ResolveProgramFolder, CreatesTheConfigurationFolderWhenMissing)
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
+TEST(ResolveProgramFolder, CreatesTheFolderNamedByTheEnvironmentWhenMissing)
+{
+    testing::TempHome temp;
+    const QString named = temp.Folder() + "nueva/carpeta";
+    EXPECT_EQ(ResolveProgramFolder({named, "/usr/bin", false, "", "/nonexistent"}), named + "/");
+    EXPECT_TRUE(QFileInfo(named).isDir());
+}
+
 TEST(ResolveProgramFolder, CreatesNothingForTheOtherChoices)
 {
     testing::TempHome temp;
