@@ -193,7 +193,7 @@ TEST_F(AlignedTextDialogTest, AcceptChecksTheSizesAndTheText)
         } else {
             ASSERT_EQ(messages.shown.size(), 1u) << c.name;
             EXPECT_EQ(messages.shown[0].text,
-                      QStringLiteral("Datos Incorrectos ...\nTamaño demasiado grande o faltan datos ..."));
+                      QStringLiteral("Datos Incorrectos ...\r\nTamaño demasiado grande o faltan datos ..."));
             EXPECT_EQ(messages.shown[0].title, QStringLiteral("Programador"));
             EXPECT_TRUE(m_dialog->isVisible()) << c.name;
             delete m_dialog.data();

@@ -149,7 +149,7 @@ void AlignedTextDialog::Accept()
     m_settings.areaWidth = ToArea(width);
     m_settings.areaHeight = ToArea(height);
     if (width <= 0 || width > kMaxAreaWidth || height <= 0 || height > kMaxAreaHeight || m_settings.text.isEmpty()) {
-        m_messages.Show(QStringLiteral("Datos Incorrectos ...\nTamaño demasiado grande o faltan datos ..."),
+        m_messages.Show(QStringLiteral("Datos Incorrectos ...\r\nTamaño demasiado grande o faltan datos ..."),
                         kProgramTitle);
         return;
     }
