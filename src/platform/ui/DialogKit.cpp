@@ -17,8 +17,11 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -128,7 +131,8 @@ QListWidget* AddListBox(QWidget* parent, int id, const QString& name, QRect geom
 long long ReadNumber(const QString& text) { return ReadNumberText(text); }
 
 ProgramDialog::ProgramDialog(const QString& title, QSize clientSize, std::optional<QPoint> position)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_clientSize(clientSize), m_position(position)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
@@ -141,6 +145,109 @@ ProgramDialog::ProgramDialog(const QString& title, QSize clientSize, std::option
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(clientSize.width() / 2, clientSize.height() / 2));
     }
+}
+
+QRect ProgramDialog::ScreenArea() const
+{
+    if (m_available)
+        return *m_available;
+    const QScreen* screen = m_position ? QGuiApplication::screenAt(*m_position) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void ProgramDialog::FitInto(QRect available)
+{
+    m_available = available;
+    Fit(available);
+}
+
+void ProgramDialog::Fit(QRect available)
+{
+    if (available.isEmpty())
+        return;
+    // The window manager's frame, known once the dialog has been shown.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = available.size() - frame;
+    bool scrollsAcross = m_clientSize.width() > room.width();
+    bool scrollsDown = m_clientSize.height() > room.height();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // A scroll bar takes room from the other direction, which may then have to scroll too.
+    if (scrollsDown && !scrollsAcross && m_clientSize.width() + bar > room.width())
+        scrollsAcross = true;
+    if (scrollsAcross && !scrollsDown && m_clientSize.height() + bar > room.height())
+        scrollsDown = true;
+
+    QSize size = m_clientSize;
+    if (scrollsAcross || scrollsDown) {
+        MoveControlsIntoScrollArea();
+        size = QSize(std::min(m_clientSize.width() + (scrollsDown ? bar : 0), room.width()),
+                     std::min(m_clientSize.height() + (scrollsAcross ? bar : 0), room.height()));
+    }
+    setFixedSize(size);
+    if (m_scroll) {
+        // The bars as worked out above, not as the scroll area would guess them mid-layout.
+        m_scroll->setHorizontalScrollBarPolicy(scrollsAcross ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        m_scroll->setVerticalScrollBarPolicy(scrollsDown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        m_scroll->setGeometry(0, 0, size.width(), size.height());
+    }
+
+    const QSize outer = size + frame;
+    QPoint topLeft = m_position ? *m_position
+                                : available.topLeft() + QPoint((available.width() - outer.width()) / 2,
+                                                               (available.height() - outer.height()) / 2);
+    topLeft.setX(std::clamp(topLeft.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())));
+    topLeft.setY(std::clamp(topLeft.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
+    move(topLeft);
+}
+
+void ProgramDialog::MoveControlsIntoScrollArea()
+{
+    if (m_scroll)
+        return;
+    QWidget* focused = focusWidget();
+    auto* client = new QWidget;
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(m_clientSize);
+    // In creation order, so that the tab order stays as it was.
+    const QObjectList children = this->children();
+    for (QObject* child : children) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control->isWindow())
+            continue;
+        const QRect geometry = control->geometry();
+        const bool shown = !control->isHidden();
+        control->setParent(client);
+        control->setGeometry(geometry);
+        if (shown)
+            control->show();
+    }
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setBackgroundRole(QPalette::Window);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setWidget(client);
+    if (isVisible())
+        m_scroll->show();
+    if (focused)
+        focused->setFocus();
+}
+
+void ProgramDialog::setVisible(bool visible)
+{
+    if (visible && !m_finished)
+        Fit(ScreenArea());
+    QDialog::setVisible(visible);
+    if (!visible || m_refitScheduled)
+        return;
+    // The window manager's frame is known only some time after the first show: fit again
+    // if the frame makes the dialog stick out of the available area.
+    m_refitScheduled = true;
+    QTimer::singleShot(200, this, [this] {
+        if (!m_finished && isVisible() && !ScreenArea().contains(frameGeometry()))
+            Fit(ScreenArea());
+    });
 }
 
 void ProgramDialog::Open()

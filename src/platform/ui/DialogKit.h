@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 
 namespace cartelio::ui {
 
@@ -56,6 +57,14 @@ long long ReadNumber(const QString& text);
 // window manager honours that, and deleted when it closes. Every way out (its own buttons,
 // Escape, the window manager's close) ends in Finish(); Escape and the window manager's
 // close call Cancelled(), which each dialog maps to its cancel or exit button.
+//
+// Subclasses place their controls on the dialog itself at their client pixel positions.
+// When it is shown the dialog fits the available area of its screen: where the client
+// size fits, size and position stay as given (the position moved only as far as needed to
+// keep the whole window inside the area); where it does not, the controls are moved, at
+// the same positions, onto a client widget of the full client size inside a scroll area,
+// and the window is made as large as the area allows. Controls keep their object names,
+// so FindControl finds them either way.
 class ProgramDialog : public QDialog {
     Q_OBJECT
 public:
@@ -65,6 +74,14 @@ public:
 
     // Shows the dialog without blocking; returns at once.
     void Open();
+
+    // Fits the dialog into `available` (screen coordinates) as described above, now and on
+    // later shows. Without it, every show fits the available area of the dialog's screen.
+    void FitInto(QRect available);
+    // The client size the dialog was made with.
+    QSize ClientSize() const { return m_clientSize; }
+    // The scroll area holding the controls once the client did not fit; null before.
+    QScrollArea* ScrollArea() const { return m_scroll; }
 
 signals:
     // Sent once, when the dialog has finished; `accepted` is its result flag.
@@ -78,8 +95,18 @@ protected:
 
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    void setVisible(bool visible) override;
 
 private:
+    void Fit(QRect available);
+    void MoveControlsIntoScrollArea();
+    QRect ScreenArea() const;
+
+    QSize m_clientSize;
+    std::optional<QPoint> m_position;
+    std::optional<QRect> m_available;
+    QScrollArea* m_scroll = nullptr;
+    bool m_refitScheduled = false;
     bool m_finished = false;
 };
 
