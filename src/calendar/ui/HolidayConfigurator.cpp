@@ -4,6 +4,7 @@
 #include "MonthCombo.h"
 #include "calendar/HolidayFile.h"
 #include "calendar/MonthRenderer.h"
+#include "platform/ui/ColourPicking.h"
 #include "platform/ui/DialogGraphic.h"
 
 #include <QComboBox>
@@ -18,7 +19,6 @@ namespace cartelio::ui {
 
 namespace {
 
-constexpr Colour kChooserStart = 0x808080;
 constexpr int kLinesBeforeSelecting = 6;
 
 const QString kAskSave = QStringLiteral("Ha realizado cambios en dias festivos ...\r\nDesea grabar los cambios ?");
@@ -93,12 +93,9 @@ void HolidayConfigurator::BuildControls()
 
 void HolidayConfigurator::Connect()
 {
-    connect(m_swatch, &DialogGraphic::Clicked, this, [this] { SetHolidayColour(m_selectedColour); });
-    connect(m_chooseColour, &QPushButton::clicked, this, [this] {
-        const Colour chosen = m_chooser.Choose(kChooserStart, m_customColours);
-        if (chosen >= 0)
-            SetHolidayColour(chosen);
-    });
+    const auto setColour = [this](Colour colour) { SetHolidayColour(colour); };
+    TakeSelectedOnClick(m_swatch, m_selectedColour, setColour);
+    ChooseOnClick(m_chooseColour, m_chooser, m_customColours, setColour);
     connect(m_lines, &QListWidget::itemDoubleClicked, this, [this] {
         const int slot = SelectedSlot();
         if (slot >= 0)

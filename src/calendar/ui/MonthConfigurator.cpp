@@ -3,6 +3,7 @@
 #include "MonthCombo.h"
 #include "calendar/HolidayFile.h"
 #include "calendar/MonthRenderer.h"
+#include "platform/ui/ColourPicking.h"
 #include "platform/ui/DialogGraphic.h"
 
 #include <QButtonGroup>
@@ -22,7 +23,6 @@ namespace {
 constexpr int kPreviewWidth = 262;
 constexpr int kPreviewHeight = 282;
 constexpr int kMaxYearDigits = 5;
-constexpr Colour kChooserStart = 0x808080;
 
 } // namespace
 
@@ -148,19 +148,12 @@ void MonthConfigurator::Connect()
         m_options.includeHolidays = on;
         RefreshMonthPreview();
     });
-    connect(m_fillSwatch, &DialogGraphic::Clicked, this, [this] {
-        m_options.fillColour = m_selectedColour;
-        m_fillSwatch->Fill(m_options.fillColour);
-        RefreshMonthPreview();
-    });
-    connect(m_borderSwatch, &DialogGraphic::Clicked, this, [this] {
-        m_options.borderColour = m_selectedColour;
-        m_borderSwatch->Fill(m_options.borderColour);
-        RefreshMonthPreview();
-    });
-    connect(m_fillChooser, &QPushButton::clicked, this, [this] { ChooseColour(m_options.fillColour, m_fillSwatch); });
-    connect(m_borderChooser, &QPushButton::clicked, this,
-            [this] { ChooseColour(m_options.borderColour, m_borderSwatch); });
+    const auto takeFill = [this](Colour colour) { SetColour(m_options.fillColour, m_fillSwatch, colour); };
+    const auto takeBorder = [this](Colour colour) { SetColour(m_options.borderColour, m_borderSwatch, colour); };
+    TakeSelectedOnClick(m_fillSwatch, m_selectedColour, takeFill);
+    TakeSelectedOnClick(m_borderSwatch, m_selectedColour, takeBorder);
+    ChooseOnClick(m_fillChooser, m_chooser, m_customColours, takeFill);
+    ChooseOnClick(m_borderChooser, m_chooser, m_customColours, takeBorder);
     connect(m_accept, &QPushButton::clicked, this, [this] { End(true); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { End(false); });
 }
@@ -173,13 +166,10 @@ void MonthConfigurator::ApplyEnabling()
     m_transparent->setEnabled(framed);
 }
 
-void MonthConfigurator::ChooseColour(Colour& target, DialogGraphic* swatch)
+void MonthConfigurator::SetColour(Colour& target, DialogGraphic* swatch, Colour colour)
 {
-    const Colour chosen = m_chooser.Choose(kChooserStart, m_customColours);
-    if (chosen < 0)
-        return;
-    target = chosen;
-    swatch->Fill(chosen);
+    target = colour;
+    swatch->Fill(colour);
     RefreshMonthPreview();
 }
 

@@ -41,7 +41,7 @@ private:
     void Initialise(const QString& holidayFilePath, QDate today);
     void Connect();
     void ApplyEnabling();
-    void ChooseColour(Colour& target, DialogGraphic* swatch);
+    void SetColour(Colour& target, DialogGraphic* swatch, Colour colour);
     void End(bool accepted);
     void RefreshMonthPreview();
 

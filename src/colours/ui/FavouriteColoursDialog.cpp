@@ -2,6 +2,7 @@
 
 #include "colours/FavouritesFile.h"
 #include "colours/PaletteDrawing.h"
+#include "platform/ui/ColourPicking.h"
 #include "platform/ui/DialogGraphic.h"
 
 #include <QFileInfo>
@@ -16,7 +17,6 @@ constexpr int kExitId = 31003;
 constexpr int kResetId = 31004;
 constexpr int kSwatchId = 31005;
 constexpr int kButtonPoints = 10;
-constexpr Colour kChooserStart = 0x808080;
 } // namespace
 
 FavouriteColoursDialog::FavouriteColoursDialog(const FavouritesContext& context)

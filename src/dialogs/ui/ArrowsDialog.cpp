@@ -3,6 +3,7 @@
 #include "dialogs/DrawArrow.h"
 #include "dialogs/ObjectDialogsState.h"
 #include "dialogs/SizeRule.h"
+#include "platform/ui/ColourPicking.h"
 #include "platform/ui/DialogGraphic.h"
 
 #include <QCheckBox>
@@ -38,7 +39,6 @@ enum Id : int {
 constexpr int kFontA = 10;
 constexpr int kFontB = 14;
 constexpr int kFontC = 8;
-constexpr Colour kChooserStart = 0x808080;
 
 int ItemValue(const QComboBox* list) { return static_cast<int>(ReadNumber(list->currentText().left(2))); }
 
@@ -140,19 +140,13 @@ void ArrowsDialog::ConnectControls()
         arrow.headSize = Saturated16(std::llround(kPixelsPerMm * static_cast<double>(ReadNumber(text))));
         DrawPreview();
     });
-    connect(FindControl<QPushButton>(this, kChooseColour), &QPushButton::clicked, this, [this, &arrow] {
-        const Colour chosen = m_colours.Choose(kChooserStart, m_customColours);
-        if (chosen == kDefaultColour)
-            return;
-        arrow.colour = chosen;
+    const auto takeColour = [this, &arrow](Colour colour) {
+        arrow.colour = colour;
         PaintSwatch();
         DrawPreview();
-    });
-    connect(FindControl<DialogGraphic>(this, kSwatch), &DialogGraphic::Clicked, this, [this, &arrow] {
-        arrow.colour = m_selectedColour;
-        PaintSwatch();
-        DrawPreview();
-    });
+    };
+    ChooseOnClick(FindControl<QPushButton>(this, kChooseColour), m_colours, m_customColours, takeColour);
+    TakeSelectedOnClick(FindControl<DialogGraphic>(this, kSwatch), m_selectedColour, takeColour);
     connect(FindControl<QCheckBox>(this, kClosedHead), &QCheckBox::toggled, this, [this, &arrow](bool on) {
         arrow.closedHead = on ? 1 : 0;
         DrawPreview();

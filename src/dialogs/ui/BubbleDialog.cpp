@@ -3,6 +3,7 @@
 #include "dialogs/ObjectDialogsState.h"
 #include "page/BubbleGlyphs.h"
 #include "platform/Surface.h"
+#include "platform/ui/ColourPicking.h"
 #include "platform/ui/DialogGraphic.h"
 
 #include <QCheckBox>
@@ -30,7 +31,6 @@ enum Id : int {
 };
 
 constexpr int kOptionGlyphPoints = 20;
-constexpr Colour kChooserStart = 0x808080;
 
 // The glyph of `code` as an option's picture: dark on transparent, one cell of the size.
 QPixmap GlyphIcon(char code, int points)
@@ -121,19 +121,13 @@ void BubbleDialog::ConnectControls()
             DrawPreview();
         });
     }
-    connect(FindControl<QPushButton>(this, kChooseColour), &QPushButton::clicked, this, [this, &bubble] {
-        const Colour chosen = m_colours.Choose(kChooserStart, m_state.bubbleCustomColours);
-        if (chosen == kDefaultColour)
-            return;
-        bubble.bubbleColour = chosen;
+    const auto takeColour = [this, &bubble](Colour colour) {
+        bubble.bubbleColour = colour;
         PaintSwatch();
         DrawPreview();
-    });
-    connect(FindControl<DialogGraphic>(this, kSwatch), &DialogGraphic::Clicked, this, [this, &bubble] {
-        bubble.bubbleColour = m_selectedColour;
-        PaintSwatch();
-        DrawPreview();
-    });
+    };
+    ChooseOnClick(FindControl<QPushButton>(this, kChooseColour), m_colours, m_state.bubbleCustomColours, takeColour);
+    TakeSelectedOnClick(FindControl<DialogGraphic>(this, kSwatch), m_selectedColour, takeColour);
     connect(FindControl<QPushButton>(this, kSmaller), &QPushButton::clicked, this, [this, &bubble] {
         if (bubble.glyphSize > BubbleSettings::kMinSize)
             --bubble.glyphSize;

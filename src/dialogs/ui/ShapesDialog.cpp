@@ -3,6 +3,7 @@
 #include "dialogs/ObjectDialogsState.h"
 #include "dialogs/SizeRule.h"
 #include "page/DrawShape.h"
+#include "platform/ui/ColourPicking.h"
 #include "platform/ui/DialogGraphic.h"
 
 #include <QCheckBox>
@@ -39,7 +40,6 @@ enum Id : int {
     kAccept = 7035,
 };
 
-constexpr Colour kChooserStart = 0x808080;
 constexpr int kTextBoxPoints = 8;
 
 // The value of a list item: the number its first two characters form.
@@ -190,37 +190,27 @@ void ShapesDialog::ConnectControls()
 
     auto* borderSwatch = FindControl<DialogGraphic>(this, kBorderSwatch);
     auto* fillSwatch = FindControl<DialogGraphic>(this, kFillSwatch);
-    connect(FindControl<QPushButton>(this, kBorderChoose), &QPushButton::clicked, this,
-            [this, &shape, &values, borderSwatch] {
-                const Colour chosen = m_colours.Choose(kChooserStart, values.customColours);
-                if (chosen == kDefaultColour)
-                    return;
-                shape.borderColour = chosen;
-                PaintSwatch(borderSwatch, chosen);
-                DrawPreview();
-            });
-    connect(borderSwatch, &DialogGraphic::Clicked, this, [this, &shape, borderSwatch] {
-        shape.borderColour = m_selectedColour;
-        PaintSwatch(borderSwatch, shape.borderColour);
+    const auto takeBorder = [this, &shape, borderSwatch](Colour colour) {
+        shape.borderColour = colour;
+        PaintSwatch(borderSwatch, colour);
         DrawPreview();
-    });
-    connect(FindControl<QPushButton>(this, kFillChoose), &QPushButton::clicked, this,
-            [this, &shape, &values, fillSwatch] {
-                const Colour chosen = m_colours.Choose(kChooserStart, values.customColours);
-                if (chosen == kDefaultColour)
-                    return;
-                shape.fillColour = chosen;
-                values.savedFillColour = chosen;
-                PaintSwatch(fillSwatch, chosen);
-                DrawPreview();
-            });
-    connect(fillSwatch, &DialogGraphic::Clicked, this, [this, &shape, &values, fillSwatch] {
+    };
+    ChooseOnClick(FindControl<QPushButton>(this, kBorderChoose), m_colours, values.customColours, takeBorder);
+    TakeSelectedOnClick(borderSwatch, m_selectedColour, takeBorder);
+    ChooseOnClick(FindControl<QPushButton>(this, kFillChoose), m_colours, values.customColours,
+                  [this, &shape, &values, fillSwatch](Colour colour) {
+                      shape.fillColour = colour;
+                      values.savedFillColour = colour;
+                      PaintSwatch(fillSwatch, colour);
+                      DrawPreview();
+                  });
+    TakeSelectedOnClick(fillSwatch, m_selectedColour, [this, &shape, &values, fillSwatch](Colour colour) {
         // While the interior is transparent the colour waits in savedFillColour.
         if (values.transparentInterior == 1)
-            values.savedFillColour = m_selectedColour;
+            values.savedFillColour = colour;
         else
-            shape.fillColour = m_selectedColour;
-        PaintSwatch(fillSwatch, m_selectedColour);
+            shape.fillColour = colour;
+        PaintSwatch(fillSwatch, colour);
         DrawPreview();
     });
     connect(FindControl<QCheckBox>(this, kTransparentCheck), &QCheckBox::toggled, this,
