@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -125,6 +126,22 @@ TEST_F(TextPropertiesDialogTest, OpensWithTheDefaults)
     EXPECT_FALSE(faces->isEditable());
     for (int i = 1; i < faces->count(); ++i)
         EXPECT_LE(faces->itemText(i - 1).compare(faces->itemText(i), Qt::CaseInsensitive), 0);
+}
+
+TEST_F(TextPropertiesDialogTest, FaceListNamesEveryFamilyOnceWithoutItsFoundry)
+{
+    Open();
+    auto* faces = Control<QComboBox>(10100);
+    std::set<QString> listed;
+    for (int i = 0; i < faces->count(); ++i) {
+        EXPECT_FALSE(faces->itemText(i).endsWith(QLatin1Char(']'))) << faces->itemText(i).toStdString();
+        EXPECT_TRUE(listed.insert(faces->itemText(i)).second) << faces->itemText(i).toStdString();
+    }
+    for (QString family : QFontDatabase::families()) {
+        if (family.endsWith(QLatin1Char(']')))
+            family.truncate(family.lastIndexOf(QStringLiteral(" [")));
+        EXPECT_EQ(listed.count(family), 1u) << family.toStdString();
+    }
 }
 
 TEST_F(TextPropertiesDialogTest, FaceListSelectsTheFirstFamilyStartingWithTheFace)

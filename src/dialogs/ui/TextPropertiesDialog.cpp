@@ -20,6 +20,24 @@ namespace {
 constexpr int kSmallestSize = 6;
 constexpr int kLargestSize = 70;
 
+// Every font family once, by its name: a family that several foundries supply is listed
+// by Qt once per foundry ("Nimbus Sans [urw]", "Nimbus Sans [UKWN]").
+QStringList FamilyNames()
+{
+    QStringList names;
+    for (QString family : QFontDatabase::families()) {
+        if (family.endsWith(QLatin1Char(']'))) {
+            const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+            if (open > 0)
+                family.truncate(open);
+        }
+        names << family;
+    }
+    names.removeDuplicates();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
 } // namespace
 
 TextPropertiesDialog::TextPropertiesDialog(TextState& state, const Colour& selectedColour, CustomColours& custom,
@@ -110,10 +128,7 @@ void TextPropertiesDialog::FillFaces()
     m_faces->setItemDelegate(new FaceItemDelegate(itemHeight, m_faces));
     m_faces->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_faces->clear();
-    QStringList families = QFontDatabase::families();
-    families.removeDuplicates();
-    families.sort(Qt::CaseInsensitive);
-    m_faces->addItems(families);
+    m_faces->addItems(FamilyNames());
 
     const QString& face = m_state.workingStyle.faceName;
     int match = -1;
