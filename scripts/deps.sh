@@ -14,6 +14,10 @@ packages=(
   python3 python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-x11 python3-pil
   desktop-file-utils appstream
 )
+# The fuzz targets and the full check of scripts/test.sh build with clang and libFuzzer.
+if [ "${CARTELIO_DEPS_FUZZ:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 if [ "${CARTELIO_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$CARTELIO_DEPS_EXTRA"
   packages+=("${extra[@]}")

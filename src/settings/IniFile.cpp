@@ -80,7 +80,8 @@ void IniFile::SetText(const QByteArray& bytes)
         if (end < 0)
             end = text.size();
         QByteArray line = text.mid(begin, end - begin);
-        if (line.endsWith('\r'))
+        // Every CR before the LF goes, so that a rewrite (LF ends) reads back the same.
+        while (line.endsWith('\r'))
             line.chop(1);
         m_lines.push_back(std::move(line));
         begin = end + 1;

@@ -17,8 +17,8 @@ namespace cartelio {
 //   anything else) are kept as they are, as is the order of the file;
 // - SetValue replaces a key's line in place, appends a missing key after the last
 //   non-blank line of its section and a missing section at the end of the file.
-// Lines may end in LF or CR LF; the file is always written with LF line ends. A UTF-8
-// byte order mark is skipped on reading and written back when the file had one. Text is
+// Lines may end in LF, CR LF or several CRs and an LF; the file is always written with LF
+// line ends, so a rewritten file reads back as the same lines. A UTF-8 byte order mark is skipped on reading and written back when the file had one. Text is
 // kept as bytes, so lines in other encodings survive a rewrite unchanged; names and
 // values are handed out decoded as UTF-8. There is no limit on line or value length.
 class IniFile {

@@ -71,14 +71,17 @@ bool IsInstalledExecutableFolder(const QString& executableFolder, const QString&
     return QFileInfo::exists(WithSeparator(executableFolder) + QStringLiteral("../share/applications/cartelio.desktop"));
 }
 
+bool FolderWritable(const QString& folder)
+{
+    return !folder.isEmpty() && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
 ProgramFolderSources CurrentProgramFolderSources()
 {
     ProgramFolderSources sources;
     sources.cartelioHome = qEnvironmentVariable("CARTELIO_HOME");
     sources.executableFolder = QCoreApplication::applicationDirPath();
-    // access() asks the kernel about this process, so read-only mounts and ACLs count too.
-    sources.executableFolderWritable =
-        !sources.executableFolder.isEmpty() && ::access(QFile::encodeName(sources.executableFolder).constData(), W_OK) == 0;
+    sources.executableFolderWritable = FolderWritable(sources.executableFolder);
     sources.xdgConfigHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     sources.homeFolder = QDir::homePath();
     sources.executableInstalled = IsInstalledExecutableFolder(sources.executableFolder, InstalledBinFolder());

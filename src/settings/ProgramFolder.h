@@ -37,6 +37,11 @@ QString InstalledBinFolder();
 // False for an empty executableFolder.
 bool IsInstalledExecutableFolder(const QString& executableFolder, const QString& installedBinFolder);
 
+// True when this process may create files in `folder`, as the kernel decides it
+// (access(W_OK)): read-only mounts and ACLs count, and so do permission bits unless the
+// process has the rights to ignore them.
+bool FolderWritable(const QString& folder);
+
 // The sources of the running program: the environment, QCoreApplication's
 // applicationDirPath(), whether the process may write there (access(W_OK)) and whether
 // it is InstalledBinFolder().

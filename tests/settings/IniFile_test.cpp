@@ -125,6 +125,19 @@ TEST(IniSave, WritesTheFileAndReadsItBack)
     EXPECT_EQ(again.Value(u"s", u"K"), QStringLiteral("1"));
 }
 
+TEST(IniSave, ARewriteReadsBackAsTheSameFile)
+{
+    // Stray CRs before the line ends and at the end of the file, as some editors leave them.
+    IniFile file;
+    file.SetText("; note\r\r\n[S]\r\nk=1\r\r\r\nj=a\rb\n[T\r");
+    const QByteArray once = file.Text();
+    EXPECT_EQ(once, QByteArray("; note\n[S]\nk=1\nj=a\rb\n[T\n"));
+    IniFile again;
+    again.SetText(once);
+    EXPECT_EQ(again.Text(), once);
+    EXPECT_EQ(again.Value(u"S", u"j"), QStringLiteral("a\rb"));
+}
+
 TEST(IniSave, LoadTellsMissingFromUnreadable)
 {
     testing::TempHome home;
