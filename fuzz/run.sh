@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build-fuzz and runs each for a bounded time.
+#   fuzz/run.sh [seconds per target, default 30] [target...]
+# FUZZ_JOBS=N runs N targets at once (default 1, one after the other). New inputs go to
+# build-fuzz/corpus/<target>; the seeds in fuzz/corpus/<target> are only read. Logs are
+# in build-fuzz/logs/<target>.log; a crash, leak, timeout or sanitizer report leaves its
+# input in build-fuzz/artifacts/<target>/ and makes the script exit non-zero.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+shift || true
+build=${CARTELIO_FUZZ_BUILD_DIR:-build-fuzz}
+jobs=${FUZZ_JOBS:-1}
+all=(fuzz_ini fuzz_holidays fuzz_favourites fuzz_textfile fuzz_picture)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCARTELIO_FUZZ=ON -DCARTELIO_BUILD_TESTS=OFF -DCARTELIO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+
+# Input size: the text and holiday readers have limits past the default 4096 bytes.
+max_len() {
+  case "$1" in
+    fuzz_textfile) echo 40000 ;;
+    fuzz_holidays) echo 8192 ;;
+    fuzz_picture) echo 16384 ;;
+    *) echo 4096 ;;
+  esac
+}
+
+# Memory: 2 GiB for every target but the picture one. A picture file may declare up to
+# kMaxPicturePixels (250 million) pixels, which the program then decodes: up to about
+# 1.9 GiB for the decoder's raster (the codecs' allocation limit) and 1 GiB for the page
+# copy, so that target gets 4 GiB. No single allocation may pass 2 GiB in any target.
+rss_limit() {
+  case "$1" in
+    fuzz_picture) echo 4096 ;;
+    *) echo 2048 ;;
+  esac
+}
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+run_one() {
+  local target=$1 work="$build/corpus/$1" artifacts="$build/artifacts/$1/"
+  mkdir -p "$work" "$artifacts" "$build/logs"
+  "$build/fuzz/$target" "$work" "fuzz/corpus/$target" \
+    -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=30 \
+    -rss_limit_mb="$(rss_limit "$target")" -malloc_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$artifacts" >"$build/logs/$target.log" 2>&1
+}
+
+failed=()
+pids=()
+names=()
+wait_one() {
+  local pid=${pids[0]} name=${names[0]}
+  pids=("${pids[@]:1}")
+  names=("${names[@]:1}")
+  if wait "$pid"; then
+    echo "fuzz: $name: $(grep -E '^(stat::number_of_executed_units|#[0-9]+.*DONE)' "$build/logs/$name.log" | tr '\n' ' ')"
+  else
+    echo "fuzz: $name FAILED (see $build/logs/$name.log)"
+    tail -n 40 "$build/logs/$name.log"
+    failed+=("$name")
+  fi
+}
+for target in "${targets[@]}"; do
+  run_one "$target" &
+  pids+=("$!")
+  names+=("$target")
+  [ ${#pids[@]} -lt "$jobs" ] || wait_one
+done
+while [ ${#pids[@]} -gt 0 ]; do wait_one; done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: failed: ${failed[*]}"
+  exit 1
+fi
+echo "fuzz: ${#targets[@]} targets, ${seconds} s each, no finding"
