@@ -30,6 +30,8 @@ void CanvasWidget::Show(const QImage& image)
 void CanvasWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // On a high-density screen each page pixel fills its device pixels unsmoothed.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect area = event->rect();
     painter.fillRect(area, Qt::white);
     if (!m_image.isNull())

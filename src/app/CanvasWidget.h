@@ -10,8 +10,8 @@ class Editor;
 namespace cartelio::ui {
 
 // The canvas (control 1001, "Lienzo"): shows the last page raster it was given, one page
-// pixel per logical pixel from its top-left corner, on white where the raster does not
-// reach. Its size is set by the main window. Mouse input goes to the canvas mouse
+// pixel per logical pixel from its top-left corner (a sharp block of device pixels on a
+// high-density screen), on white where the raster does not reach. Its size is set by the main window. Mouse input goes to the canvas mouse
 // handlers with canvas pixel positions: left press (a double click counts as a press),
 // movement while a button is down, left release and right release. A release is
 // forwarded also when the pointer has left the canvas since the press, with its position
