@@ -44,11 +44,7 @@ protected:
         editor.page.SetView(&view);
         editor.settings.app.soundOff = 0;
     }
-    void TearDown() override
-    {
-        for (auto* dialog : OpenDialogs<ui::ProgramDialog>())
-            delete dialog;
-    }
+    void TearDown() override { ui::DiscardProgramDialogs(); }
 
     // Runs "Insertar Mes de Almanaque" for January 2024 and presses the given button.
     void InsertJanuary2024(int button = 7721)

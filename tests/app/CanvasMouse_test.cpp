@@ -1,11 +1,10 @@
 #include "app/CanvasMouse.h"
 #include "app/Editor.h"
+#include "platform/ui/DialogKit.h"
 #include "support/Fakes.h"
 #include "support/RecordingPageView.h"
 #include "support/TempHome.h"
 
-#include <QApplication>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -42,12 +41,7 @@ struct CanvasMouseTest : ::testing::Test {
         editor.page.backgroundBitmap = Surface(Located(400, 400));
         editor.page.pageBitmap = Surface(Located(400, 400));
     }
-    void TearDown() override
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            widget->close();
-        QApplication::processEvents();
-    }
+    void TearDown() override { ui::DiscardProgramDialogs(); }
 
     int AddSquare(int x, int y, int size, QRgb colour)
     {

@@ -3,9 +3,7 @@
 #include "app/commands/FileCommands.h"
 #include "page/PictureRules.h"
 #include "platform/PictureCodec.h"
-#include "support/Fakes.h"
-#include "support/RecordingPageView.h"
-#include "support/TempHome.h"
+#include "support/EditorTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,17 +38,7 @@ QImage ReadBack(const QString& path)
     return reader.read().convertToFormat(QImage::Format_RGB32);
 }
 
-struct FileCommandsTest : ::testing::Test {
-    testing::TempHome home;
-    testing::FakePrompts fakes;
-    Editor editor{fakes.Get(), home.Folder()};
-    testing::RecordingPageView view;
-
-    void SetUp() override
-    {
-        RunStartup(editor);
-        editor.page.SetView(&view);
-    }
+struct FileCommandsTest : testing::EditorTest {
 
     QString WritePicture(const char* name, const QImage& image)
     {

@@ -4,13 +4,10 @@
 #include "dialogs/ui/ArrowsDialog.h"
 #include "dialogs/ui/BubbleDialog.h"
 #include "dialogs/ui/ShapesDialog.h"
-#include "support/Fakes.h"
-#include "support/RecordingPageView.h"
-#include "support/TempHome.h"
+#include "support/EditorTest.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -30,26 +27,11 @@ std::vector<D*> OpenDialogs()
     return found;
 }
 
-struct ObjectCommandsTest : ::testing::Test {
-    testing::TempHome home;
-    testing::FakePrompts fakes;
-    Editor editor{fakes.Get(), home.Folder()};
-    testing::RecordingPageView view;
-
+struct ObjectCommandsTest : testing::EditorTest {
     void SetUp() override
     {
-        RunStartup(editor);
-        editor.page.SetView(&view);
+        EditorTest::SetUp();
         editor.settings.app.soundOff = 0;
-    }
-    void TearDown() override
-    {
-        std::vector<QPointer<ui::ProgramDialog>> dialogs;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<ui::ProgramDialog*>(widget))
-                dialogs.emplace_back(dialog);
-        for (const QPointer<ui::ProgramDialog>& dialog : dialogs)
-            delete dialog.data();
     }
 
     template <class D>

@@ -2,9 +2,7 @@
 #include "app/Editor.h"
 #include "app/commands/ObjectCommands.h"
 #include "platform/PictureCodec.h"
-#include "support/Fakes.h"
-#include "support/RecordingPageView.h"
-#include "support/TempHome.h"
+#include "support/EditorTest.h"
 
 #include <QFile>
 #include <functional>
@@ -49,16 +47,10 @@ QImage Numbered(int w, int h)
 }
 Colour NumberedColour(int sx, int sy) { return RgbColour(40 * sx + 1, 40 * sy + 1, 9); }
 
-struct PictureInsertionTest : ::testing::Test {
-    testing::TempHome home;
-    testing::FakePrompts fakes;
-    Editor editor{fakes.Get(), home.Folder()};
-    testing::RecordingPageView view;
-
+struct PictureInsertionTest : testing::EditorTest {
     void SetUp() override
     {
-        RunStartup(editor);
-        editor.page.SetView(&view);
+        EditorTest::SetUp();
         editor.settings.app.soundOff = 0;
     }
 

@@ -43,13 +43,7 @@ QByteArray ReadAll(const QString& path)
 class SettingsCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override { editor.page.SetView(&view); }
-    void TearDown() override
-    {
-        for (const char* title : {"Configuracion", "Tamaño Imagenes"})
-            for (QWidget* dialog : Dialogs(QString::fromUtf8(title)))
-                delete dialog;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void TearDown() override { ui::DiscardProgramDialogs(); }
 
     QWidget* OnlyDialog(const char* title)
     {
