@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -73,6 +74,22 @@ TEST(DiscardProgramDialogsTest, LeavesOtherWindowsAlone)
     DiscardProgramDialogs();
     EXPECT_TRUE(dialog.isNull());
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST(LinkComboBoxLabelsTest, OpeningMakesTheLabelOfTheSameCaptionTheBuddyOfItsComboBox)
+{
+    QPointer<ProgramDialog> dialog(new ProgramDialog(QStringLiteral("Prueba"), {300, 120}));
+    // The label may come before or after its box; a caption that names no box stays alone.
+    QComboBox* months = AddComboBox(dialog, 3, QStringLiteral("Mes"), {8, 24, 100, 24}, 10);
+    QLabel* monthLabel = AddLabel(dialog, 4, QStringLiteral("Mes"), {8, 0, 100, 24}, 10);
+    QLabel* sizeLabel = AddLabel(dialog, 5, QStringLiteral("Tamaño"), {120, 0, 100, 24}, 10);
+    QComboBox* sizes = AddComboBox(dialog, 6, QStringLiteral("Tamaño"), {120, 24, 100, 24}, 10);
+    QLabel* other = AddLabel(dialog, 7, QStringLiteral("Otra cosa"), {8, 60, 100, 24}, 10);
+    dialog->Open();
+    EXPECT_EQ(monthLabel->buddy(), months);
+    EXPECT_EQ(sizeLabel->buddy(), sizes);
+    EXPECT_EQ(other->buddy(), nullptr);
+    delete dialog;
 }
 
 } // namespace

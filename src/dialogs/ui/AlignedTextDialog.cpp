@@ -55,9 +55,11 @@ AlignedTextDialog::AlignedTextDialog(AlignedTextSettings& settings, const Colour
     m_frameOn = AddCheckBox(this, kFrameOn, QStringLiteral("Quiero encuadrar el area"), {8, 337, 220, 18}, A);
     m_fillSwatch = new SurfacePanel(this, kFillSwatch, QStringLiteral("Color Fondo Area"), {8, 363, 32, 32});
     m_fillChoose = AddButton(this, kFillChoose, QStringLiteral("..."), {44, 363, 32, 32}, C);
+    NameControl(m_fillChoose, kFillChoose, QStringLiteral("... Color Fondo Area"));
     AddLabel(this, kFillLabel, QStringLiteral("Color Fondo Area"), {80, 370, 190, 15}, A);
     m_borderSwatch = new SurfacePanel(this, kBorderSwatch, QStringLiteral("Color Borde Area"), {8, 400, 32, 32});
     m_borderChoose = AddButton(this, kBorderChoose, QStringLiteral("..."), {44, 400, 32, 32}, C);
+    NameControl(m_borderChoose, kBorderChoose, QStringLiteral("... Color Borde Area"));
     AddLabel(this, kBorderLabel, QStringLiteral("Color Borde Area"), {80, 407, 190, 15}, A);
     auto* cancel = AddButton(this, kCancel, QStringLiteral("Cancelar"), {8, 444, 80, 24}, A);
     auto* accept = AddButton(this, kAccept, QStringLiteral("Aceptar"), {408, 444, 80, 24}, A);

@@ -84,7 +84,8 @@ void ArrowsDialog::BuildControls()
     AddLabel(this, 8011, QStringLiteral("Tamaño Cabeza"), {16, 116, 120, 24}, kFontA);
     AddTextBox(this, kHeadMm, QStringLiteral("Tamaño Cabeza en milimetros"), {136, 114, 56, 23}, kFontC, true);
     AddLabel(this, 8013, QStringLiteral("Color Flecha"), {33, 149, 95, 14}, kFontA);
-    AddButton(this, kChooseColour, QStringLiteral("..."), {136, 144, 56, 24}, kFontB);
+    NameControl(AddButton(this, kChooseColour, QStringLiteral("..."), {136, 144, 56, 24}, kFontB), kChooseColour,
+                QStringLiteral("... Color Flecha"));
     AddGraphic(this, kSwatch, QStringLiteral("Color Flecha"), {200, 144, 88, 24},
                {.bordered = false, .reportsClicks = true});
     AddLabel(this, 8016, QStringLiteral("Grosor linea flecha"), {16, 176, 144, 24}, kFontA);

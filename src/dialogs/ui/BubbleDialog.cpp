@@ -78,7 +78,8 @@ void BubbleDialog::BuildControls()
     }
     AddGraphic(this, kPreview, QStringLiteral("Vista previa"), {90, 7, 600, 600}, {.bordered = false});
     AddLabel(this, kColourLabel, QStringLiteral("Color"), {0, 496, 88, 24}, 14, Qt::AlignCenter);
-    AddButton(this, kChooseColour, QStringLiteral("..."), {8, 527, 72, 32}, 18);
+    NameControl(AddButton(this, kChooseColour, QStringLiteral("..."), {8, 527, 72, 32}, 18), kChooseColour,
+                QStringLiteral("... Color"));
     AddGraphic(this, kSwatch, QStringLiteral("Color"), {8, 575, 72, 32}, {.reportsClicks = true})->Fill(0x808080);
     AddButton(this, kCancel, QStringLiteral("Cancelar"), {8, 616, 72, 24}, 10);
     AddButton(this, kAccept, QStringLiteral("Aceptar"), {620, 616, 72, 24}, 10);

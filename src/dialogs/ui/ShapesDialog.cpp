@@ -93,9 +93,11 @@ void ShapesDialog::BuildControls()
     AddTextBox(this, kRoundingBox, QStringLiteral("Valor Redondeo"), {23, 288, 48, 24}, kTextBoxPoints, true)
         ->setText(QStringLiteral("0"));
     AddLabel(this, 7019, QStringLiteral("Color borde"), {24, 320, 104, 24}, 10);
-    AddButton(this, kBorderChoose, QStringLiteral("..."), {136, 318, 48, 24}, 14);
+    NameControl(AddButton(this, kBorderChoose, QStringLiteral("..."), {136, 318, 48, 24}, 14), kBorderChoose,
+                QStringLiteral("... Color borde"));
     AddGraphic(this, kBorderSwatch, QStringLiteral("Color borde"), {192, 312, 32, 32}, {.reportsClicks = true});
-    AddButton(this, kFillChoose, QStringLiteral("..."), {136, 361, 48, 24}, 14);
+    NameControl(AddButton(this, kFillChoose, QStringLiteral("..."), {136, 361, 48, 24}, 14), kFillChoose,
+                QStringLiteral("... Color interior"));
     AddLabel(this, 7023, QStringLiteral("Color interior"), {24, 363, 104, 24}, 10);
     AddGraphic(this, kFillSwatch, QStringLiteral("Color interior"), {192, 355, 32, 32}, {.reportsClicks = true});
     AddCheckBox(this, kTransparentCheck, QStringLiteral("Color Interior Transparente"), {26, 393, 206, 24}, 10);

@@ -64,8 +64,10 @@ TextPropertiesDialog::TextPropertiesDialog(TextState& state, const Colour& selec
     m_preview = new SurfacePanel(this, kPreview, QStringLiteral("Prueba"), {152, 64, 280, 136});
     m_backLabel = AddLabel(this, kBackLabel, QStringLiteral("Color de fondo"), {0, 216, 152, 24}, B);
     m_backChoose = AddButton(this, kBackChoose, QStringLiteral("..."), {151, 208, 56, 32}, C);
+    NameControl(m_backChoose, kBackChoose, QStringLiteral("... Color de fondo"));
     m_backSwatch = new SurfacePanel(this, kBackSwatch, QStringLiteral("Color de fondo"), {216, 208, 32, 32});
     auto* textChoose = AddButton(this, kTextChoose, QStringLiteral("..."), {151, 249, 56, 32}, C);
+    NameControl(textChoose, kTextChoose, QStringLiteral("... Color de fuente"));
     AddLabel(this, kTextLabel, QStringLiteral("Color de fuente"), {0, 257, 152, 24}, B);
     m_textSwatch = new SurfacePanel(this, kTextSwatch, QStringLiteral("Color de fuente"), {216, 249, 32, 32});
     auto* cancel = AddButton(this, kCancel, QStringLiteral("Cancelar"), {256, 208, 72, 32}, A);

@@ -250,8 +250,25 @@ void ProgramDialog::setVisible(bool visible)
     });
 }
 
+void LinkComboBoxLabels(QWidget* dialog)
+{
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    for (QComboBox* combo : dialog->findChildren<QComboBox*>()) {
+        const QString name = combo->accessibleName();
+        if (name.isEmpty())
+            continue;
+        for (QLabel* label : labels) {
+            if (!label->buddy() && label->text() == name) {
+                label->setBuddy(combo);
+                break;
+            }
+        }
+    }
+}
+
 void ProgramDialog::Open()
 {
+    LinkComboBoxLabels(this);
     show();
     raise();
     activateWindow();

@@ -41,6 +41,12 @@ QListWidget* AddListBox(QWidget* parent, int id, const QString& name, QRect geom
 // Sets the control's object name to its id and its accessible name.
 void NameControl(QWidget* control, int id, const QString& accessibleName);
 
+// Makes each label the buddy of the combo box whose accessible name is the label's caption
+// (the first such label without a buddy). On Linux Qt gives a combo box the item it shows
+// as its accessible name, and a screen reader tells what the box is for by its label.
+// Open() does this for every dialog.
+void LinkComboBoxLabels(QWidget* dialog);
+
 // The control with object name `id` inside `dialog`, or null.
 template <class T>
 T* FindControl(const QWidget* dialog, int id)
