@@ -120,6 +120,15 @@ class Node:
     def button(self, name):
         return self.find(PUSH_BUTTON, name)
 
+    def labels(self):
+        """The names of the nodes this one is labelled by."""
+        names = []
+        for relation in self.acc.get_relation_set():
+            if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY:
+                for index in range(relation.get_n_targets()):
+                    names.append(relation.get_target(index).get_name() or "")
+        return names
+
     # -- actions --
 
     def actions(self):
