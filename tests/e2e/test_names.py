@@ -15,13 +15,17 @@ CONTAINERS = {PANEL, GROUPING}
 
 
 def controls(dialog):
-    """The dialog's controls: its children, and the children of its group boxes."""
+    """The dialog's controls: its children, and the children of its group boxes and of the
+    scroll area that holds them when the dialog does not fit on the screen."""
     found = []
     stack = list(dialog.children())
     while stack:
         node = stack.pop(0)
-        found.append(node)
-        if node.role in CONTAINERS:
+        holder = node.role in ("scroll pane", "viewport") or (
+            node.role == "filler" and not node.name and node.children())
+        if not holder:
+            found.append(node)
+        if holder or node.role in CONTAINERS:
             stack.extend(node.children())
     return found
 
