@@ -1,6 +1,7 @@
 #include "dialogs/ObjectDialogsState.h"
 #include "dialogs/ui/ArrowsDialog.h"
 #include "platform/ui/DialogGraphic.h"
+#include "support/ControlLayout.h"
 #include "support/Fakes.h"
 
 #include <QCheckBox>
@@ -50,6 +51,41 @@ protected:
     QPointer<ArrowsDialog> dialog;
     std::unique_ptr<QSignalSpy> finished;
 };
+
+TEST_F(ArrowsDialogTest, ControlsStandWhereTheTableSays)
+{
+    Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Insertar flechas"));
+    EXPECT_EQ(dialog->size(), QSize(613, 426));
+    cartelio::testing::ExpectControlsAt(dialog, {
+        {8001, {22, 19, 98, 24}, QStringLiteral("Largo flecha")},
+        {8002, {136, 16, 56, 23}, std::nullopt},
+        {8003, {200, 19, 96, 16}, QStringLiteral("en pixeles")},
+        {8004, {136, 48, 56, 23}, std::nullopt},
+        {8005, {22, 51, 98, 24}, QStringLiteral("Largo flecha")},
+        {8006, {200, 51, 96, 16}, QStringLiteral("en milimetros")},
+        {8007, {16, 82, 120, 24}, QStringLiteral("Tamaño Cabeza")},
+        {8008, {136, 80, 56, 23}, std::nullopt},
+        {8009, {195, 83, 120, 16}, QStringLiteral("en pixeles")},
+        {8010, {195, 117, 120, 16}, QStringLiteral("en milimetros")},
+        {8011, {16, 116, 120, 24}, QStringLiteral("Tamaño Cabeza")},
+        {8012, {136, 114, 56, 23}, std::nullopt},
+        {8013, {33, 149, 95, 14}, QStringLiteral("Color Flecha")},
+        {8014, {136, 144, 56, 24}, QStringLiteral("...")},
+        {8015, {200, 144, 88, 24}, std::nullopt},
+        {8016, {16, 176, 144, 24}, QStringLiteral("Grosor linea flecha")},
+        {8017, {16, 200, 192, 24}, std::nullopt},
+        {8018, {16, 232, 288, 24}, QStringLiteral("Cabeza cerrada en forma de triangulo")},
+        {8019, {16, 285, 192, 24}, std::nullopt},
+        {8020, {16, 261, 144, 24}, QStringLiteral("Numero de cabezas")},
+        {8021, {304, 8, 300, 300}, std::nullopt},
+        {8022, {8, 390, 64, 24}, QStringLiteral("Cancelar")},
+        {8023, {541, 390, 64, 24}, QStringLiteral("Aceptar")},
+        {8024, {88, 396, 424, 16}, QStringLiteral("El largo flecha no es el exacto en la renderizacion, lo demas si ...")},
+        {8025, {16, 338, 192, 24}, std::nullopt},
+        {8026, {16, 316, 192, 24}, QStringLiteral("Grados de inclinacion")},
+    });
+}
 
 TEST_F(ArrowsDialogTest, OpensWithTheCurrentSettingsAndPreviewsAnUpwardArrow)
 {

@@ -1,6 +1,7 @@
 #include "dialogs/ObjectDialogsState.h"
 #include "dialogs/ui/BubbleDialog.h"
 #include "platform/ui/DialogGraphic.h"
+#include "support/ControlLayout.h"
 #include "support/Fakes.h"
 
 #include <QCheckBox>
@@ -43,6 +44,40 @@ protected:
     QPointer<BubbleDialog> dialog;
     std::unique_ptr<QSignalSpy> finished;
 };
+
+TEST_F(BubbleDialogTest, ControlsStandWhereTheTableSays)
+{
+    Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bocaditos"));
+    EXPECT_EQ(dialog->size(), QSize(700, 698));
+    cartelio::testing::ExpectControlsAt(dialog, {
+        {10019, {8, 8, 74, 49}, std::nullopt},
+        {10029, {8, 57, 74, 49}, std::nullopt},
+        {10039, {8, 106, 74, 48}, std::nullopt},
+        {10049, {8, 154, 74, 49}, std::nullopt},
+        {10059, {8, 203, 74, 49}, std::nullopt},
+        {10069, {8, 252, 74, 49}, std::nullopt},
+        {10079, {8, 301, 74, 48}, std::nullopt},
+        {10089, {8, 349, 74, 49}, std::nullopt},
+        {10099, {8, 398, 74, 49}, std::nullopt},
+        {10109, {8, 447, 74, 49}, std::nullopt},
+        {10119, {90, 7, 600, 600}, std::nullopt},
+        {10129, {0, 496, 88, 24}, QStringLiteral("Color")},
+        {10139, {8, 527, 72, 32}, QStringLiteral("...")},
+        {10149, {8, 575, 72, 32}, std::nullopt},
+        {10159, {8, 616, 72, 24}, QStringLiteral("Cancelar")},
+        {10169, {620, 616, 72, 24}, QStringLiteral("Aceptar")},
+        {10179, {296, 616, 40, 24}, std::nullopt},
+        {10189, {376, 616, 40, 24}, std::nullopt},
+        {10199, {336, 619, 40, 24}, std::nullopt},
+        {10209, {90, 616, 120, 24}, QStringLiteral("Poner sombra")},
+    });
+    // The options show their glyphs as pictures; the size buttons show arrows.
+    for (int id = 10019; id <= 10109; id += 10)
+        EXPECT_FALSE(Control<QRadioButton>(id)->icon().isNull()) << id;
+    EXPECT_EQ(Control<QPushButton>(10179)->text(), QStringLiteral("\u2190"));
+    EXPECT_EQ(Control<QPushButton>(10189)->text(), QStringLiteral("\u2192"));
+}
 
 TEST_F(BubbleDialogTest, FirstOpeningShowsTheDefaults)
 {

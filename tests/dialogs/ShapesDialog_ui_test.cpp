@@ -1,6 +1,7 @@
 #include "dialogs/ObjectDialogsState.h"
 #include "dialogs/ui/ShapesDialog.h"
 #include "platform/ui/DialogGraphic.h"
+#include "support/ControlLayout.h"
 #include "support/Fakes.h"
 
 #include <QCheckBox>
@@ -56,6 +57,49 @@ protected:
     QPointer<ShapesDialog> dialog;
     std::unique_ptr<QSignalSpy> finished;
 };
+
+TEST_F(ShapesDialogTest, ControlsStandWhereTheTableSays)
+{
+    Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Insertar cuadrados y circulos"));
+    EXPECT_EQ(dialog->size(), QSize(358, 616));
+    cartelio::testing::ExpectControlsAt(dialog, {
+        {7001, {22, 16, 240, 25}, QStringLiteral("Insertar Cuadrado o Rectangulo")},
+        {7002, {22, 41, 240, 24}, QStringLiteral("Insertar Circulo o Elipse")},
+        {7003, {42, 93, 52, 17}, QStringLiteral("Ancho")},
+        {7004, {94, 88, 22, 25}, QStringLiteral("x")},
+        {7006, {114, 93, 54, 16}, QStringLiteral("Alto")},
+        {7007, {41, 116, 48, 24}, std::nullopt},
+        {7008, {108, 116, 48, 24}, std::nullopt},
+        {7009, {24, 72, 152, 80}, QStringLiteral("Pixeles")},
+        {7010, {108, 197, 48, 24}, std::nullopt},
+        {7011, {42, 174, 52, 17}, QStringLiteral("Ancho")},
+        {7012, {94, 169, 22, 25}, QStringLiteral("x")},
+        {7013, {114, 174, 54, 16}, QStringLiteral("Alto")},
+        {7014, {41, 197, 48, 24}, std::nullopt},
+        {7015, {24, 153, 152, 80}, QStringLiteral("Milimetros")},
+        {7016, {24, 240, 328, 24}, QStringLiteral("Borde Cuadrado o Rectangulo Redondeado")},
+        {7017, {23, 264, 328, 24}, QStringLiteral("Valor Redondeo en porcentaje de 0 % a 100 %")},
+        {7018, {23, 288, 48, 24}, std::nullopt},
+        {7019, {24, 320, 104, 24}, QStringLiteral("Color borde")},
+        {7020, {136, 318, 48, 24}, QStringLiteral("...")},
+        {7021, {192, 312, 32, 32}, std::nullopt},
+        {7022, {136, 361, 48, 24}, QStringLiteral("...")},
+        {7023, {24, 363, 104, 24}, QStringLiteral("Color interior")},
+        {7024, {192, 355, 32, 32}, std::nullopt},
+        {7025, {26, 393, 206, 24}, QStringLiteral("Color Interior Transparente")},
+        {7026, {72, 292, 152, 20}, QStringLiteral("Redondeo esquinas")},
+        {7027, {24, 424, 104, 16}, QStringLiteral("Estilo Relleno")},
+        {7028, {23, 442, 200, 24}, std::nullopt},
+        {7029, {23, 490, 200, 24}, std::nullopt},
+        {7030, {24, 472, 104, 16}, QStringLiteral("Estilo linea")},
+        {7031, {24, 540, 200, 24}, std::nullopt},
+        {7032, {25, 522, 104, 16}, QStringLiteral("Grosor linea")},
+        {7033, {184, 80, 160, 152}, std::nullopt},
+        {7034, {8, 584, 72, 24}, QStringLiteral("Cancelar")},
+        {7035, {278, 584, 72, 24}, QStringLiteral("Aceptar")},
+    });
+}
 
 TEST_F(ShapesDialogTest, OpensWithTheCurrentSettingsAndEmptySizeBoxes)
 {
