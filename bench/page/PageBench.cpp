@@ -42,6 +42,12 @@ struct DragScene {
 void BM_DragStep(benchmark::State& state)
 {
     DragScene drag(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const int dragged = drag.scene.editor->canvasMouse.draggedObject;
+    if (dragged < 2) {
+        state.SkipWithError("no object under the pointer");
+        return;
+    }
+    state.counters["kind"] = static_cast<double>(drag.scene.editor->page.objects[dragged].kind);
     for (auto _ : state)
         drag.Step();
     CanvasLeftRelease(*drag.scene.editor, drag.grab);

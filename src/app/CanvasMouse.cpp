@@ -52,6 +52,7 @@ void PickObject(Editor& editor, QPoint position)
         object->dragging = 1;
         editor.page.View().SetPointer(Pointer::Cross);
         editor.canvasMouse.lastDrag = p;
+        editor.canvasMouse.dragComposed = false;
     }
 }
 
@@ -62,10 +63,18 @@ void DragObject(Editor& editor, QPoint position)
         return;
     editor.page.View().SetPointer(Pointer::Cross);
     const QPoint p = RelativeToPage(editor, position);
-    object->x += p.x() - editor.canvasMouse.lastDrag.x();
-    object->y += p.y() - editor.canvasMouse.lastDrag.y();
+    const QPoint delta = p - editor.canvasMouse.lastDrag;
     editor.canvasMouse.lastDrag = p;
+    // The first step recomposes the whole page, so that settings changed since the last
+    // composition show everywhere; from then on only what the object leaves and reaches.
+    if (editor.canvasMouse.dragComposed) {
+        editor.page.MoveObject(editor.canvasMouse.draggedObject, delta);
+        return;
+    }
+    object->x += delta.x();
+    object->y += delta.y();
     editor.page.RefreshPage();
+    editor.canvasMouse.dragComposed = true;
 }
 
 void DropObject(Editor& editor)

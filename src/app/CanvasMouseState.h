@@ -9,6 +9,7 @@ namespace cartelio {
 struct CanvasMouseState {
     int draggedObject = 0;   // index of the object being dragged, 0 for none
     QPoint lastDrag;         // pointer at the previous drag step
+    bool dragComposed = false; // the page was wholly recomposed since the drag began
     bool bandActive = false; // between the left press and release of a cover or underline
     QPoint bandStart;
     QPoint bandEnd;

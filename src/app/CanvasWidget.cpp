@@ -1,6 +1,7 @@
 #include "CanvasWidget.h"
 
 #include "CanvasMouse.h"
+#include "platform/Surface.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,9 +24,20 @@ CanvasWidget::CanvasWidget(Editor& editor, QWidget* parent)
 
 void CanvasWidget::Show(const QImage& image)
 {
+    m_page = nullptr;
     m_image = image;
     update();
 }
+
+void CanvasWidget::ShowPage(const Surface& page, const QRect& area)
+{
+    m_page = &page;
+    m_image = QImage();
+    if (!area.isEmpty())
+        update(area);
+}
+
+const QImage& CanvasWidget::Shown() const { return m_page ? m_page->Image() : m_image; }
 
 void CanvasWidget::paintEvent(QPaintEvent* event)
 {
@@ -33,9 +45,13 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     // On a high-density screen each page pixel fills its device pixels unsmoothed.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect area = event->rect();
-    painter.fillRect(area, Qt::white);
-    if (!m_image.isNull())
-        painter.drawImage(area.topLeft(), m_image, area);
+    const QImage& image = Shown();
+    // White only where the raster does not reach.
+    const QRect covered = area & image.rect();
+    if (covered != area)
+        painter.fillRect(area, Qt::white);
+    if (!covered.isEmpty())
+        painter.drawImage(covered.topLeft(), image, covered);
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event)

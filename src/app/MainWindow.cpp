@@ -55,7 +55,7 @@ MainWindow::MainWindow(Editor& editor, CommandRoutes routes, std::optional<QRect
     m_editor.menu.SetListener([this](CommandId id, int state) { ApplyState(id, state); });
     SetCreatedMenuStates(m_editor.menu);
 
-    m_canvas->Show(m_editor.page.pageBitmap.Image());
+    m_canvas->ShowPage(m_editor.page.pageBitmap, m_editor.page.pageBitmap.Image().rect());
     m_editor.page.SetView(this);
     SizeWindowTo(m_canvas->size(), true);
 }
@@ -172,7 +172,12 @@ QSize MainWindow::ClientSize() const { return m_client->size(); }
 
 QRect MainWindow::CanvasViewport() const { return m_scroll->geometry(); }
 
-void MainWindow::ShowPage(const Surface& page) { m_canvas->Show(page.Image()); }
+// The canvas shows the page raster itself: a drag step copies nothing to show.
+void MainWindow::ShowPage(const Surface& page) { m_canvas->ShowPage(page, page.Image().rect()); }
+
+void MainWindow::ShowPageArea(const Surface& page, const QRect& area) { m_canvas->ShowPage(page, area); }
+
+void MainWindow::HoldShownPage() { m_canvas->Show(m_editor.page.pageBitmap.Image()); }
 
 void MainWindow::FitToPicture(int width, int height)
 {

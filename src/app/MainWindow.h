@@ -51,6 +51,8 @@ public:
     QRect CanvasViewport() const;
 
     void ShowPage(const Surface& page) override;
+    void ShowPageArea(const Surface& page, const QRect& area) override;
+    void HoldShownPage() override;
     void FitToPicture(int width, int height) override;
     void SetCaption(const QString& caption) override;
     void SetPointer(Pointer pointer) override;

@@ -34,4 +34,8 @@ void InstallCalendarRenderers(KindRenderers& renderers, CalendarState& state);
 // The month object's own options copied into `options`, as composition does before drawing it.
 void LoadMonthObjectOptions(const PageObject& object, MonthOptions& options);
 
+// The rectangle outside which drawing the month object changes no pixel: its frame, its
+// name where DrawMonth places it and the day grid with its texts, widened by a margin.
+QRect MonthObjectExtent(const PageObject& object);
+
 } // namespace cartelio

@@ -2,6 +2,7 @@
 
 #include "platform/Surface.h"
 
+#include <algorithm>
 #include <array>
 
 namespace cartelio {
@@ -70,6 +71,24 @@ void DrawArrow(Surface& bitmap, int x, int y, const ArrowSettings& arrow)
     }
     bitmap.SetPenWidth(width);
     bitmap.SetPenStyle(style);
+}
+
+QRect ArrowExtent(int x, int y, const ArrowSettings& arrow)
+{
+    if (arrow.direction < 1 || arrow.direction > 8)
+        return {};
+    const QPoint start(x, y);
+    const QPoint tip = start + ArrowStep(arrow.direction) * arrow.length;
+    QRect extent = QRect(start, tip).normalized();
+    if (arrow.heads != 0) {
+        const Barbs& barbs = kBarbs[static_cast<std::size_t>(arrow.direction - 1)];
+        const int s = arrow.headSize;
+        for (const QPoint& end : {tip + barbs.tip1 * s, tip + barbs.tip2 * s, start + barbs.start1 * s,
+                                  start + barbs.start2 * s})
+            extent |= QRect(end, end);
+    }
+    const int margin = std::max<int>(arrow.penWidth, 1) / 2 + 2;
+    return extent.adjusted(-margin, -margin, margin, margin);
 }
 
 } // namespace cartelio

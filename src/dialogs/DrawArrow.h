@@ -3,6 +3,7 @@
 #include "page/ArrowSettings.h"
 
 #include <QPoint>
+#include <QRect>
 
 namespace cartelio {
 
@@ -19,5 +20,9 @@ QPoint ArrowStep(int direction);
 // head as a triangle. A direction outside 1..8 draws nothing. The bitmap's pen width and
 // style are left as they were. Clipped to the bitmap.
 void DrawArrow(Surface& bitmap, int x, int y, const ArrowSettings& arrow);
+
+// The rectangle outside which DrawArrow of `arrow` from (x, y) changes no pixel: shaft and
+// barbs widened by half the pen and two pixels. Empty for a direction outside 1..8.
+QRect ArrowExtent(int x, int y, const ArrowSettings& arrow);
 
 } // namespace cartelio

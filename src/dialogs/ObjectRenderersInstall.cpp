@@ -1,6 +1,7 @@
 #include "DrawArrow.h"
 #include "ObjectDialogsState.h"
 #include "page/DrawShape.h"
+#include "page/KindExtents.h"
 #include "platform/Surface.h"
 
 namespace cartelio {
@@ -18,6 +19,10 @@ void InstallObjectRenderers(KindRenderers& renderers, ObjectDialogsState& state)
     renderers.Set(ObjectKind::Bubble, [&state](Surface& page, PageObject& object, bool) {
         DrawBubbleObject(page, object, state.bubble.shadow == 1);
     });
+    renderers.SetExtent(ObjectKind::Shape, ShapeExtent);
+    renderers.SetExtent(ObjectKind::Arrow,
+                        [](const PageObject& object) { return ArrowExtent(object.x, object.y, object.arrow); });
+    renderers.SetExtent(ObjectKind::Bubble, BubbleExtent);
 }
 
 } // namespace cartelio

@@ -1,6 +1,7 @@
 #include "TextState.h"
 
 #include "page/AlignedText.h"
+#include "page/KindExtents.h"
 #include "page/TextRenderers.h"
 
 namespace cartelio {
@@ -18,6 +19,9 @@ void InstallTextRenderers(KindRenderers& renderers, TextState& state)
         state.alignedText.areaHeight = static_cast<std::int16_t>(object.height);
         RenderAlignedText(page, object);
     });
+    renderers.SetExtent(ObjectKind::AngledText, AngledTextExtent);
+    renderers.SetExtent(ObjectKind::LinedText, LinedTextExtent);
+    renderers.SetExtent(ObjectKind::AlignedText, AlignedTextExtent);
 }
 
 } // namespace cartelio

@@ -108,6 +108,8 @@ void DrawAlignedTextFrame(Surface& bitmap, int x, int y, int areaWidth, int area
 
 void RenderAlignedText(Surface& page, const PageObject& object)
 {
+    if (page.IsNull())
+        return;   // nothing to draw on, and nothing else to do
     page.SetPenWidth(2);
     if (object.frameOn != 0)
         DrawAlignedTextFrame(page, object.x, object.y, object.width, object.height, object.frameColour,

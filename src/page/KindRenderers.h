@@ -2,6 +2,7 @@
 
 #include "PageObject.h"
 
+#include <QRect>
 #include <array>
 #include <functional>
 
@@ -14,17 +15,35 @@ class Surface;
 // composition draws it, after the renderer, for the kinds of KindHasScreenFrame in
 // screen mode (and FinishInsertion does the same for a new object).
 // A renderer may update the settings record it was bound to, as composition requires.
+// Called with a null surface (0 x 0), a renderer draws nothing but updates its settings
+// record exactly as when it draws: a partial recomposition relies on it to leave the records
+// as a whole composition would.
 using KindRenderer = std::function<void(Surface& page, PageObject& object, bool screenMode)>;
+
+// The page rectangle outside which a kind's renderer changes no pixel when it draws `object`
+// (the red frame not included). Larger than the truth is safe, smaller is not: a partial
+// recomposition redraws only the objects whose extent meets the area it recomposes.
+// An extent must move with the object: the same fields at (x + dx, y + dy) give the
+// rectangle moved by (dx, dy).
+using KindExtent = std::function<QRect(const PageObject& object)>;
 
 // The renderer of each object kind, indexed by the kind code. Each module that owns a
 // kind installs its renderer (see the Install...Renderers functions of the modules);
 // a kind without a renderer is skipped.
+// A kind with a renderer but no extent counts as drawing anywhere (kUnboundedExtent).
 struct KindRenderers {
     std::array<KindRenderer, kObjectKindCount> byKind;
+    std::array<KindExtent, kObjectKindCount> extentByKind;
 
     void Set(ObjectKind kind, KindRenderer renderer) { byKind[static_cast<int>(kind)] = std::move(renderer); }
     const KindRenderer& Get(ObjectKind kind) const;
+    void SetExtent(ObjectKind kind, KindExtent extent) { extentByKind[static_cast<int>(kind)] = std::move(extent); }
+    // The extent of `object` by its kind; empty for a kind without a renderer.
+    QRect Extent(const PageObject& object) const;
 };
+
+// Stands for "anywhere on any page".
+inline const QRect kUnboundedExtent(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29));
 
 // The picture kinds 1, 8, 10 and 11, drawn by the page itself (see PictureRules.h):
 // plain, without the TRANSPARENT_KEY pixels, turned by `rotation`, turned and keyed.

@@ -1,5 +1,8 @@
 #include "Page.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace cartelio {
 
 const KindRenderer& KindRenderers::Get(ObjectKind kind) const
@@ -11,26 +14,190 @@ const KindRenderer& KindRenderers::Get(ObjectKind kind) const
     return byKind[code];
 }
 
+QRect KindRenderers::Extent(const PageObject& object) const
+{
+    const int code = static_cast<int>(object.kind);
+    if (code < 0 || code >= kObjectKindCount || !byKind[code])
+        return {};
+    if (!extentByKind[code])
+        return kUnboundedExtent;
+    return extentByKind[code](object);
+}
+
 Page::Page()
     : pageBitmap(kStartWidth, kStartHeight, kWhite)
 {
     InstallPictureRenderers(renderers);
 }
 
+void Page::DrawObject(Surface& target, PageObject& object, bool screenMode)
+{
+    const bool framed = screenMode && KindHasScreenFrame(object.kind);
+    const bool frameUnder = KindFrameGoesUnder(object.kind);
+    if (framed && frameUnder)
+        DrawObjectFrame(target, object);
+    if (const KindRenderer& renderer = renderers.Get(object.kind))
+        renderer(target, object, screenMode);
+    if (framed && !frameUnder)
+        DrawObjectFrame(target, object);
+}
+
 void Page::ComposePage(bool screenMode)
 {
     const int count = objects.Count();
-    for (int i = 2; i <= count; ++i) {
-        PageObject& object = objects[i];
-        const bool framed = screenMode && KindHasScreenFrame(object.kind);
-        const bool frameUnder = KindFrameGoesUnder(object.kind);
-        if (framed && frameUnder)
-            DrawObjectFrame(pageBitmap, object);
-        if (const KindRenderer& renderer = renderers.Get(object.kind))
-            renderer(pageBitmap, object, screenMode);
-        if (framed && !frameUnder)
-            DrawObjectFrame(pageBitmap, object);
+    for (int i = 2; i <= count; ++i)
+        DrawObject(pageBitmap, objects[i], screenMode);
+}
+
+namespace {
+
+// The fields that decide what a record draws, apart from where: all but x, y, dragging and
+// the bitmap (compared by its cache key).
+bool SameDrawing(const PageObject& a, const PageObject& b)
+{
+    static_assert(sizeof(PageObject) == 248, "a new PageObject field: compare it here");
+    return a.kind == b.kind && a.width == b.width && a.height == b.height && a.backColour == b.backColour &&
+           a.textColour == b.textColour && a.year == b.year && a.month == b.month &&
+           a.borderColour == b.borderColour && a.pointSize == b.pointSize && a.includeHolidays == b.includeHolidays &&
+           a.transparentFill == b.transparentFill && a.framed == b.framed && a.alignment == b.alignment &&
+           a.faceName == b.faceName && a.styleBits == b.styleBits && a.text == b.text && a.rotation == b.rotation &&
+           a.rounded == b.rounded && a.shapeType == b.shapeType && a.fillStyle == b.fillStyle &&
+           a.penStyle == b.penStyle && a.penWidth == b.penWidth && a.cornerRounding == b.cornerRounding &&
+           a.arrow == b.arrow && a.bubbleColour == b.bubbleColour && a.glyph == b.glyph &&
+           a.glyphSize == b.glyphSize && a.frameFill == b.frameFill && a.frameColour == b.frameColour &&
+           a.frameOn == b.frameOn;
+}
+
+} // namespace
+
+QRect Page::ScreenExtent(int index)
+{
+    if (index < 2 || index > objects.Count())
+        return {};
+    const PageObject& object = objects[index];
+    if (m_extents.size() <= static_cast<std::size_t>(index))
+        m_extents.resize(static_cast<std::size_t>(index) + 1);
+    CachedExtent& cached = m_extents[static_cast<std::size_t>(index)];
+    if (!cached.valid || cached.bitmapKey != object.bitmap.cacheKey() || !SameDrawing(cached.fields, object)) {
+        QRect extent = renderers.Extent(object);
+        if (KindHasScreenFrame(object.kind))
+            extent |= QRect(QPoint(object.x, object.y), QPoint(object.x + object.width, object.y + object.height))
+                          .normalized();
+        cached.fields = object;
+        cached.fields.bitmap = QImage();
+        cached.bitmapKey = object.bitmap.cacheKey();
+        cached.relative = extent.translated(-object.x, -object.y);
+        cached.valid = true;
     }
+    return cached.relative.translated(object.x, object.y) & pageBitmap.Image().rect();
+}
+
+void Page::RecomposeArea(const QRect& area)
+{
+    const QRect region = area & pageBitmap.Image().rect();
+    if (!region.isEmpty()) {
+        // The background of the area, white where there is none.
+        QImage& page = pageBitmap.Image();
+        const QImage& background = backgroundBitmap.Image();
+        const QRect covered = region & background.rect();
+        for (int y = region.top(); y <= region.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(page.scanLine(y)) + region.left();
+            const bool inside = !covered.isEmpty() && y >= covered.top() && y <= covered.bottom();
+            if (!inside || covered.width() != region.width())
+                std::fill(row, row + region.width(), ToQRgb(kWhite));
+            if (inside)
+                std::memcpy(row + (covered.left() - region.left()),
+                            reinterpret_cast<const QRgb*>(background.constScanLine(y)) + covered.left(),
+                            static_cast<std::size_t>(covered.width()) * sizeof(QRgb));
+        }
+
+        // Every object that reaches the area, drawn as a whole composition draws it (same
+        // raster, same coordinates, so the same pixels); what it draws outside the area is
+        // put back as it was.
+        const int count = objects.Count();
+        for (int i = 2; i <= count; ++i) {
+            const QRect extent = ScreenExtent(i);
+            if (!extent.intersects(region))
+                continue;
+            if (region.contains(extent)) {
+                DrawObject(pageBitmap, objects[i], true);
+                continue;
+            }
+            SaveExtent(extent);
+            DrawObject(pageBitmap, objects[i], true);
+            RestoreOutside(extent, region);
+        }
+    }
+    LoadLastSettings();
+}
+
+void Page::SaveExtent(const QRect& extent)
+{
+    const QImage& page = pageBitmap.Image();
+    m_saved.resize(static_cast<std::size_t>(extent.width()) * static_cast<std::size_t>(extent.height()));
+    QRgb* to = m_saved.data();
+    for (int y = extent.top(); y <= extent.bottom(); ++y, to += extent.width())
+        std::memcpy(to, reinterpret_cast<const QRgb*>(page.constScanLine(y)) + extent.left(),
+                    static_cast<std::size_t>(extent.width()) * sizeof(QRgb));
+}
+
+void Page::RestoreOutside(const QRect& extent, const QRect& area)
+{
+    QImage& page = pageBitmap.Image();
+    const QRgb* from = m_saved.data();
+    const QRect kept = extent & area;
+    for (int y = extent.top(); y <= extent.bottom(); ++y, from += extent.width()) {
+        auto* row = reinterpret_cast<QRgb*>(page.scanLine(y)) + extent.left();
+        if (y < kept.top() || y > kept.bottom()) {
+            std::memcpy(row, from, static_cast<std::size_t>(extent.width()) * sizeof(QRgb));
+            continue;
+        }
+        const int before = kept.left() - extent.left();
+        const int after = extent.right() - kept.right();
+        std::memcpy(row, from, static_cast<std::size_t>(before) * sizeof(QRgb));
+        std::memcpy(row + (kept.right() + 1 - extent.left()), from + (kept.right() + 1 - extent.left()),
+                    static_cast<std::size_t>(after) * sizeof(QRgb));
+    }
+}
+
+void Page::LoadLastSettings()
+{
+    std::array<int, kObjectKindCount> last{};
+    for (int i = objects.Count(); i >= 2; --i) {
+        const int code = static_cast<int>(objects[i].kind);
+        if (code >= 0 && code < kObjectKindCount && last[static_cast<std::size_t>(code)] == 0)
+            last[static_cast<std::size_t>(code)] = i;
+    }
+    std::sort(last.begin(), last.end());
+    Surface nothing;
+    for (int index : last)
+        if (index != 0)
+            if (const KindRenderer& renderer = renderers.Get(objects[index].kind))
+                renderer(nothing, objects[index], true);
+}
+
+void Page::MoveObject(int index, QPoint delta)
+{
+    if (index < 2 || index > objects.Count())
+        return;
+    const QRect before = ScreenExtent(index);
+    PageObject& object = objects[index];
+    object.x += delta.x();
+    object.y += delta.y();
+    const QRect after = ScreenExtent(index);
+    const QRect both = before | after;
+    const auto area = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
+    if (before.isEmpty() || after.isEmpty() || before.intersects(after) ||
+        area(both) <= area(before) + area(after)) {
+        RecomposeArea(both);
+        ShowPageArea(both);
+        return;
+    }
+    // Far apart: two areas, each recomposed and shown on its own.
+    RecomposeArea(before);
+    RecomposeArea(after);
+    ShowPageArea(before);
+    ShowPageArea(after);
 }
 
 void Page::Recompose()

@@ -5,6 +5,9 @@
 #include "PageView.h"
 #include "platform/Surface.h"
 
+#include <QRect>
+#include <vector>
+
 namespace cartelio {
 
 // The page: its object table, its two rasters and the composition that rebuilds
@@ -35,10 +38,48 @@ public:
     void Recompose();
     // Copies pageBitmap to the canvas and redraws it.
     void ShowPage() { m_view->ShowPage(pageBitmap); }
+    // The same for the part of pageBitmap in `area` only.
+    void ShowPageArea(const QRect& area) { m_view->ShowPageArea(pageBitmap, area); }
+
+    // The part of pageBitmap that object `index` (2..Count()) changes in screen mode: its
+    // kind's extent and its red frame, within the raster; empty when it draws nothing there.
+    // Kept per record while the record's fields other than x, y and dragging stay the same.
+    QRect ScreenExtent(int index);
+
+    // Recomposes `area` of pageBitmap exactly as Recompose would leave it there: the
+    // background (white where there is none) and, in table order, every object whose
+    // ScreenExtent meets the area, drawn in screen mode; what they draw outside it is undone. Pixels outside
+    // the area are untouched, and the settings records the renderers update are left as a
+    // whole composition leaves them (their last object of each kind loaded).
+    void RecomposeArea(const QRect& area);
+
+    // Moves object `index` by `delta` and brings the page up to date as RefreshPage would,
+    // recomposing and showing only the areas the object leaves and reaches.
+    // pageBitmap must hold the whole screen composition from before the move (as
+    // RefreshPage leaves it); afterwards it holds the one after it.
+    void MoveObject(int index, QPoint delta);
 
 private:
+    // One record drawn onto `target` with its red frame in screen mode.
+    void DrawObject(Surface& target, PageObject& object, bool screenMode);
+    // Runs the renderer of the last object of every kind on a null surface.
+    void LoadLastSettings();
+    // Keeps the pixels of `extent` (within the raster); puts back those outside `area`.
+    void SaveExtent(const QRect& extent);
+    void RestoreOutside(const QRect& extent, const QRect& area);
+
+    // ScreenExtent of one record, relative to its (x, y), and what it was made from.
+    struct CachedExtent {
+        PageObject fields;       // the record without its bitmap
+        qint64 bitmapKey = 0;    // QImage::cacheKey of the bitmap
+        QRect relative;
+        bool valid = false;
+    };
+
     NullPageView m_nullView;
     PageView* m_view = &m_nullView;
+    std::vector<CachedExtent> m_extents;
+    std::vector<QRgb> m_saved;   // pixels kept by SaveExtent
 };
 
 } // namespace cartelio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 namespace cartelio {
@@ -12,8 +13,18 @@ enum class Pointer { Arrow, Cross };
 class PageView {
 public:
     virtual ~PageView() = default;
-    // Copies the page raster onto the canvas and redraws it on screen.
+    // Shows the page raster on the canvas and redraws it on screen.
     virtual void ShowPage(const Surface& page) = 0;
+    // The same for the part of the page in `area`; the rest of the canvas keeps what it
+    // shows. A view that cannot do less shows the whole page.
+    virtual void ShowPageArea(const Surface& page, const QRect& area)
+    {
+        (void)area;
+        ShowPage(page);
+    }
+    // Until the next ShowPage, the canvas keeps showing the page as it is now, while the
+    // page raster is used for something else (the composition for a file).
+    virtual void HoldShownPage() {}
     // Fits the canvas (and the window around it) to a picture of this size.
     virtual void FitToPicture(int width, int height) = 0;
     virtual void SetCaption(const QString& caption) = 0;

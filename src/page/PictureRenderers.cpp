@@ -1,5 +1,6 @@
 #include "KindRenderers.h"
 
+#include "KindExtents.h"
 #include "PictureRules.h"
 #include "RasterOutline.h"
 #include "platform/Surface.h"
@@ -33,6 +34,9 @@ void InstallPictureRenderers(KindRenderers& renderers)
     renderers.Set(ObjectKind::RotatedTransparentImage, [](Surface& page, PageObject& object, bool) {
         DrawPicture(page.Image(), object.bitmap, object.x, object.y, object.rotation, true);
     });
+    for (ObjectKind kind : {ObjectKind::Image, ObjectKind::TransparentImage, ObjectKind::RotatedImage,
+                            ObjectKind::RotatedTransparentImage})
+        renderers.SetExtent(kind, PictureExtent);
 }
 
 } // namespace cartelio

@@ -12,6 +12,8 @@ void Fill(QImage& target, long long left, long long top, long long right, long l
     top = std::max(top, 0LL);
     right = std::min<long long>(right, target.width() - 1);
     bottom = std::min<long long>(bottom, target.height() - 1);
+    if (left > right)
+        return;   // wholly left or right of the raster
     for (long long y = top; y <= bottom; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(target.scanLine(static_cast<int>(y)));
         std::fill(row + left, row + right + 1, colour);

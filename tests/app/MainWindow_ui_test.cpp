@@ -140,14 +140,13 @@ TEST(MainWindowTest, WindowIsCentredOnTheAvailableArea)
     EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
 }
 
-TEST(MainWindowTest, ShowPageCopiesThePageOneToOne)
+TEST(MainWindowTest, ShowPageShowsThePageOneToOne)
 {
     WindowFixture f;
     QImage& page = f.editor.page.pageBitmap.Image();
     page.setPixel(10, 20, qRgb(255, 0, 0));
     page.setPixel(793, 954, qRgb(0, 0, 255));
     f.editor.page.ShowPage();
-    page.setPixel(11, 20, qRgb(0, 255, 0));   // after the copy: not shown
 
     const QImage shown = f.window.Canvas()->Shown();
     EXPECT_EQ(shown.pixel(10, 20), qRgb(255, 0, 0));
@@ -157,6 +156,40 @@ TEST(MainWindowTest, ShowPageCopiesThePageOneToOne)
     const QImage grabbed = f.window.Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(grabbed.pixel(10, 20), qRgb(255, 0, 0));
     EXPECT_EQ(grabbed.pixel(11, 20), qRgb(255, 255, 255));
+}
+
+// A drag step shows the area it recomposed, from the page raster itself.
+TEST(MainWindowTest, ShownAreaComesFromThePage)
+{
+    WindowFixture f;
+    f.editor.page.ShowPage();
+    QApplication::processEvents();
+    f.editor.page.pageBitmap.Image().setPixel(30, 40, qRgb(0, 200, 0));
+    f.editor.page.ShowPageArea(QRect(25, 35, 10, 10));
+    QApplication::processEvents();
+    const QImage grabbed = f.window.Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(grabbed.pixel(30, 40), qRgb(0, 200, 0));
+    EXPECT_EQ(f.window.Canvas()->Shown().constBits(), f.editor.page.pageBitmap.Image().constBits())
+        << "shown without a copy";
+}
+
+// While the page raster holds the composition for a file, the canvas keeps the screen's.
+TEST(MainWindowTest, HeldPageStaysShownUntilTheNextShow)
+{
+    WindowFixture f;
+    QImage& page = f.editor.page.pageBitmap.Image();
+    page.setPixel(10, 20, qRgb(255, 0, 0));
+    f.editor.page.ShowPage();
+    f.window.HoldShownPage();
+    page.setPixel(10, 20, qRgb(0, 0, 255));   // after the hold: not shown
+    QApplication::processEvents();
+    QImage grabbed = f.window.Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(grabbed.pixel(10, 20), qRgb(255, 0, 0));
+
+    f.editor.page.ShowPage();
+    QApplication::processEvents();
+    grabbed = f.window.Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(grabbed.pixel(10, 20), qRgb(0, 0, 255));
 }
 
 struct FitCase {

@@ -53,6 +53,7 @@ void SavePicture(Editor& editor)
     if (editor.currentFileName.isEmpty())
         return;
     Page& page = editor.page;
+    page.View().HoldShownPage();   // the file's composition is never shown
     page.pageBitmap.ClearTarget(kWhite);
     if (!page.backgroundBitmap.IsNull())
         page.pageBitmap.CopyBitmap(page.backgroundBitmap);

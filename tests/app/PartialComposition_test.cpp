@@ -1,0 +1,321 @@
+// Dragging recomposes only what the dragged object leaves and reaches: the page, what the
+// canvas was given and the settings records must be those of a whole composition.
+#include "app/CanvasMouse.h"
+#include "app/Editor.h"
+#include "calendar/MonthRenderer.h"
+#include "dialogs/BubbleSettings.h"
+#include "page/ShapeSettings.h"
+#include "support/Fakes.h"
+#include "support/TempHome.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace cartelio {
+namespace {
+
+// A view that keeps what a canvas would show: the whole page on ShowPage, only the area on
+// ShowPageArea.
+class CanvasCopyView : public PageView {
+public:
+    void ShowPage(const Surface& page) override { shown = page.Image().copy(); }
+    void ShowPageArea(const Surface& page, const QRect& area) override
+    {
+        if (shown.size() != page.Size()) {
+            shown = page.Image().copy();
+            return;
+        }
+        const QRect inside = area & shown.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(page.Image().constScanLine(y)) + inside.left(), inside.width(),
+                        reinterpret_cast<QRgb*>(shown.scanLine(y)) + inside.left());
+    }
+    void FitToPicture(int, int) override {}
+    void SetCaption(const QString&) override {}
+    void SetPointer(Pointer) override {}
+
+    QImage shown;
+};
+
+QImage Picture(int w, int h, bool keyed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, keyed && (x + y) % 5 == 0 ? 0xFFFF00FFu : qRgb(40 + x * 3, 200 - y * 2, (x * y) % 256));
+    return image;
+}
+
+PageObject Text(ObjectKind kind, const QString& text, int styleBits, int rotation)
+{
+    PageObject o;
+    o.kind = kind;
+    o.SetFaceName(QStringLiteral("Times New Roman"));
+    o.pointSize = 14;
+    o.styleBits = styleBits;
+    o.SetText(text);
+    o.textColour = RgbColour(10, 20, 160);
+    o.backColour = rotation % 2 ? kNoColour : RgbColour(255, 255, 200);
+    o.rotation = rotation;
+    o.width = 7;
+    o.height = 21;
+    return o;
+}
+
+// Every kind, with the variants whose drawing reaches furthest beyond the box: turned and
+// italic text, wide and dashed pens, all hatches, arrow heads at both ends, framed months
+// and text blocks, turned and keyed pictures.
+std::vector<PageObject> Mix()
+{
+    std::vector<PageObject> mix;
+    for (int rotation : {0, 300, 900, 1800, 2700, 3150})
+        mix.push_back(Text(ObjectKind::AngledText, QStringLiteral("fjÁgy Oferta"), rotation % 600 ? kFontItalic : 0,
+                           rotation));
+    mix.push_back(Text(ObjectKind::AngledText, QStringLiteral("subrayado"), kFontUnderline | kFontBold, 0));
+    for (int alignment : {kAlignLeft, kAlignRight, kAlignCentre}) {
+        PageObject o = Text(ObjectKind::LinedText, QStringLiteral("uno\r\ndos mas largo\r\n\r\nfin"), kFontItalic, 0);
+        o.alignment = static_cast<std::int16_t>(alignment);
+        mix.push_back(o);
+    }
+    for (int alignment : {kAlignLeft, kAlignRight, kAlignCentre, kAlignJustified}) {
+        PageObject o = Text(ObjectKind::AlignedText,
+                            QStringLiteral("Un parrafo que se parte en varias lineas ajustadas al ancho del area "
+                                           "con palabras largasimasquenocabenenningunaparte y cortas"),
+                            alignment == kAlignCentre ? kFontItalic : 0, 0);
+        o.alignment = static_cast<std::int16_t>(alignment);
+        o.width = 120;
+        o.height = 50;
+        o.frameOn = alignment % 2;
+        o.frameColour = RgbColour(0, 120, 0);
+        o.frameFill = RgbColour(230, 230, 255);
+        mix.push_back(o);
+    }
+    for (int i = 0; i < 8; ++i) {
+        ShapeSettings shape;
+        shape.shapeType = i % 2 ? kShapeEllipse : kShapeRectangle;
+        shape.rounded = i % 4 == 2 ? 1 : 0;
+        shape.cornerRounding = 40;
+        shape.fillStyle = i % 7;
+        shape.penStyle = i % 5;
+        shape.penWidth = i % 3 == 0 ? 1 : 2 + i;
+        shape.borderColour = i == 5 ? kNoColour : RgbColour(150, 0, 0);
+        shape.fillColour = i == 6 ? kNoColour : RgbColour(0, 60 + 20 * i, 200);
+        shape.shapeWidth = static_cast<std::int16_t>(40 + 9 * i);
+        shape.shapeHeight = static_cast<std::int16_t>(70 - 5 * i);
+        mix.push_back(ShapeObject(shape));
+    }
+    for (int direction = 1; direction <= 8; ++direction) {
+        PageObject o;
+        o.kind = ObjectKind::Arrow;
+        o.width = 10;
+        o.height = 10;
+        o.arrow.direction = static_cast<std::int16_t>(direction);
+        o.arrow.length = static_cast<std::int16_t>(30 + 5 * direction);
+        o.arrow.heads = static_cast<std::uint8_t>(direction % 3);
+        o.arrow.closedHead = direction % 2;
+        o.arrow.penWidth = static_cast<std::int16_t>(1 + direction % 4);
+        o.arrow.headSize = 9;
+        o.arrow.colour = RgbColour(0, 0, 0);
+        mix.push_back(o);
+    }
+    for (const char* glyph : {"(", "*", "^Y", "}"}) {
+        BubbleSettings bubble;
+        bubble.glyph = glyph;
+        bubble.glyphSize = 40;
+        bubble.bubbleColour = RgbColour(250, 240, 120);
+        mix.push_back(BubbleObject(bubble));
+    }
+    for (int month : {2, 9, 12}) {
+        PageObject o;
+        o.kind = ObjectKind::Month;
+        o.year = 2026;
+        o.month = month;
+        o.pointSize = 9;
+        o.SetFaceName(QStringLiteral("Arial"));
+        o.borderColour = RgbColour(0, 0, 120);
+        o.backColour = RgbColour(220, 255, 220);
+        o.framed = month != 2;
+        o.transparentFill = month == 12;
+        o.includeHolidays = 1;
+        o.alignment = month == 9 ? 2 : 1;
+        const MonthExtent extent = MeasureMonth(o.year, o.month, 0, 0, o.pointSize);
+        o.width = extent.right;
+        o.height = extent.bottom;
+        mix.push_back(o);
+    }
+    const struct {
+        ObjectKind kind;
+        int rotation;
+    } pictures[] = {{ObjectKind::Image, 0},         {ObjectKind::TransparentImage, 0},
+                    {ObjectKind::RotatedImage, 90}, {ObjectKind::RotatedImage, -4},
+                    {ObjectKind::RotatedTransparentImage, 270}, {ObjectKind::RotatedTransparentImage, 180}};
+    for (const auto& p : pictures) {
+        PageObject o;
+        o.kind = p.kind;
+        o.bitmap = Picture(37, 23, p.kind == ObjectKind::TransparentImage || p.kind == ObjectKind::RotatedTransparentImage);
+        o.width = 37;
+        o.height = 23;
+        o.rotation = p.rotation;
+        mix.push_back(o);
+    }
+    return mix;
+}
+
+struct Records {
+    ShapeSettings shape;
+    ArrowSettings arrow;
+    MonthOptions month;
+    std::int16_t areaWidth = 0;
+    std::int16_t areaHeight = 0;
+
+    friend bool operator==(const Records& a, const Records& b)
+    {
+        return a.shape == b.shape && a.arrow == b.arrow && a.month.nameAlignment == b.month.nameAlignment &&
+               a.month.includeHolidays == b.month.includeHolidays &&
+               a.month.transparentFill == b.month.transparentFill && a.month.framed == b.month.framed &&
+               a.areaWidth == b.areaWidth && a.areaHeight == b.areaHeight;
+    }
+};
+
+// The first pixel where two rasters differ, for the failure message.
+QString FirstDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("(%1, %2): %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16)
+                    .arg(b.pixel(x, y), 8, 16);
+    return {};
+}
+
+struct PartialCompositionTest : ::testing::TestWithParam<bool> {
+    testing::TempHome home;
+    testing::FakePrompts fakes;
+    Editor editor{fakes.Get(), home.Folder()};
+    CanvasCopyView view;
+
+    void SetUp() override
+    {
+        editor.page.SetView(&view);
+        if (GetParam()) {
+            // A picture read: background and page become it.
+            const QImage photo = Picture(250, 210, false).scaled(500, 420);
+            editor.page.pageBitmap = Surface(photo);
+            editor.page.backgroundBitmap = Surface(photo);
+        }
+        editor.objectDialogs.bubble.shadow = 1;
+        std::mt19937 place(7);
+        const QSize size = editor.page.pageBitmap.Size();
+        for (PageObject object : Mix()) {
+            object.x = static_cast<int>(place() % static_cast<unsigned>(size.width() - 60)) - 20;
+            object.y = static_cast<int>(place() % static_cast<unsigned>(size.height() - 40)) - 10;
+            const int index = editor.page.objects.Append();
+            editor.page.objects[index] = object;
+        }
+        editor.page.RefreshPage();
+    }
+
+    Records Current() const
+    {
+        return {editor.objectDialogs.shape, editor.objectDialogs.arrow, editor.calendar.monthOptions,
+                editor.text.alignedText.areaWidth, editor.text.alignedText.areaHeight};
+    }
+
+    // Records no composition would leave, so that a step that fails to load them shows.
+    void Scramble()
+    {
+        editor.objectDialogs.shape.penWidth = 77;
+        editor.objectDialogs.shape.shapeWidth = 1;
+        editor.objectDialogs.arrow.direction = 5;
+        editor.objectDialogs.arrow.length = 3;
+        editor.calendar.monthOptions.framed = !editor.calendar.monthOptions.framed;
+        editor.calendar.monthOptions.nameAlignment = NameAlignment::Centre;
+        editor.text.alignedText.areaWidth = 3;
+        editor.text.alignedText.areaHeight = 4;
+    }
+};
+
+TEST_P(PartialCompositionTest, RandomDragsLeaveWhatAWholeCompositionLeaves)
+{
+    std::mt19937 random(GetParam() ? 2024 : 1999);
+    const QSize size = editor.page.pageBitmap.Size();
+    for (int drag = 0; drag < 24; ++drag) {
+        const int index = 2 + static_cast<int>(random() % static_cast<unsigned>(editor.page.objects.Count() - 1));
+        const PageObject& object = editor.page.objects[index];
+        QPoint pointer(object.x + object.width / 2, object.y + object.height / 2);
+        if (!QRect(QPoint(0, 0), size).contains(pointer))
+            continue;
+        CanvasLeftPress(editor, pointer);
+        const int dragged = editor.canvasMouse.draggedObject;
+        ASSERT_GE(dragged, 2);
+        for (int step = 0; step < 6; ++step) {
+            // Mostly small moves; now and then a jump across the page or off its edge.
+            const int reach = step == 3 ? 400 : 25;
+            pointer += QPoint(static_cast<int>(random() % (2 * reach + 1)) - reach,
+                              static_cast<int>(random() % (2 * reach + 1)) - reach);
+            Scramble();
+            CanvasMouseMove(editor, pointer);
+
+            const QImage partial = editor.page.pageBitmap.Image().copy();
+            const QImage shown = view.shown;
+            const Records records = Current();
+            Scramble();
+            editor.page.Recompose();
+            const QImage& whole = editor.page.pageBitmap.Image();
+            const QString where = QStringLiteral("drag %1 of object %2 (kind %3), step %4")
+                                      .arg(drag)
+                                      .arg(dragged)
+                                      .arg(static_cast<int>(editor.page.objects[dragged].kind))
+                                      .arg(step);
+            ASSERT_TRUE(partial == whole) << where.toStdString() << ": " << FirstDifference(partial, whole).toStdString();
+            ASSERT_TRUE(shown == whole) << where.toStdString() << ", canvas: "
+                                        << FirstDifference(shown, whole).toStdString();
+            ASSERT_TRUE(records == Current()) << where.toStdString() << ": settings records";
+        }
+        CanvasLeftRelease(editor, pointer);
+    }
+}
+
+// Each object alone on a grey page changes nothing outside its screen extent.
+TEST_P(PartialCompositionTest, NoObjectDrawsOutsideItsExtent)
+{
+    const QRgb grey = qRgb(128, 128, 128);
+    Page& page = editor.page;
+    const int count = page.objects.Count();
+    for (int i = 2; i <= count; ++i) {
+        page.pageBitmap.Image().fill(grey);
+        PageObject& object = page.objects[i];
+        object.x = 150;
+        object.y = 160;
+        const int saved = page.objects.Count();
+        // Compose this record only: it is the last one while the others are hidden behind it.
+        std::swap(page.objects[i], page.objects[saved]);
+        const QRect extent = page.ScreenExtent(saved);
+        const KindRenderer& renderer = page.renderers.Get(page.objects[saved].kind);
+        ASSERT_TRUE(renderer);
+        renderer(page.pageBitmap, page.objects[saved], true);
+        if (KindHasScreenFrame(page.objects[saved].kind))
+            DrawObjectFrame(page.pageBitmap, page.objects[saved]);
+        const QImage& image = page.pageBitmap.Image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!extent.contains(x, y) && image.pixel(x, y) != grey)
+                    FAIL() << "record " << i << " (kind " << static_cast<int>(page.objects[saved].kind)
+                           << ") draws at (" << x << ", " << y << ") outside its extent";
+        std::swap(page.objects[i], page.objects[saved]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PartialCompositionTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("OnAPicture") : std::string("OnTheBlankPage");
+                         });
+
+} // namespace
+} // namespace cartelio
