@@ -1,8 +1,13 @@
+#include "platform/ui/QtColourChooser.h"
 #include "platform/ui/QtFileChooser.h"
 #include "platform/ui/QtMessagePrompt.h"
 #include "support/TempHome.h"
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -82,6 +87,28 @@ TEST(QtMessagePromptTest, BoxShowsTextTitleAndButtons)
     EXPECT_EQ(question->standardButtons(), QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(question->escapeButton(), question->button(QMessageBox::No));
     EXPECT_TRUE(question->windowTitle().isEmpty());
+}
+
+TEST(QtColourChooserTest, IsOwnedByTheWindowThatAsksForAColour)
+{
+    // A dialog that stays on top would otherwise hide the chooser it opened.
+    QDialog asking;
+    asking.setWindowFlag(Qt::WindowStaysOnTopHint);
+    asking.show();
+    QApplication::setActiveWindow(&asking);
+    ASSERT_EQ(QApplication::activeWindow(), &asking);
+
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&owner] {
+        auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        owner = chooser->parentWidget();
+        chooser->reject();
+    });
+    CustomColours custom{};
+    QtColourChooser colours;
+    EXPECT_EQ(colours.Choose(0x808080, custom), -1);
+    EXPECT_EQ(owner, &asking);
 }
 
 } // namespace

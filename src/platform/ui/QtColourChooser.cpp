@@ -1,5 +1,6 @@
 #include "QtColourChooser.h"
 
+#include <QApplication>
 #include <QColorDialog>
 
 namespace cartelio::ui {
@@ -10,7 +11,9 @@ Colour QtColourChooser::Choose(Colour initial, CustomColours& custom)
     for (int i = 0; i < count; ++i)
         QColorDialog::setCustomColor(i, ToQColor(custom[static_cast<std::size_t>(i)] & 0xFFFFFF));
 
-    QColorDialog dialog(initial < 0 ? QColor(Qt::black) : ToQColor(initial));
+    // Owned by the window in use (the dialog whose button opened it), so that the window
+    // manager keeps it above that window, even above one that stays on top.
+    QColorDialog dialog(initial < 0 ? QColor(Qt::black) : ToQColor(initial), QApplication::activeWindow());
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
 
