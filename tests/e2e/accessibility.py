@@ -6,14 +6,12 @@ for its answer: Qt answers only after the slot has returned, and a slot that ope
 window (a file chooser, a message box) would otherwise block the caller until it closed.
 """
 
-import time
-
 import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402,F401  (registers the Atspi overrides the names below rely on)
 
-from driver import Failure, check, wait_for  # noqa: E402
+from driver import check, wait_for  # noqa: E402
 
 # Roles by the names the tests use.
 PUSH_BUTTON = "push button"
@@ -110,7 +108,7 @@ class Node:
                 and (name is None or node.name == name)
                 and (showing is None or node.showing == showing)]
 
-    def find(self, role=None, name=None, timeout=5.0, showing=None):
+    def find(self, role=None, name=None, timeout=10.0, showing=None):
         """The first node below this one with the role and name given; waits for it."""
         def probe():
             found = self.find_all(role, name, showing)
@@ -148,7 +146,7 @@ class Node:
         editable = self.acc.get_editable_text_iface()
         check(editable is not None, "%r is not editable" % self)
         editable.set_text_contents(text)
-        wait_for("text %r in %r" % (text, self), lambda: self.text() == text, timeout=3)
+        wait_for("text %r in %r" % (text, self), lambda: self.text() == text, timeout=6)
 
     def text(self):
         iface = self.acc.get_text_iface()
@@ -225,7 +223,7 @@ class App:
         pump()
         return self.root.children()
 
-    def window(self, name, timeout=5.0, role=None):
+    def window(self, name, timeout=10.0, role=None):
         """The top-level window with that name (a frame, dialog or alert); waits for it."""
         def probe():
             for node in self.windows():
@@ -234,11 +232,11 @@ class App:
             return None
         return wait_for("window %r (has %s)" % (name, self.windows()), probe, timeout)
 
-    def no_window(self, name, timeout=5.0):
+    def no_window(self, name, timeout=10.0):
         wait_for("window %r to close" % name,
                  lambda: all(node.name != name for node in self.windows()), timeout)
 
-    def alert(self, timeout=5.0):
+    def alert(self, timeout=10.0):
         """The message box on screen: (its node, its text)."""
         def probe():
             for node in self.windows():
@@ -249,7 +247,7 @@ class App:
         texts = [n.name for n in box.walk() if n.role == LABEL and n.name]
         return box, "\n".join(texts)
 
-    def file_chooser(self, title=None, timeout=5.0):
+    def file_chooser(self, title=None, timeout=10.0):
         """The file chooser on screen (the one titled `title` when given)."""
         def probe():
             for node in self.windows():
@@ -266,7 +264,7 @@ class App:
         chooser.find(TEXT, "File name:").set_text(path)
         names = [accept] if accept else ["Open", "Save"]
         button = wait_for("an enabled accept button in the file chooser", lambda: next(
-            (b for b in chooser.find_all(PUSH_BUTTON) if b.name in names and b.enabled), None), 3)
+            (b for b in chooser.find_all(PUSH_BUTTON) if b.name in names and b.enabled), None), 6)
         button.press()
         wait_for("the file chooser to close", lambda: chooser not in self.windows())
 

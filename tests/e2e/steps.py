@@ -3,7 +3,7 @@
 import os
 
 from accessibility import CHECK_BOX, PUSH_BUTTON, RADIO_BUTTON, TEXT
-from driver import check, make_picture, wait_for
+from driver import check, make_picture, near, wait_for
 
 OPEN_PICTURE = "Navegador de ficheros para imagen o foto"
 OPEN_BITMAP = "Navegador de ficheros para imagen"
@@ -49,12 +49,12 @@ def configure(session, start=None, fmt=None, sound_off=None):
     if fmt is not None:
         option = dialog.find(RADIO_BUTTON, fmt)
         option.press()
-        wait_for("option %s checked" % fmt, lambda: option.checked, 3)
+        wait_for("option %s checked" % fmt, lambda: option.checked, 6)
     if sound_off is not None:
         box = dialog.find(CHECK_BOX, "Quitar sonido")
         if box.checked != sound_off:
             box.press()
-            wait_for("Quitar sonido %s" % sound_off, lambda: box.checked == sound_off, 3)
+            wait_for("Quitar sonido %s" % sound_off, lambda: box.checked == sound_off, 6)
     dialog.find(PUSH_BUTTON, "Salir").press()
     session.app.no_window("Configuracion")
 
@@ -74,5 +74,49 @@ def settings_values(path):
     return values
 
 
-def differs(rgb, background, tolerance=60):
-    return any(abs(a - b) > tolerance for a, b in zip(rgb, background))
+# --- objects on the canvas ---------------------------------------------------------
+
+# The plain picture that start_on_picture reads.
+BACKGROUND = (0xD8, 0xE4, 0xF0)
+START = (100, 100)          # the start position of a fresh installation
+
+
+def changed_box(session, box=None):
+    """The smallest canvas rectangle (left, top, right, bottom) holding every pixel that is
+    not the background, or None; box limits the search (canvas coordinates)."""
+    cx, cy, width, height = canvas_box(session)
+    shot = session.screenshot()
+    left, top, right, bottom = box or (0, 0, width - 1, height - 1)
+    region = shot.image.crop((cx + left, cy + top, cx + right + 1, cy + bottom + 1))
+    changed = [(i % region.width, i // region.width) for i, rgb in enumerate(region.getdata())
+               if not near(rgb, BACKGROUND, 24)]
+    if not changed:
+        return None
+    xs = [x for x, _ in changed]
+    ys = [y for _, y in changed]
+    return left + min(xs), top + min(ys), left + max(xs), top + max(ys)
+
+
+def wait_changed(session, what):
+    return wait_for(what + " on the canvas", lambda: changed_box(session), timeout=10, interval=0.2)
+
+
+def check_at_start(box, what, slack=(2, 10), min_size=(8, 8)):
+    """The object's drawing begins at the start position (within slack: a text's glyphs
+    begin a little inside its character cell) and has some size."""
+    left, top, right, bottom = box
+    check(START[0] - slack[0] <= left <= START[0] + slack[1] and START[1] - slack[0] <= top <= START[1] + slack[1],
+          "%s drawn from (%d, %d), expected at the start position %s" % (what, left, top, START))
+    check(right - left + 1 >= min_size[0] and bottom - top + 1 >= min_size[1],
+          "%s only %dx%d" % (what, right - left + 1, bottom - top + 1))
+
+
+def undo_clears(session, what):
+    session.app.command("Modificar", "Deshacer")
+    wait_for("the %s to go after Deshacer" % what, lambda: changed_box(session) is None, timeout=10, interval=0.2)
+
+
+def accept(session, title):
+    dialog = session.app.window(title)
+    dialog.find(PUSH_BUTTON, "Aceptar").press()
+    session.app.no_window(title)

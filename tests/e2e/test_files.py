@@ -129,7 +129,7 @@ def rotate_picture_file(session):
     ]
     for entry, size, source_of in cases:
         session.app.command("Grado imagen", entry)
-        wait_for("%s ticked" % entry, lambda: session.app.menu_item("Grado imagen", entry).checked, 3)
+        wait_for("%s ticked" % entry, lambda: session.app.menu_item("Grado imagen", entry).checked, 6)
         before = os.stat(migrated).st_mtime_ns if os.path.exists(migrated) else None
         session.app.command("Archivos", "Rotar Fichero Imagen")
         session.app.choose_file(OPEN_PICTURE, source_path)

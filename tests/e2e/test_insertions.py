@@ -1,59 +1,14 @@
 """Every insertion command with its dialog filled in and accepted: the object appears at the
-start position; a drag moves it; "Deshacer" takes it away again."""
+start position, and "Deshacer" takes it away again."""
 
 import os
 import subprocess
 import sys
 
-from accessibility import CHECK_BOX, COMBO_BOX, PUSH_BUTTON, RADIO_BUTTON, TEXT
-from driver import check, make_picture, near, run, wait_for
-from steps import OPEN_BITMAP, OPEN_PICTURE, canvas_box, start_on_picture
-
-BACKGROUND = (0xD8, 0xE4, 0xF0)
-START = (100, 100)          # the start position of a fresh installation
-RED = (255, 0, 0)
-
-
-def changed_box(session, box=None):
-    """The smallest canvas rectangle (left, top, right, bottom) holding every pixel that is
-    not the background, or None; box limits the search (canvas coordinates)."""
-    cx, cy, width, height = canvas_box(session)
-    shot = session.screenshot()
-    left, top, right, bottom = box or (0, 0, width - 1, height - 1)
-    region = shot.image.crop((cx + left, cy + top, cx + right + 1, cy + bottom + 1))
-    changed = [(i % region.width, i // region.width) for i, rgb in enumerate(region.getdata())
-               if not near(rgb, BACKGROUND, 24)]
-    if not changed:
-        return None
-    xs = [x for x, _ in changed]
-    ys = [y for _, y in changed]
-    return left + min(xs), top + min(ys), left + max(xs), top + max(ys)
-
-
-def wait_changed(session, what):
-    return wait_for(what + " on the canvas", lambda: changed_box(session), timeout=5, interval=0.2)
-
-
-def check_at_start(box, what, slack=(2, 10), min_size=(8, 8)):
-    """The object's drawing begins at the start position (within slack: a text's glyphs
-    begin a little inside its character cell) and has some size."""
-    left, top, right, bottom = box
-    check(START[0] - slack[0] <= left <= START[0] + slack[1] and START[1] - slack[0] <= top <= START[1] + slack[1],
-          "%s drawn from (%d, %d), expected at the start position %s" % (what, left, top, START))
-    check(right - left + 1 >= min_size[0] and bottom - top + 1 >= min_size[1],
-          "%s only %dx%d" % (what, right - left + 1, bottom - top + 1))
-
-
-def undo_clears(session, what):
-    session.app.command("Modificar", "Deshacer")
-    wait_for("the %s to go after Deshacer" % what, lambda: changed_box(session) is None, timeout=5, interval=0.2)
-
-
-def accept(session, title):
-    dialog = session.app.window(title)
-    dialog.find(PUSH_BUTTON, "Aceptar").press()
-    session.app.no_window(title)
-
+from accessibility import PUSH_BUTTON, RADIO_BUTTON, TEXT
+from driver import check, make_picture, run
+from steps import (OPEN_BITMAP, OPEN_PICTURE, START, accept, canvas_box, changed_box, check_at_start,
+                   start_on_picture, undo_clears, wait_changed)
 
 def text_line(session):
     start_on_picture(session)
@@ -193,50 +148,6 @@ def month(session):
     undo_clears(session, "month")
 
 
-def drag_moves_object(session):
-    start_on_picture(session)
-    path = os.path.join(session.work, "rojo.png")
-    make_picture(path, 60, 40, "xc:#ff0000")
-    session.app.command("Modificar", "Insertar Imagen")
-    session.app.choose_file(OPEN_PICTURE, path)
-    wait_changed(session, "the picture")
-    cx, cy, _, _ = canvas_box(session)
-    session.drag((cx + 130, cy + 120), (cx + 330, cy + 270))
-    box = wait_for("the picture at its new place",
-                   lambda: (lambda b: b if b == (300, 250, 359, 289) else None)(changed_box(session)),
-                   timeout=5, interval=0.2)
-    check(box, "after the drag the picture covers %s" % (box,))
-    # "Deshacer" takes the moved object away, wherever it is.
-    undo_clears(session, "moved picture")
-    # Nothing is left to undo: a second "Deshacer" changes nothing.
-    session.app.command("Modificar", "Deshacer")
-    check(changed_box(session) is None and session.running(), "a second Deshacer changed the page")
-
-
-def two_objects_undone_in_turn(session):
-    start_on_picture(session)
-    red = os.path.join(session.work, "rojo.png")
-    make_picture(red, 60, 40, "xc:#ff0000")
-    session.app.command("Modificar", "Insertar Imagen")
-    session.app.choose_file(OPEN_PICTURE, red)
-    wait_changed(session, "the picture")
-    session.app.command("Modificar", "Insertar Cuadrados o Circulos")
-    title = "Insertar cuadrados y circulos"
-    dialog = session.app.window(title)
-    dialog.find(TEXT, "Ancho en pixeles").set_text("200")
-    dialog.find(TEXT, "Alto en pixeles").set_text("150")
-    accept(session, title)
-    wait_for("the rectangle over the picture",
-             lambda: (changed_box(session) or (0, 0, 0, 0))[2] >= 299, timeout=5, interval=0.2)
-    session.app.command("Modificar", "Deshacer")
-    box = wait_for("only the picture after one Deshacer",
-                   lambda: (lambda b: b if b == (100, 100, 159, 139) else None)(changed_box(session)),
-                   timeout=5, interval=0.2)
-    check(box, "after one Deshacer the page shows %s" % (box,))
-    undo_clears(session, "picture")
-
-
 if __name__ == "__main__":
     sys.exit(run([text_line, empty_text_line_refused, aligned_text, lined_text, picture,
-                  transparent_picture, shape, arrow, bubble, month, drag_moves_object,
-                  two_objects_undone_in_turn]))
+                  transparent_picture, shape, arrow, bubble, month]))

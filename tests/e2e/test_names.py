@@ -68,7 +68,7 @@ def right_click_canvas(session, mode):
     session.app.command("Raton", "Derecha", mode)
     cx, cy, _, _ = canvas_box(session)
     session.xdotool("mousemove", cx + 40, cy + 40)
-    session.xdotool("click", 3)
+    session.xdotool("click", 6)
 
 
 # (title, how to open it, the button that closes it)

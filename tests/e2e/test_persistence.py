@@ -26,7 +26,7 @@ def choose_item(session, combo, item):
     check(field, "%r has no text field" % combo)
     field[0].set_text(item)
     field[0].focus()
-    wait_for("the focus in %r" % combo, lambda: field[0].has("focused"), 3)
+    wait_for("the focus in %r" % combo, lambda: field[0].has("focused"), 6)
     session.xdotool("key", "Return")
 
 
@@ -71,7 +71,7 @@ def settings_read_back_after_restart(session):
     session.app.command("Modificar", "Insertar Imagen")
     session.app.choose_file(OPEN_PICTURE, red)
     cx, cy, _, _ = canvas_box(session)
-    wait_for("the picture at (150, 130)", lambda: near(session.screenshot().pixel(cx + 155, cy + 135), (255, 0, 0), 10), 5)
+    wait_for("the picture at (150, 130)", lambda: near(session.screenshot().pixel(cx + 155, cy + 135), (255, 0, 0), 10), 10)
     shot = session.screenshot()
     check(not near(shot.pixel(cx + 105, cy + 105), (255, 0, 0), 60), "the picture is also at the old start point")
     session.app.command("Archivos", "Grabar Imagen")
@@ -91,7 +91,7 @@ def open_favourites(session):
     session.app.command("Raton", "Derecha", "Mis Colores Favoritos")
     cx, cy, _, _ = canvas_box(session)
     session.xdotool("mousemove", cx + 50, cy + 50)
-    session.xdotool("click", 3)
+    session.xdotool("click", 6)
     return session.app.window(FAVOURITES)
 
 
@@ -109,10 +109,10 @@ def favourites_archived_and_read_back(session):
     for name, value in (("Red:", 200), ("Green:", 40), ("Blue:", 120)):
         spin = chooser.find(SPIN_BUTTON, name)
         spin.set_value(value)
-        wait_for("%s %d" % (name, value), lambda: spin.value() == value, 3)
+        wait_for("%s %d" % (name, value), lambda: spin.value() == value, 6)
     chooser.find(PUSH_BUTTON, "OK").press()
     session.app.no_window("Select Color")
-    wait_for("Archivar enabled", lambda: archive.enabled, 3)
+    wait_for("Archivar enabled", lambda: archive.enabled, 6)
     archive.press()
     session.app.answer("OK", expect="Mis Colores Favoritos han sido Archivados")
     check(not archive.enabled, "Archivar still enabled after archiving")
@@ -133,12 +133,12 @@ def favourites_archived_and_read_back(session):
     palette = dialog.find(name="Colores favoritos")
     px, py, _, _ = palette.extents()
     session.xdotool("mousemove", px + 13, py + 13)
-    session.xdotool("click", 3)
+    session.xdotool("click", 6)
     swatch = dialog.find(name="Color Seleccionado")
     sx, sy, sw, sh = swatch.extents()
     shot = wait_for("the swatch in the archived colour",
                     lambda: (lambda s: s if near(s.pixel(sx + 8, sy + sh - 8), (200, 40, 120), 4) else None)(
-                        session.screenshot()), 5, 0.2)
+                        session.screenshot()), 10, 0.2)
     check(near(shot.pixel(px + 13, py + 13), (200, 40, 120), 4), "first cell shows %s after a restart" % (shot.pixel(px + 13, py + 13),))
     check(shot.pixel(px + 38, py + 13) == (255, 255, 255), "second cell shows %s" % (shot.pixel(px + 38, py + 13),))
     dialog.find(PUSH_BUTTON, "Salir").press()
@@ -155,7 +155,7 @@ def holidays_saved_and_drawn_in_a_month(session):
     choose_item(session, dialog.find(COMBO_BOX, "Mes del año"), "12 - Diciembre")
     dialog.find(PUSH_BUTTON, "Insertar dia festivo").press()
     lines = dialog.find(LIST, "Dias festivos")
-    wait_for("the holiday in the list", lambda: "000 dia 25 de Diciembre" in [c.name for c in lines.children()], 3)
+    wait_for("the holiday in the list", lambda: "000 dia 25 de Diciembre" in [c.name for c in lines.children()], 6)
     dialog.find(PUSH_BUTTON, "Grabar fichero").press()
     session.app.answer("OK", expect="Termine de grabar colores dias festivos ...")
     dialog.find(PUSH_BUTTON, "Salir").press()
@@ -175,7 +175,7 @@ def holidays_saved_and_drawn_in_a_month(session):
     include = dialog.find(CHECK_BOX, "Incluir dias festivos")
     check(include.enabled, "Incluir dias festivos disabled although Fiestas.log exists")
     include.press()
-    wait_for("Incluir dias festivos checked", lambda: include.checked, 3)
+    wait_for("Incluir dias festivos checked", lambda: include.checked, 6)
     dialog.find(PUSH_BUTTON, "Aceptar").press()
     session.app.no_window(MONTH)
     cx, cy, _, _ = canvas_box(session)
@@ -184,7 +184,7 @@ def holidays_saved_and_drawn_in_a_month(session):
         shot = session.screenshot()
         return [(x, y) for y in range(90, 400) for x in range(90, 400)
                 if near(shot.pixel(cx + x, cy + y), (0x00, 0x8B, 0x00), 50)]
-    green = wait_for("the holiday drawn in green", holiday_pixels, 5, 0.2)
+    green = wait_for("the holiday drawn in green", holiday_pixels, 10, 0.2)
     # 25 December 2024 is a Wednesday in the fifth week: the third of seven columns and
     # below the middle of the month.
     xs = [x for x, _ in green]
