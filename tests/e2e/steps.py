@@ -120,3 +120,13 @@ def accept(session, title):
     dialog = session.app.window(title)
     dialog.find(PUSH_BUTTON, "Aceptar").press()
     session.app.no_window(title)
+
+
+def right_click_canvas(session, mode, at=(50, 50)):
+    """Chooses the right-button mode ("Captar Color" or "Mis Colores Favoritos"), waits for
+    its tick (the command has run) and right-clicks the canvas at `at`."""
+    session.app.command("Raton", "Derecha", mode)
+    wait_for("%s ticked" % mode, lambda: session.app.menu_item("Raton", "Derecha", mode).checked, 6)
+    cx, cy, _, _ = canvas_box(session)
+    session.xdotool("mousemove", cx + at[0], cy + at[1])
+    session.xdotool("click", 3)

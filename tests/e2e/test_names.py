@@ -7,7 +7,7 @@ import sys
 
 from accessibility import COMBO_BOX, GROUPING, LABEL, LIST_ITEM, PANEL, PUSH_BUTTON
 from driver import check, make_picture, run
-from steps import canvas_box, read_picture
+from steps import read_picture, right_click_canvas
 
 # Roles whose inner parts (scroll bars, viewports, list items, a combo's own field) belong
 # to the control and are not controls of the dialog.
@@ -62,13 +62,6 @@ def with_picture(session):
     if not os.path.exists(path):
         make_picture(path, 300, 200, "xc:white")
     read_picture(session, path)
-
-
-def right_click_canvas(session, mode):
-    session.app.command("Raton", "Derecha", mode)
-    cx, cy, _, _ = canvas_box(session)
-    session.xdotool("mousemove", cx + 40, cy + 40)
-    session.xdotool("click", 6)
 
 
 # (title, how to open it, the button that closes it)

@@ -7,7 +7,7 @@ import sys
 
 from accessibility import CHECK_BOX, COMBO_BOX, LIST, PUSH_BUTTON, RADIO_BUTTON, SPIN_BUTTON, TEXT
 from driver import check, make_picture, near, read_image, run, wait_for
-from steps import OPEN_PICTURE, canvas_box, configure, read_picture, settings_values
+from steps import OPEN_PICTURE, canvas_box, configure, read_picture, right_click_canvas, settings_values
 
 FAVOURITES = "Tus Colores Favoritos Cargalos y Guardalos"
 HOLIDAYS = "Configurador Dias Festivos"
@@ -88,10 +88,7 @@ def settings_read_back_after_restart(session):
 # --- favourite colours ---------------------------------------------------------------
 
 def open_favourites(session):
-    session.app.command("Raton", "Derecha", "Mis Colores Favoritos")
-    cx, cy, _, _ = canvas_box(session)
-    session.xdotool("mousemove", cx + 50, cy + 50)
-    session.xdotool("click", 6)
+    right_click_canvas(session, "Mis Colores Favoritos")
     return session.app.window(FAVOURITES)
 
 
@@ -133,7 +130,7 @@ def favourites_archived_and_read_back(session):
     palette = dialog.find(name="Colores favoritos")
     px, py, _, _ = palette.extents()
     session.xdotool("mousemove", px + 13, py + 13)
-    session.xdotool("click", 6)
+    session.xdotool("click", 3)
     swatch = dialog.find(name="Color Seleccionado")
     sx, sy, sw, sh = swatch.extents()
     shot = wait_for("the swatch in the archived colour",
