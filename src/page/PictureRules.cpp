@@ -31,6 +31,32 @@ void DrawPicture(QImage& target, const QImage& source, int x, int y, int turnCod
 
     const auto* base = reinterpret_cast<const QRgb*>(pixels.constBits());
     const std::ptrdiff_t line = pixels.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb));
+    if (turnCode == kTurnClockwise || turnCode == kTurnAnticlockwise) {
+        // Quarter turns read the source down its columns: in square tiles, so that the rows
+        // a tile reads stay in the cache.
+        constexpr int kTile = 64;
+        for (int tileTop = top; tileTop < bottom; tileTop += kTile) {
+            const int tileBottom = std::min(tileTop + kTile, bottom);
+            for (int tileLeft = left; tileLeft < right; tileLeft += kTile) {
+                const int tileRight = std::min(tileLeft + kTile, right);
+                for (int dy = tileTop; dy < tileBottom; ++dy) {
+                    const int u = tileLeft - x;
+                    const int v = dy - y;
+                    const int sx = turnCode == kTurnClockwise ? v : w - 1 - v;
+                    const int sy = turnCode == kTurnClockwise ? h - 1 - u : u;
+                    const std::ptrdiff_t step = turnCode == kTurnClockwise ? -line : line;
+                    const QRgb* s = base + static_cast<std::ptrdiff_t>(sy) * line + sx;
+                    QRgb* d = reinterpret_cast<QRgb*>(target.scanLine(dy));
+                    for (int dx = tileLeft; dx < tileRight; ++dx, s += step) {
+                        const QRgb p = *s;
+                        if (!keyed || (p & 0xFFFFFFu) != TRANSPARENT_KEY)
+                            d[dx] = p;
+                    }
+                }
+            }
+        }
+        return;
+    }
     for (int dy = top; dy < bottom; ++dy) {
         const int u = left - x;   // column of the turned picture
         const int v = dy - y;     // row of the turned picture

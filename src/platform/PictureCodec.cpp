@@ -333,13 +333,15 @@ struct JpegErrorManager {
 
 void JpegQuiet(j_common_ptr, int) {}
 
-// Encodes `image` (Format_RGB32) into `out`. No C++ object is created between setjmp and
-// the calls that may jump back to it.
-bool EncodeJpeg(const QImage& image, std::vector<unsigned char>& out)
+// Encodes `image` (Format_RGB32) into `buffer` (malloc'ed, `size` bytes; the caller frees it).
+// No C++ object is created between setjmp and the calls that may jump back to it.
+bool EncodeJpeg(const QImage& image, unsigned char*& buffer, unsigned long& size)
 {
-    std::vector<JSAMPLE> row(static_cast<size_t>(image.width()) * 3);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    // Room for a photo at quality 100 from the start, so that the buffer seldom grows.
+    unsigned long reserved = static_cast<unsigned long>(image.width()) * static_cast<unsigned long>(image.height()) + 65536;
+    unsigned char* const first = static_cast<unsigned char*>(std::malloc(reserved));
+    buffer = first;
+    size = first ? reserved : 0;
     jpeg_compress_struct info;
     JpegErrorManager error;
     info.err = jpeg_std_error(&error.base);
@@ -347,47 +349,51 @@ bool EncodeJpeg(const QImage& image, std::vector<unsigned char>& out)
     error.base.emit_message = JpegQuiet;
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
-        std::free(buffer);
+        if (buffer != first)
+            std::free(buffer);
+        std::free(first);
+        buffer = nullptr;
         return false;
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(image.width());
     info.image_height = static_cast<JDIMENSION>(image.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    // The rows go in as they are: 0xFFRRGGBB words are B, G, R, X bytes in memory.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "Format_RGB32 rows read as BGRX");
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
     for (int c = 0; c < info.num_components; ++c) {
         info.comp_info[c].h_samp_factor = 1;
         info.comp_info[c].v_samp_factor = 1;
     }
-    info.optimize_coding = TRUE;
+    // Standard Huffman tables: the pixels are the same, and the encoder needs no second
+    // pass over the whole picture's coefficients (time and memory of a large photo).
+    info.optimize_coding = FALSE;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(info.next_scanline)));
-        for (int x = 0; x < image.width(); ++x) {
-            row[static_cast<size_t>(x) * 3] = static_cast<JSAMPLE>(qRed(src[x]));
-            row[static_cast<size_t>(x) * 3 + 1] = static_cast<JSAMPLE>(qGreen(src[x]));
-            row[static_cast<size_t>(x) * 3 + 2] = static_cast<JSAMPLE>(qBlue(src[x]));
-        }
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = {const_cast<JSAMPROW>(image.constScanLine(static_cast<int>(info.next_scanline)))};
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    out.assign(buffer, buffer + size);
-    std::free(buffer);
+    if (buffer != first)
+        std::free(first);   // the encoder moved to a larger buffer of its own
     return true;
 }
 
 bool WriteJpeg(const QImage& image, QIODevice& file)
 {
-    std::vector<unsigned char> bytes;
-    if (!EncodeJpeg(image, bytes))
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    if (!EncodeJpeg(image, buffer, size))
         return false;
-    return file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
-           static_cast<qint64>(bytes.size());
+    const bool written =
+        file.write(reinterpret_cast<const char*>(buffer), static_cast<qint64>(size)) == static_cast<qint64>(size);
+    std::free(buffer);
+    return written;
 }
 
 const char* QtFormatName(PictureFormat format)
