@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -27,6 +29,34 @@ constexpr int kMarginLeft = 5;
 constexpr int kMarginTop = 5;
 constexpr int kExtraWidth = 10;
 constexpr int kExtraHeight = 30;
+
+// Which scroll bars a canvas of `canvas` pixels needs in at most `room`, when a vertical
+// bar takes `bars.width()` of the width and a horizontal one `bars.height()` of the height.
+struct ScrollBars {
+    bool horizontal = false;
+    bool vertical = false;
+};
+
+ScrollBars NeededBars(QSize canvas, QSize room, QSize bars)
+{
+    ScrollBars need{canvas.width() > room.width(), canvas.height() > room.height()};
+    // One bar narrows the room of the other direction, which may then need its bar too.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (need.vertical && !need.horizontal)
+            need.horizontal = canvas.width() + bars.width() > room.width();
+        if (need.horizontal && !need.vertical)
+            need.vertical = canvas.height() + bars.height() > room.height();
+    }
+    return need;
+}
+
+// The scroll area's size for `need`: the canvas plus its bars, within room.
+QSize ViewSize(QSize canvas, QSize room, QSize bars, ScrollBars need)
+{
+    const int width = canvas.width() + (need.vertical ? bars.width() : 0);
+    const int height = canvas.height() + (need.horizontal ? bars.height() : 0);
+    return {std::clamp(width, 0, std::max(0, room.width())), std::clamp(height, 0, std::max(0, room.height()))};
+}
 
 } // namespace
 
@@ -200,15 +230,31 @@ QRect MainWindow::AvailableArea() const
     return screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
 }
 
+QSize MainWindow::ScrollBarSizes() const
+{
+    const bool spaced = m_scroll->style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, m_scroll);
+    const int spacing = spaced ? m_scroll->style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, m_scroll) : 0;
+    return {m_scroll->verticalScrollBar()->sizeHint().width() + spacing,
+            m_scroll->horizontalScrollBar()->sizeHint().height() + spacing};
+}
+
 void MainWindow::SizeWindowTo(QSize canvasSize, bool centre)
 {
     const QRect available = AvailableArea();
     // The frame around the window, known once it has been shown.
     const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
-    const int width = std::min(canvasSize.width() + kExtraWidth, available.width() - frame.width());
-    const int barHeight = menuBar()->heightForWidth(width);
+    const QSize largest = available.size() - frame;
+    const QSize bars = ScrollBarSizes();
+    // The menu bar's height depends on the width, which depends on the bars: settle the
+    // width with the menu bar of the widest window first, then measure it for that width.
+    int barHeight = menuBar()->heightForWidth(largest.width());
+    QSize room(largest.width() - kExtraWidth, largest.height() - barHeight - kExtraHeight);
+    const int width = ViewSize(canvasSize, room, bars, NeededBars(canvasSize, room, bars)).width() + kExtraWidth;
+    barHeight = menuBar()->heightForWidth(width);
+    room.setHeight(largest.height() - barHeight - kExtraHeight);
+    room.setWidth(width - kExtraWidth);
     const int clientHeight =
-        std::min(canvasSize.height() + kExtraHeight, available.height() - frame.height() - barHeight);
+        ViewSize(canvasSize, room, bars, NeededBars(canvasSize, room, bars)).height() + kExtraHeight;
     const QSize outer(width, barHeight + clientHeight);
     setMinimumSize(0, 0);
     resize(outer);
@@ -229,8 +275,13 @@ void MainWindow::PlaceScrollArea()
 {
     const QSize room = m_client->size() - QSize(kExtraWidth, kExtraHeight);
     const QSize canvas = m_canvas->size();
-    m_scroll->setGeometry(kMarginLeft, kMarginTop, std::clamp(canvas.width(), 0, std::max(0, room.width())),
-                          std::clamp(canvas.height(), 0, std::max(0, room.height())));
+    const QSize bars = ScrollBarSizes();
+    const ScrollBars need = NeededBars(canvas, room, bars);
+    // Only the bars needed, so that a vertical bar never calls for a horizontal one that
+    // the width could have spared.
+    m_scroll->setHorizontalScrollBarPolicy(need.horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(need.vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_scroll->setGeometry(QRect(QPoint(kMarginLeft, kMarginTop), ViewSize(canvas, room, bars, need)));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

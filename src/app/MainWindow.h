@@ -26,7 +26,9 @@ class CanvasWidget;
 // The main window "Cartelio": the menu bar built from MenuBarTree(), and below it the
 // client area holding the canvas at (5, 5) with 5 pixels to its right and 25 below it
 // (794 x 955 in an 804 x 985 client at start). The window is never larger than the
-// available screen area; a canvas that does not fit scrolls, never scaled. The title
+// available screen area; a canvas that does not fit scrolls, never scaled. The window
+// widens (or heightens) by a scroll bar where the area allows, so that a canvas too
+// high but not too wide shows only the vertical bar, and the other way round. The title
 // bar carries no buttons where the window manager honours that; closing the window
 // through the window manager is "Salir".
 //
@@ -73,7 +75,11 @@ private:
     void ApplyState(CommandId id, int state);
     void Exit();
     QRect AvailableArea() const;
+    // Sizes the window for a canvas of canvasSize within the available area: room for the
+    // canvas and the scroll bars it needs, and no more than the area.
     void SizeWindowTo(QSize canvasSize, bool centre);
+    // Width of a vertical scroll bar, height of a horizontal one.
+    QSize ScrollBarSizes() const;
     void PlaceScrollArea();
     bool AcceptsDrop(const QMimeData* data) const;
 

@@ -196,16 +196,17 @@ struct FitCase {
     const char* name;
     QRect screen;
     QSize picture;
-    int clientWidth;    // expected area below the menu bar; -1: the screen's width
-    int clientHeight;   // -1: the rest of the screen below the menu bar
-    bool scrolls;
+    int clientWidth;    // expected area below the menu bar, before any vertical bar; -1: the screen's width
+    int clientHeight;   // before any horizontal bar; -1: the rest of the screen below the menu bar
+    bool horizontalBar;
+    bool verticalBar;
 };
 
 void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
 
 class FitToPictureTest : public ::testing::TestWithParam<FitCase> {};
 
-TEST_P(FitToPictureTest, SizesCanvasAndWindowWithinTheScreen)
+TEST_P(FitToPictureTest, SizesCanvasAndWindowWithinTheScreenWithOnlyTheBarsNeeded)
 {
     const FitCase& c = GetParam();
     WindowFixture f(c.screen);
@@ -213,31 +214,48 @@ TEST_P(FitToPictureTest, SizesCanvasAndWindowWithinTheScreen)
     QApplication::processEvents();
 
     EXPECT_EQ(f.window.Canvas()->size(), c.picture);   // never scaled
-    // Whatever frame the window system puts around the window also has to fit.
-    const QSize frame = f.window.frameGeometry().size() - f.window.geometry().size();
-    const int clientWidth = c.clientWidth >= 0 ? c.clientWidth : c.screen.width() - frame.width();
-    const int clientHeight =
-        c.clientHeight >= 0 ? c.clientHeight : c.screen.height() - frame.height() - f.window.menuBar()->height();
-    EXPECT_EQ(f.window.ClientSize(), QSize(clientWidth, clientHeight));
-    EXPECT_TRUE(c.screen.contains(f.window.frameGeometry()));
-    const QRect viewport = f.window.CanvasViewport();
-    EXPECT_EQ(viewport.topLeft(), QPoint(5, 5));
     auto* scroll = f.window.findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
-    EXPECT_EQ(scroll->horizontalScrollBar()->maximum() > 0 || scroll->verticalScrollBar()->maximum() > 0, c.scrolls);
-    if (!c.scrolls) {
-        EXPECT_EQ(viewport.size(), c.picture);
+    QScrollBar* horizontal = scroll->horizontalScrollBar();
+    QScrollBar* vertical = scroll->verticalScrollBar();
+    // Whatever frame the window system puts around the window also has to fit.
+    const QSize frame = f.window.frameGeometry().size() - f.window.geometry().size();
+    const int clientWidth = c.clientWidth >= 0 ? c.clientWidth + (c.verticalBar ? vertical->sizeHint().width() : 0)
+                                               : c.screen.width() - frame.width();
+    const int clientHeight = c.clientHeight >= 0
+                                 ? c.clientHeight + (c.horizontalBar ? horizontal->sizeHint().height() : 0)
+                                 : c.screen.height() - frame.height() - f.window.menuBar()->height();
+    EXPECT_EQ(f.window.ClientSize(), QSize(clientWidth, clientHeight));
+    EXPECT_TRUE(c.screen.contains(f.window.frameGeometry()));
+    EXPECT_EQ(f.window.CanvasViewport().topLeft(), QPoint(5, 5));
+
+    EXPECT_EQ(horizontal->isVisible(), c.horizontalBar);
+    EXPECT_EQ(vertical->isVisible(), c.verticalBar);
+    EXPECT_EQ(horizontal->maximum() > 0, c.horizontalBar);
+    EXPECT_EQ(vertical->maximum() > 0, c.verticalBar);
+    // A direction without a bar shows the whole canvas.
+    if (!c.horizontalBar) {
+        EXPECT_EQ(scroll->viewport()->width(), c.picture.width());
+    }
+    if (!c.verticalBar) {
+        EXPECT_EQ(scroll->viewport()->height(), c.picture.height());
     }
 }
 
+const QRect kSmallScreen(0, 0, 1024, 768);
+
 INSTANTIATE_TEST_SUITE_P(
     Pictures, FitToPictureTest,
-    ::testing::Values(FitCase{"Small", kLargeScreen, {300, 200}, 310, 230, false},
-                      FitCase{"StartSize", kLargeScreen, {794, 955}, 804, 985, false},
-                      FitCase{"Wide", kLargeScreen, {1500, 400}, 1510, 430, false},
-                      FitCase{"TooLargeForScreen", QRect(0, 0, 1024, 768), {2000, 1500}, -1, -1, true},
-                      FitCase{"TooHighOnly", QRect(0, 0, 1024, 768), {600, 1200}, 610, -1, true},
-                      FitCase{"OffsetScreen", QRect(200, 100, 900, 700), {1000, 300}, -1, 330, true}),
+    ::testing::Values(FitCase{"Small", kLargeScreen, {300, 200}, 310, 230, false, false},
+                      FitCase{"StartSize", kLargeScreen, {794, 955}, 804, 985, false, false},
+                      FitCase{"Wide", kLargeScreen, {1500, 400}, 1510, 430, false, false},
+                      FitCase{"FitsSmallScreen", kSmallScreen, {1000, 700}, 1010, 730, false, false},
+                      FitCase{"TallerOnly", kSmallScreen, {600, 1200}, 610, -1, false, true},
+                      FitCase{"WiderOnly", kSmallScreen, {2000, 300}, -1, 330, true, false},
+                      FitCase{"TallerAndWider", kSmallScreen, {2000, 1500}, -1, -1, true, true},
+                      // Taller, and as wide as the screen leaves no room for the vertical bar.
+                      FitCase{"TallerWithoutRoomForItsBar", kSmallScreen, {1009, 1200}, -1, -1, true, true},
+                      FitCase{"OffsetScreen", QRect(200, 100, 900, 700), {1000, 300}, -1, 330, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainWindowTest, PointerAndCaption)

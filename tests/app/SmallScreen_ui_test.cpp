@@ -31,12 +31,14 @@ TEST(SmallScreenTest, StartUpWindowFitsA1366By768ScreenAndTheCanvasScrolls)
         QTest::qWait(25);
 
     EXPECT_TRUE(screen.contains(window.frameGeometry()));
-    EXPECT_EQ(window.ClientSize().width(), 804);
+    // Widened by the vertical bar, so that no horizontal one is needed.
+    EXPECT_EQ(window.ClientSize().width(), 804 + window.findChild<QScrollArea*>()->verticalScrollBar()->sizeHint().width());
     EXPECT_LT(window.ClientSize().height(), 768 - window.menuBar()->height() + 1);
     EXPECT_EQ(window.Canvas()->size(), QSize(794, 955));
     auto* scroll = window.findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 955 - 768);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
     // Scrolled to the end, the canvas's last row comes into view.
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     const QPoint lastRow = window.Canvas()->mapTo(scroll->viewport(), QPoint(0, 954));
