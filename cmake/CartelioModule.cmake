@@ -8,6 +8,11 @@ target_compile_options(cartelio_warnings INTERFACE -Wall -Wextra -Wpedantic)
 if(CARTELIO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # GCC's static bounds warning misfires on instrumented code (reads through Qt's
+  # endian helpers from a QByteArray); AddressSanitizer checks those bounds at run time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-array-bounds)
+  endif()
 endif()
 
 # The fuzz build (clang only): every library instrumented for libFuzzer's coverage and

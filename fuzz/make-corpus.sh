@@ -28,6 +28,8 @@ def holiday(day, month, colour, deleted=0):
 write("corpus/fuzz_holidays/three.log", holiday(1, 1, 0x0000FF) + holiday(6, 1, 0x00FF00) + holiday(25, 12, 0xFF0000))
 write("corpus/fuzz_holidays/damaged.log", holiday(32, 1, 1) + holiday(3, 13, 2) + holiday(29, 2, 3, 1) + b"\x01\x02\x03")
 write("corpus/fuzz_holidays/empty.log", b"")
+# One record more than the list holds.
+write("corpus/fuzz_holidays/full.log", b"".join(holiday(i % 28 + 1, i % 12 + 1, i) for i in range(402)))
 
 # Mis Colores.log: 24-byte records left, right, top, bottom (int32), column, row (int16), colour.
 def cell(row, column, colour):
@@ -41,6 +43,8 @@ write("corpus/fuzz_favourites/few.log", cell(0, 0, 0x123456) + cell(9, 12, 0xABC
 write("corpus/fuzz_textfile/lines.txt", b"a\nbb\r\n\nccc")
 write("corpus/fuzz_textfile/cp1252.txt", b"Espa\xf1a\r\n\x80 \x93ma\xf1ana\x94\r\n")
 write("corpus/fuzz_textfile/utf8.txt", b"\xef\xbb\xbfEspa\xc3\xb1a \xe2\x82\xac\n\n\n")
+# Past the 9999 code units the text keeps.
+write("corpus/fuzz_textfile/long.txt", b"".join(b"linea %04d de prueba\r\n" % i for i in range(500)))
 PY
 
 # Pictures: one small file of each format.
