@@ -24,11 +24,11 @@ status=0
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 2>&1 | tee "$log" || status=1
 
 if [ "$full" = 1 ]; then
-  echo "== Sanitizer suite (build-asan)"
+  echo "== Sanitizer suite (build-asan), ${SECONDS} s in"
   bash scripts/sanitize.sh || { echo "sanitizer suite FAILED"; status=1; }
-  echo "== Fuzz pass (build-fuzz)"
+  echo "== Fuzz pass (build-fuzz), ${SECONDS} s in"
   bash fuzz/run.sh "${FUZZ_SECONDS:-30}" || { echo "fuzz pass FAILED"; status=1; }
-  echo "== Normal suite"
+  echo "== Done in ${SECONDS} s. Normal suite:"
   grep -E '^[0-9]+% tests passed' "$log" || true
   grep -E '^Total Test time' "$log" || true
 fi
