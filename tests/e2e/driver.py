@@ -8,6 +8,7 @@ through xdotool; the screen is read from `import -window root` screenshots.
 The process can talk to one accessibility bus only, so one Session lives per process.
 """
 
+import ctypes
 import os
 import shutil
 import signal
@@ -21,6 +22,7 @@ import uuid
 SCREEN_WIDTH = 1600
 SCREEN_HEIGHT = 1200
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+PR_SET_CHILD_SUBREAPER = 36
 
 
 class Failure(AssertionError):
@@ -95,6 +97,17 @@ def _alive(pid):
         return False
 
 
+def _reap():
+    """Collects every ended child of this process."""
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
 def _end(pids, grace=3.0):
     for sig in (signal.SIGTERM, signal.SIGKILL):
         for pid in pids:
@@ -166,6 +179,9 @@ class Session:
     # -- start-up --
 
     def start(self):
+        # Orphans of the processes started here (the daemons that fork away) become this
+        # process's children rather than init's, so that they are found and reaped.
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         self.env = dict(os.environ)
         for key in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
                     "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER"):
@@ -312,16 +328,15 @@ class Session:
                 if pid != own and _alive(pid) and _has_marker(pid, self.marker)]
 
     def close(self):
-        roots = set(self.started)
-        doomed = _descendants(roots) | {pid for pid in roots if _alive(pid)}
-        doomed |= set(self.leftovers())
-        # The program first, the buses and the display last.
-        order = sorted(doomed, key=lambda pid: -self.started.index(pid) if pid in self.started else -10**9)
+        # The program first, then the buses and the display with what they started.
         if self.program is not None:
             _end([self.program.pid])
             self.program.wait()
             self.program = None
-        _end([pid for pid in order if _alive(pid)])
+        roots = set(self.started)
+        doomed = _descendants(roots) | {pid for pid in roots if _alive(pid)} | set(self.leftovers())
+        _end([pid for pid in doomed if _alive(pid)])
+        _reap()
         left = self.leftovers()
         if os.environ.get("CARTELIO_E2E_KEEP"):
             print("e2e: kept", self.work)
