@@ -31,18 +31,24 @@ void ReadPictureFrom(Editor& editor, const QString& path)
     editor.currentFileName = path;
     if (!FileExists(editor.currentFileName))
         return;
-    const QImage picture = LoadPictureBitmap(editor.currentFileName, editor.Messages());
+    QImage picture = LoadPictureBitmap(editor.currentFileName, editor.Messages());
     if (picture.isNull())
         return;
+    const QSize size = picture.size();
 
     Page& page = editor.page;
     page.objects.Reset();
     editor.canvasMouse = CanvasMouseState{};
     for (CommandId id : kPictureItems)
         editor.menu.SetState(id, kMenuEnabled);
-    page.pageBitmap = Surface(picture);
+    // One raster for both until the page is first drawn on: the old rasters go first, and
+    // the picture read is not kept beside them.
+    page.pageBitmap = Surface();
+    page.backgroundBitmap = Surface();
     page.backgroundBitmap = Surface(picture);
-    page.View().FitToPicture(picture.width(), picture.height());
+    picture = QImage();
+    page.pageBitmap = page.backgroundBitmap;
+    page.View().FitToPicture(size.width(), size.height());
     page.View().SetCaption(FileNamePart(editor.currentFileName));
     page.ShowPage();
 }
