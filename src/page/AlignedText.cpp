@@ -36,7 +36,65 @@ std::pair<QString, QString> SplitAtWidth(const Surface& surface, const QString& 
     return {text.left(j), text.mid(j)};
 }
 
+namespace {
+
+bool SameFont(const Font& a, const Font& b)
+{
+    return a.face == b.face && a.points == b.points && a.styleBits == b.styleBits && a.charset == b.charset &&
+           a.pitchAndFamily == b.pitchAndFamily && a.escapement == b.escapement;
+}
+
+// The last blocks wrapped: a drag redraws the same blocks at every step, and wrapping
+// (measuring many heads of the text) is most of an aligned block's cost.
+struct WrapMemo {
+    struct Entry {
+        QString text;
+        Font font;
+        int areaWidth = 0;
+        WrappedLines lines;
+    };
+    static constexpr std::size_t kEntries = 32;
+    std::array<Entry, kEntries> entries;
+    std::size_t next = 0;
+    std::size_t used = 0;
+
+    const WrappedLines* Find(const QString& text, const Font& font, int areaWidth) const
+    {
+        for (std::size_t i = 0; i < used; ++i) {
+            const Entry& e = entries[i];
+            if (e.areaWidth == areaWidth && SameFont(e.font, font) && e.text == text)
+                return &e.lines;
+        }
+        return nullptr;
+    }
+    void Keep(const QString& text, const Font& font, int areaWidth, const WrappedLines& lines)
+    {
+        entries[next] = {text, font, areaWidth, lines};
+        next = (next + 1) % kEntries;
+        used = std::max(used, next == 0 ? kEntries : next);
+    }
+};
+
+WrappedLines Wrap(const Surface& surface, const QString& text, int areaWidth);
+
+} // namespace
+
 WrappedLines WrapAlignedText(const Surface& surface, const QString& text, int areaWidth)
+{
+    // Measurements depend only on the font (every raster is 96 dpi): the same text, font
+    // and width wrap the same way.
+    thread_local WrapMemo memo;
+    const Font& font = surface.CurrentFont();
+    if (const WrappedLines* known = memo.Find(text, font, areaWidth))
+        return *known;
+    WrappedLines lines = Wrap(surface, text, areaWidth);
+    memo.Keep(text, font, areaWidth, lines);
+    return lines;
+}
+
+namespace {
+
+WrappedLines Wrap(const Surface& surface, const QString& text, int areaWidth)
 {
     WrappedLines lines;
     // lines[0] is line 1.
@@ -50,6 +108,8 @@ WrappedLines WrapAlignedText(const Surface& surface, const QString& text, int ar
     }
     return lines;
 }
+
+} // namespace
 
 int JustificationExtra(int width, int widest, bool hasBlank)
 {

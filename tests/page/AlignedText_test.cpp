@@ -2,6 +2,7 @@
 #include "page/TextRenderers.h"
 #include "platform/Surface.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace cartelio {
@@ -266,6 +267,28 @@ TEST(RenderAlignedText, FrameOnlyWhenOnAndTheObjectsOwnBackground)
     EXPECT_EQ(framed.GetPixel(55, 80), kRed);
     EXPECT_EQ(framed.GetPixel(60, 60), 0x00FF00);
     EXPECT_EQ(framed.PenWidth(), 1);
+}
+
+// Wrapping the same text again in another font or width is not answered from an earlier wrap.
+TEST(WrapAlignedText, SameTextInAnotherFontOrWidthWrapsAfresh)
+{
+    const QString text = QStringLiteral("tres palabras cortas y otras tantas mas para partir en lineas");
+    const auto filled = [](const WrappedLines& lines) {
+        return std::count_if(lines.begin(), lines.end(), [](const QString& line) { return !line.isEmpty(); });
+    };
+    Surface small(10, 10);
+    small.SelectFont(NewFont(QStringLiteral("Arial"), 8, 0));
+    Surface large(10, 10);
+    large.SelectFont(NewFont(QStringLiteral("Arial"), 24, 0));
+
+    const WrappedLines first = WrapAlignedText(small, text, 200);
+    const WrappedLines larger = WrapAlignedText(large, text, 200);
+    const WrappedLines narrower = WrapAlignedText(small, text, 80);
+    EXPECT_GT(filled(larger), filled(first));
+    EXPECT_GT(filled(narrower), filled(first));
+    EXPECT_EQ(WrapAlignedText(small, text, 200), first);
+    const WrappedLines longer = WrapAlignedText(small, text + QStringLiteral(" fin"), 200);
+    EXPECT_TRUE(longer[static_cast<std::size_t>(filled(longer) - 1)].endsWith(QStringLiteral("fin")));
 }
 
 } // namespace
