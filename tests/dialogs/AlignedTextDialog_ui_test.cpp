@@ -1,6 +1,6 @@
 #include "dialogs/ui/AlignedTextDialog.h"
-#include "dialogs/ui/SurfacePanel.h"
 #include "page/PageObject.h"
+#include "platform/ui/DialogGraphic.h"
 #include "support/Fakes.h"
 
 #include <QCheckBox>
@@ -115,8 +115,8 @@ TEST_F(AlignedTextDialogTest, FirstOpening)
     EXPECT_FALSE(Control<QCheckBox>(31020)->isChecked());
     EXPECT_FALSE(Control<QPushButton>(31023)->isEnabled());
     EXPECT_FALSE(Control<QPushButton>(31024)->isEnabled());
-    EXPECT_EQ(Control<ui::SurfacePanel>(31021)->Target().GetPixel(2, 2), kRed);
-    EXPECT_EQ(Control<ui::SurfacePanel>(31022)->Target().GetPixel(2, 2), kBlack);
+    EXPECT_EQ(Control<ui::DialogGraphic>(31021)->Picture().GetPixel(2, 2), kRed);
+    EXPECT_EQ(Control<ui::DialogGraphic>(31022)->Picture().GetPixel(2, 2), kBlack);
     EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("Insertar texto alineado"));
 }
 
@@ -146,7 +146,7 @@ TEST_F(AlignedTextDialogTest, OptionsAndFrameTakeEffectAtOnce)
     Click(31023);
     EXPECT_EQ(settings.frameFill, 0x00FF00);
     EXPECT_EQ(chooser.initials.at(0), 0x808080);
-    EXPECT_EQ(Control<ui::SurfacePanel>(31021)->Target().GetPixel(2, 2), 0x00FF00);
+    EXPECT_EQ(Control<ui::DialogGraphic>(31021)->Picture().GetPixel(2, 2), 0x00FF00);
     Click(31024);   // cancelled
     EXPECT_EQ(settings.frameColour, kBlack);
 
@@ -156,7 +156,7 @@ TEST_F(AlignedTextDialogTest, OptionsAndFrameTakeEffectAtOnce)
     selected = 0x112233;
     Click(31022);
     EXPECT_EQ(settings.frameColour, 0x112233);
-    EXPECT_EQ(Control<ui::SurfacePanel>(31022)->Target().GetPixel(2, 2), 0x112233);
+    EXPECT_EQ(Control<ui::DialogGraphic>(31022)->Picture().GetPixel(2, 2), 0x112233);
 
     Click(31017);
     ASSERT_EQ(finished->count(), 1);

@@ -1,6 +1,6 @@
 #include "dialogs/ui/FaceItemDelegate.h"
-#include "dialogs/ui/SurfacePanel.h"
 #include "dialogs/ui/TextPropertiesDialog.h"
+#include "platform/ui/DialogGraphic.h"
 #include "support/Fakes.h"
 
 #include <QAbstractItemView>
@@ -117,8 +117,8 @@ TEST_F(TextPropertiesDialogTest, OpensWithTheDefaults)
         EXPECT_FALSE(Control<QCheckBox>(id)->isChecked()) << id;
     EXPECT_FALSE(Control<QLineEdit>(10310)->isEnabled());
     EXPECT_TRUE(Control<QLineEdit>(10310)->text().isEmpty());
-    EXPECT_EQ(Control<ui::SurfacePanel>(10230)->Target().GetPixel(2, 2), kWhite);
-    EXPECT_EQ(Control<ui::SurfacePanel>(10260)->Target().GetPixel(2, 2), kBlack);
+    EXPECT_EQ(Control<ui::DialogGraphic>(10230)->Picture().GetPixel(2, 2), kWhite);
+    EXPECT_EQ(Control<ui::DialogGraphic>(10260)->Picture().GetPixel(2, 2), kBlack);
     EXPECT_EQ(state.workingStyle.faceName, QStringLiteral("Times New Roman"));
 
     auto* faces = Control<QComboBox>(10100);
@@ -234,11 +234,11 @@ TEST_F(TextPropertiesDialogTest, SwatchesTakeTheSelectedColourAtClickTime)
     selected = 0x00FF00;
     Click(10230);
     EXPECT_EQ(state.workingStyle.backColour, 0x00FF00);
-    EXPECT_EQ(Control<ui::SurfacePanel>(10230)->Target().GetPixel(2, 2), 0x00FF00);
+    EXPECT_EQ(Control<ui::DialogGraphic>(10230)->Picture().GetPixel(2, 2), 0x00FF00);
     selected = 0x123456;
     Click(10260);
     EXPECT_EQ(state.workingStyle.textColour, 0x123456);
-    EXPECT_EQ(Control<ui::SurfacePanel>(10260)->Target().GetPixel(2, 2), 0x123456);
+    EXPECT_EQ(Control<ui::DialogGraphic>(10260)->Picture().GetPixel(2, 2), 0x123456);
     EXPECT_EQ(state.currentStyle.backColour, kWhite);
 }
 
@@ -252,12 +252,12 @@ TEST_F(TextPropertiesDialogTest, ColourChooserUsesGreyAndTheSharedSlots)
     EXPECT_EQ(chooser.initials[0], 0x808080);
     EXPECT_EQ(chooser.seenCustom[3], 0x445566);
     EXPECT_EQ(state.workingStyle.backColour, 0x0000AA);
-    EXPECT_EQ(Control<ui::SurfacePanel>(10230)->Target().GetPixel(2, 2), 0x0000AA);
+    EXPECT_EQ(Control<ui::DialogGraphic>(10230)->Picture().GetPixel(2, 2), 0x0000AA);
 
     // A cancelled chooser changes nothing.
     Click(10240);
     EXPECT_EQ(state.workingStyle.textColour, kBlack);
-    EXPECT_EQ(Control<ui::SurfacePanel>(10260)->Target().GetPixel(2, 2), kBlack);
+    EXPECT_EQ(Control<ui::DialogGraphic>(10260)->Picture().GetPixel(2, 2), kBlack);
 }
 
 TEST_F(TextPropertiesDialogTest, TransparentBackgroundTakesEffectAtOnce)
@@ -286,7 +286,7 @@ TEST_F(TextPropertiesDialogTest, ReopenedTransparentShowsTheSavedColour)
     Open();
     EXPECT_TRUE(Control<QCheckBox>(10290)->isChecked());
     EXPECT_FALSE(Control<QWidget>(10230)->isEnabled());
-    EXPECT_EQ(Control<ui::SurfacePanel>(10230)->Target().GetPixel(2, 2), 0x0000CC);
+    EXPECT_EQ(Control<ui::DialogGraphic>(10230)->Picture().GetPixel(2, 2), 0x0000CC);
     Click(10290);
     EXPECT_EQ(state.workingStyle.backColour, 0x0000CC);
 }
@@ -318,7 +318,7 @@ TEST_F(TextPropertiesDialogTest, PreviewShowsPruebaInTheWorkingStyle)
 {
     state.currentStyle.backColour = state.workingStyle.backColour = 0x00FF00;
     Open();
-    const Surface& preview = Control<ui::SurfacePanel>(10200)->Target();
+    const Surface& preview = Control<ui::DialogGraphic>(10200)->Picture();
     Surface expected(preview.Width(), preview.Height(), kWhite);
     expected.SelectFont(NewFont(QStringLiteral("Times New Roman"), 10, 0));
     expected.MoveTo(4, 4);
@@ -340,7 +340,7 @@ TEST_F(TextPropertiesDialogTest, LeadingMakesTheSameSizeSmaller)
     state.currentStyle.backColour = state.workingStyle.backColour = kNoColour;
     state.currentStyle.pointSize = state.workingStyle.pointSize = 40;
     Open();
-    const Surface& preview = Control<ui::SurfacePanel>(10200)->Target();
+    const Surface& preview = Control<ui::DialogGraphic>(10200)->Picture();
     const Ink plain = PreviewInk(preview);
     Click(10180);
     const Ink leading = PreviewInk(preview);

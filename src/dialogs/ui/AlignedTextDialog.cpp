@@ -1,7 +1,8 @@
 #include "AlignedTextDialog.h"
 
-#include "SurfacePanel.h"
 #include "page/PageObject.h"
+#include "platform/ui/ColourPicking.h"
+#include "platform/ui/DialogGraphic.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -53,19 +54,19 @@ AlignedTextDialog::AlignedTextDialog(AlignedTextSettings& settings, const Colour
     AddLabel(this, kPixels, QStringLiteral("pixels"), {432, 64, 56, 24}, A, Qt::AlignCenter);
     // A little taller than 12 pixels, so that the box and its caption are not cut off.
     m_frameOn = AddCheckBox(this, kFrameOn, QStringLiteral("Quiero encuadrar el area"), {8, 337, 220, 18}, A);
-    m_fillSwatch = new SurfacePanel(this, kFillSwatch, QStringLiteral("Color Fondo Area"), {8, 363, 32, 32});
+    m_fillSwatch = AddGraphic(this, kFillSwatch, QStringLiteral("Color Fondo Area"), {8, 363, 32, 32}, {.reportsClicks = true});
     m_fillChoose = AddButton(this, kFillChoose, QStringLiteral("..."), {44, 363, 32, 32}, C);
     NameControl(m_fillChoose, kFillChoose, QStringLiteral("... Color Fondo Area"));
     AddLabel(this, kFillLabel, QStringLiteral("Color Fondo Area"), {80, 370, 190, 15}, A);
-    m_borderSwatch = new SurfacePanel(this, kBorderSwatch, QStringLiteral("Color Borde Area"), {8, 400, 32, 32});
+    m_borderSwatch = AddGraphic(this, kBorderSwatch, QStringLiteral("Color Borde Area"), {8, 400, 32, 32}, {.reportsClicks = true});
     m_borderChoose = AddButton(this, kBorderChoose, QStringLiteral("..."), {44, 400, 32, 32}, C);
     NameControl(m_borderChoose, kBorderChoose, QStringLiteral("... Color Borde Area"));
     AddLabel(this, kBorderLabel, QStringLiteral("Color Borde Area"), {80, 407, 190, 15}, A);
     auto* cancel = AddButton(this, kCancel, QStringLiteral("Cancelar"), {8, 444, 80, 24}, A);
     auto* accept = AddButton(this, kAccept, QStringLiteral("Aceptar"), {408, 444, 80, 24}, A);
 
-    m_fillSwatch->PaintSwatch(m_settings.frameFill);
-    m_borderSwatch->PaintSwatch(m_settings.frameColour);
+    m_fillSwatch->Fill(m_settings.frameFill);
+    m_borderSwatch->Fill(m_settings.frameColour);
 
     for (int i = 0; i < 4; ++i)
         connect(m_options[i], &QRadioButton::clicked, this, [this, i] { OptionClicked(i); });
@@ -74,28 +75,18 @@ AlignedTextDialog::AlignedTextDialog(AlignedTextSettings& settings, const Colour
         setWindowTitle(QStringLiteral("Escritas %1").arg(count, 4, 10, QLatin1Char('0')));
     });
     connect(m_frameOn, &QCheckBox::clicked, this, &AlignedTextDialog::FrameClicked);
-    connect(m_fillSwatch, &SurfacePanel::Clicked, this, [this] {
-        m_settings.frameFill = m_selectedColour;
-        m_fillSwatch->PaintSwatch(m_settings.frameFill);
-    });
-    connect(m_borderSwatch, &SurfacePanel::Clicked, this, [this] {
-        m_settings.frameColour = m_selectedColour;
-        m_borderSwatch->PaintSwatch(m_settings.frameColour);
-    });
-    connect(m_fillChoose, &QPushButton::clicked, this, [this] {
-        const Colour chosen = m_chooser.Choose(0x808080, m_custom);
-        if (chosen >= 0) {
-            m_settings.frameFill = chosen;
-            m_fillSwatch->PaintSwatch(chosen);
-        }
-    });
-    connect(m_borderChoose, &QPushButton::clicked, this, [this] {
-        const Colour chosen = m_chooser.Choose(0x808080, m_custom);
-        if (chosen >= 0) {
-            m_settings.frameColour = chosen;
-            m_borderSwatch->PaintSwatch(chosen);
-        }
-    });
+    const auto takeFill = [this](Colour colour) {
+        m_settings.frameFill = colour;
+        m_fillSwatch->Fill(colour);
+    };
+    const auto takeBorder = [this](Colour colour) {
+        m_settings.frameColour = colour;
+        m_borderSwatch->Fill(colour);
+    };
+    TakeSelectedOnClick(m_fillSwatch, m_selectedColour, takeFill);
+    TakeSelectedOnClick(m_borderSwatch, m_selectedColour, takeBorder);
+    ChooseOnClick(m_fillChoose, m_chooser, m_custom, takeFill);
+    ChooseOnClick(m_borderChoose, m_chooser, m_custom, takeBorder);
     connect(cancel, &QPushButton::clicked, this, [this] { Finish(false); });
     connect(accept, &QPushButton::clicked, this, &AlignedTextDialog::Accept);
 

@@ -12,7 +12,7 @@ class QRadioButton;
 
 namespace cartelio::ui {
 
-class SurfacePanel;
+class DialogGraphic;
 
 // "Insertar texto alineado": edits AlignedTextSettings. Alignment options and frame
 // colours change the settings at once; "Aceptar" stores the text (line breaks turned into
@@ -76,8 +76,8 @@ private:
     QLineEdit* m_height = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QCheckBox* m_frameOn = nullptr;
-    SurfacePanel* m_fillSwatch = nullptr;
-    SurfacePanel* m_borderSwatch = nullptr;
+    DialogGraphic* m_fillSwatch = nullptr;
+    DialogGraphic* m_borderSwatch = nullptr;
     QPushButton* m_fillChoose = nullptr;
     QPushButton* m_borderChoose = nullptr;
 };

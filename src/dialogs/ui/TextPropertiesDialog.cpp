@@ -1,7 +1,8 @@
 #include "TextPropertiesDialog.h"
 
 #include "FaceItemDelegate.h"
-#include "SurfacePanel.h"
+#include "platform/ui/ColourPicking.h"
+#include "platform/ui/DialogGraphic.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -61,15 +62,15 @@ TextPropertiesDialog::TextPropertiesDialog(TextState& state, const Colour& selec
     m_leading = AddCheckBox(this, kLeading, QStringLiteral("Leading"), {32, 168, 96, 24}, A);
     auto* styles = AddFrame(this, kStylesFrame, QStringLiteral("Estilos"), {8, 56, 136, 144}, A);
     styles->setAlignment(Qt::AlignHCenter);
-    m_preview = new SurfacePanel(this, kPreview, QStringLiteral("Prueba"), {152, 64, 280, 136});
+    m_preview = AddGraphic(this, kPreview, QStringLiteral("Prueba"), {152, 64, 280, 136});
     m_backLabel = AddLabel(this, kBackLabel, QStringLiteral("Color de fondo"), {0, 216, 152, 24}, B);
     m_backChoose = AddButton(this, kBackChoose, QStringLiteral("..."), {151, 208, 56, 32}, C);
     NameControl(m_backChoose, kBackChoose, QStringLiteral("... Color de fondo"));
-    m_backSwatch = new SurfacePanel(this, kBackSwatch, QStringLiteral("Color de fondo"), {216, 208, 32, 32});
+    m_backSwatch = AddGraphic(this, kBackSwatch, QStringLiteral("Color de fondo"), {216, 208, 32, 32}, {.reportsClicks = true});
     auto* textChoose = AddButton(this, kTextChoose, QStringLiteral("..."), {151, 249, 56, 32}, C);
     NameControl(textChoose, kTextChoose, QStringLiteral("... Color de fuente"));
     AddLabel(this, kTextLabel, QStringLiteral("Color de fuente"), {0, 257, 152, 24}, B);
-    m_textSwatch = new SurfacePanel(this, kTextSwatch, QStringLiteral("Color de fuente"), {216, 249, 32, 32});
+    m_textSwatch = AddGraphic(this, kTextSwatch, QStringLiteral("Color de fuente"), {216, 249, 32, 32}, {.reportsClicks = true});
     auto* cancel = AddButton(this, kCancel, QStringLiteral("Cancelar"), {256, 208, 72, 32}, A);
     auto* accept = AddButton(this, kAccept, QStringLiteral("Aceptar"), {256, 250, 72, 32}, A);
     m_transparent = AddCheckBox(this, kTransparent, QStringLiteral("Color de fondo Transparente"), {5, 290, 250, 24}, A);
@@ -110,10 +111,12 @@ TextPropertiesDialog::TextPropertiesDialog(TextState& state, const Colour& selec
     };
     for (const auto& [box, flag] : flags)
         connect(box, &QCheckBox::clicked, this, [this, box = box, flag = flag] { StyleFlagClicked(box, flag); });
-    connect(m_backChoose, &QPushButton::clicked, this, [this] { ChooseColour(&TextStyle::backColour, m_backSwatch); });
-    connect(textChoose, &QPushButton::clicked, this, [this] { ChooseColour(&TextStyle::textColour, m_textSwatch); });
-    connect(m_backSwatch, &SurfacePanel::Clicked, this, [this] { TakeSelected(&TextStyle::backColour, m_backSwatch); });
-    connect(m_textSwatch, &SurfacePanel::Clicked, this, [this] { TakeSelected(&TextStyle::textColour, m_textSwatch); });
+    const auto takeBack = [this](Colour colour) { TakeColour(&TextStyle::backColour, m_backSwatch, colour); };
+    const auto takeText = [this](Colour colour) { TakeColour(&TextStyle::textColour, m_textSwatch, colour); };
+    ChooseOnClick(m_backChoose, m_chooser, m_custom, takeBack);
+    ChooseOnClick(textChoose, m_chooser, m_custom, takeText);
+    TakeSelectedOnClick(m_backSwatch, m_selectedColour, takeBack);
+    TakeSelectedOnClick(m_textSwatch, m_selectedColour, takeText);
     connect(m_transparent, &QCheckBox::clicked, this, &TextPropertiesDialog::TransparentClicked);
     connect(m_angled, &QCheckBox::clicked, this, &TextPropertiesDialog::AngledClicked);
     connect(cancel, &QPushButton::clicked, this, &TextPropertiesDialog::Cancel);
@@ -159,8 +162,8 @@ void TextPropertiesDialog::Prepare()
     // Filling the face list may have named a family that only starts with the style's face.
     working.faceName = current.faceName;
 
-    m_backSwatch->PaintSwatch(working.backColour == kNoColour ? current.savedBackColour : working.backColour);
-    m_textSwatch->PaintSwatch(working.textColour);
+    m_backSwatch->Fill(working.backColour == kNoColour ? current.savedBackColour : working.backColour);
+    m_textSwatch->Fill(working.textColour);
 
     m_bold->setChecked(working.bold == 1);
     m_italic->setChecked(working.italic == 1);
@@ -198,7 +201,7 @@ void TextPropertiesDialog::Prepare()
 void TextPropertiesDialog::DrawPreview()
 {
     const TextStyle& working = m_state.workingStyle;
-    Surface& target = m_preview->Target();
+    Surface& target = m_preview->Picture();
     target.ClearTarget(kWhite);
     target.SelectFont(StyleFont(working));
     target.MoveTo(4, 4);
@@ -214,20 +217,10 @@ void TextPropertiesDialog::StyleFlagClicked(QCheckBox* box, std::int32_t TextSty
     DrawPreview();
 }
 
-void TextPropertiesDialog::ChooseColour(Colour TextStyle::*field, SurfacePanel* swatch)
+void TextPropertiesDialog::TakeColour(Colour TextStyle::*field, DialogGraphic* swatch, Colour colour)
 {
-    const Colour chosen = m_chooser.Choose(0x808080, m_custom);
-    if (chosen < 0)
-        return;
-    m_state.workingStyle.*field = chosen;
-    swatch->PaintSwatch(chosen);
-    DrawPreview();
-}
-
-void TextPropertiesDialog::TakeSelected(Colour TextStyle::*field, SurfacePanel* swatch)
-{
-    m_state.workingStyle.*field = m_selectedColour;
-    swatch->PaintSwatch(m_selectedColour);
+    m_state.workingStyle.*field = colour;
+    swatch->Fill(colour);
     DrawPreview();
 }
 
@@ -242,7 +235,7 @@ void TextPropertiesDialog::TransparentClicked(bool checked)
     } else {
         working.backColour = current.savedBackColour;
         // What the swatch shows is the colour taken back.
-        working.backColour = m_backSwatch->Target().GetPixel(2, 2);
+        working.backColour = m_backSwatch->Picture().GetPixel(2, 2);
     }
     m_backLabel->setEnabled(!checked);
     m_backChoose->setEnabled(!checked);

@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace cartelio::ui {
 
-class SurfacePanel;
+class DialogGraphic;
 
 // "Propiedades Texto": edits the working copy of the text style, shows it in a live
 // "Prueba" preview and commits it to the current style with "Aceptar". The transparent
@@ -66,8 +66,8 @@ private:
     void Prepare();
     void DrawPreview();
     void StyleFlagClicked(QCheckBox* box, std::int32_t TextStyle::*flag);
-    void ChooseColour(Colour TextStyle::*field, SurfacePanel* swatch);
-    void TakeSelected(Colour TextStyle::*field, SurfacePanel* swatch);
+    // A colour chosen or taken for `field`: shown on its swatch and in the preview.
+    void TakeColour(Colour TextStyle::*field, DialogGraphic* swatch, Colour colour);
     void TransparentClicked(bool checked);
     void AngledClicked(bool checked);
     void Accept();
@@ -85,11 +85,11 @@ private:
     QCheckBox* m_underline = nullptr;
     QCheckBox* m_strikeOut = nullptr;
     QCheckBox* m_leading = nullptr;
-    SurfacePanel* m_preview = nullptr;
+    DialogGraphic* m_preview = nullptr;
     QLabel* m_backLabel = nullptr;
     QPushButton* m_backChoose = nullptr;
-    SurfacePanel* m_backSwatch = nullptr;
-    SurfacePanel* m_textSwatch = nullptr;
+    DialogGraphic* m_backSwatch = nullptr;
+    DialogGraphic* m_textSwatch = nullptr;
     QCheckBox* m_transparent = nullptr;
     QCheckBox* m_angled = nullptr;
     QLineEdit* m_angleBox = nullptr;
