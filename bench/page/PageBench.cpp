@@ -4,21 +4,32 @@
 #include "support/Scene.h"
 
 #include <QApplication>
+#include <utility>
 #include <benchmark/benchmark.h>
 
 namespace cartelio::bench {
 namespace {
 
-// A scene shown in the main window, with the object in the middle of the table pressed.
+// A scene shown in the main window, with the object in the middle of the table pressed,
+// or the first object of `kind` brought to the top of the table and pressed.
 struct DragScene {
-    DragScene(int count, bool photo) : scene(photo), window(*scene.editor)
+    DragScene(int count, bool photo, int kind = 0) : scene(photo), window(*scene.editor)
     {
         window.show();
         scene.AddMix(count);
         Editor& editor = *scene.editor;
+        ObjectTable& objects = editor.page.objects;
+        dragged = 2 + count / 2;
+        if (kind != 0) {
+            for (int i = 2; i <= objects.Count(); ++i)
+                if (static_cast<int>(objects[i].kind) == kind) {
+                    std::swap(objects[i], objects[objects.Count()]);
+                    break;
+                }
+            dragged = objects.Count();
+        }
         editor.page.RefreshPage();
         QApplication::processEvents();
-        dragged = 2 + count / 2;
         const PageObject& object = editor.page.objects[dragged];
         grab = QPoint(object.x + 1, object.y + 1);
         CanvasLeftPress(editor, grab);
@@ -58,6 +69,43 @@ BENCHMARK(BM_DragStep)
     ->Args({50, 0})
     ->Args({499, 0})
     ->Args({1, 1})
+    ->Args({50, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The photo with 50 objects, dragging one of each kind (on top of the others).
+void BM_DragStepOfKind(benchmark::State& state)
+{
+    DragScene drag(50, true, static_cast<int>(state.range(0)));
+    if (drag.scene.editor->canvasMouse.draggedObject != drag.dragged) {
+        state.SkipWithError("the object is not under the pointer");
+        return;
+    }
+    for (auto _ : state)
+        drag.Step();
+    CanvasLeftRelease(*drag.scene.editor, drag.grab);
+}
+BENCHMARK(BM_DragStepOfKind)->ArgName("kind")->DenseRange(1, 11)->Unit(benchmark::kMillisecond);
+
+// For comparison: the same step recomposing the whole page, as every step did before.
+void BM_WholePageStep(benchmark::State& state)
+{
+    DragScene drag(static_cast<int>(state.range(0)), state.range(1) != 0);
+    Editor& editor = *drag.scene.editor;
+    PageObject& object = editor.page.objects[drag.dragged];
+    int sign = 1;
+    for (auto _ : state) {
+        object.x += 7 * sign;
+        object.y += 5 * sign;
+        sign = -sign;
+        editor.page.RefreshPage();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_WholePageStep)
+    ->ArgNames({"objects", "photo"})
+    ->Args({1, 0})
+    ->Args({50, 0})
+    ->Args({499, 0})
     ->Args({50, 1})
     ->Unit(benchmark::kMillisecond);
 
