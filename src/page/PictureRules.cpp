@@ -1,5 +1,7 @@
 #include "PictureRules.h"
 
+#include "platform/LargeRaster.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -88,7 +90,7 @@ QImage TurnPicture(const QImage& source, int turnCode)
 {
     if (source.isNull())
         return {};
-    QImage result(TurnedSize(source.size(), turnCode), QImage::Format_RGB32);
+    QImage result = NewLargeRaster(TurnedSize(source.size(), turnCode));
     if (result.isNull())
         return {};
     DrawPicture(result, source, 0, 0, turnCode, false);

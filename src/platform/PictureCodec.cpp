@@ -1,5 +1,7 @@
 #include "PictureCodec.h"
 
+#include "LargeRaster.h"
+
 #include "AtomicWrite.h"
 
 #include <QByteArray>
@@ -425,7 +427,13 @@ QImage ReadPictureFile(const QString& path, PictureReadResult* result)
         SetResult(result, PictureReadResult::Undecodable);
         return {};
     }
-    const QImage decoded = reader.read();
+    // A photo decodes into a raster on huge pages (the JPEG reader fills an image of the
+    // right size and format as it is).
+    QImage decoded;
+    if (declared.isValid() && reader.format() == "jpeg")
+        decoded = NewLargeRaster(declared);
+    if (!reader.read(&decoded))
+        decoded = QImage();
     if (decoded.isNull() || decoded.width() <= 0 || decoded.height() <= 0 ||
         static_cast<std::int64_t>(decoded.width()) * decoded.height() > kMaxPicturePixels) {
         SetResult(result, PictureReadResult::Undecodable);
