@@ -145,6 +145,27 @@ void BM_ComposeKind(benchmark::State& state)
 }
 BENCHMARK(BM_ComposeKind)->ArgName("kind")->DenseRange(1, 11)->Unit(benchmark::kMillisecond);
 
+// A movement of the cover band (about 2000 x 1000) over the photo with 50 objects, shown.
+void BM_BandStep(benchmark::State& state)
+{
+    Scene scene(true);
+    scene.AddMix(50);
+    ui::MainWindow window(*scene.editor);
+    window.show();
+    Editor& editor = *scene.editor;
+    editor.page.RefreshPage();
+    editor.mouseMode = MouseMode::Cover;
+    CanvasLeftPress(editor, QPoint(1000, 1000));
+    bool out = false;
+    for (auto _ : state) {
+        out = !out;
+        CanvasMouseMove(editor, out ? QPoint(3007, 2005) : QPoint(3000, 2000));
+        QApplication::processEvents();
+    }
+    CanvasLeftRelease(editor, QPoint(-1, -1));
+}
+BENCHMARK(BM_BandStep)->Unit(benchmark::kMillisecond);
+
 // "Tapar algo por Seguridad" over a 2000 x 1000 area of the photo: press, release, refresh.
 void BM_CoverArea(benchmark::State& state)
 {

@@ -93,19 +93,44 @@ void StartBand(Editor& editor, QPoint position)
     mouse.bandStart = ClampToCanvas(editor, position);
     mouse.bandEnd = mouse.bandStart;
     mouse.bandActive = true;
+    mouse.bandEdges.clear();
 }
 
-// The band drawn over the recomposed page only; the next composition removes it.
+// The four rectangles DrawOutline covers for a band from `a` to `b` with `penWidth`.
+std::vector<QRect> BandEdges(QPoint a, QPoint b, int penWidth)
+{
+    const int p = std::max(penWidth, 1) - 1;
+    const int left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
+    const int top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+    return {QRect(QPoint(left, top), QPoint(right + p, top + p)), QRect(QPoint(left, bottom), QPoint(right + p, bottom + p)),
+            QRect(QPoint(left, top), QPoint(left + p, bottom + p)), QRect(QPoint(right, top), QPoint(right + p, bottom + p))};
+}
+
+// The band drawn over the recomposed page only; the next composition removes it. The
+// first movement recomposes the whole page; the next ones only where the band's edges were.
 void ShowBand(Editor& editor, QPoint position, QRgb colour, int penWidth)
 {
     CanvasMouseState& mouse = editor.canvasMouse;
     if (!mouse.bandActive)
         return;
     mouse.bandEnd = ClampToCanvas(editor, position);
-    editor.page.Recompose();
-    DrawOutline(editor.page.pageBitmap.Image(), mouse.bandStart.x(), mouse.bandStart.y(), mouse.bandEnd.x(),
+    Page& page = editor.page;
+    const std::vector<QRect> previous = mouse.bandEdges;
+    if (previous.empty())
+        page.Recompose();
+    for (const QRect& edge : previous)
+        page.RecomposeArea(edge);
+    DrawOutline(page.pageBitmap.Image(), mouse.bandStart.x(), mouse.bandStart.y(), mouse.bandEnd.x(),
                 mouse.bandEnd.y(), colour, penWidth);
-    editor.page.ShowPage();
+    mouse.bandEdges = BandEdges(mouse.bandStart, mouse.bandEnd, penWidth);
+    if (previous.empty()) {
+        page.ShowPage();
+        return;
+    }
+    for (const QRect& edge : previous)
+        page.ShowPageArea(edge);
+    for (const QRect& edge : mouse.bandEdges)
+        page.ShowPageArea(edge);
 }
 
 // The area's top-left tenth enlarged ten times, in blocks of about 10 x 10 pixels, into the

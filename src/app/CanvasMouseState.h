@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+#include <vector>
 
 namespace cartelio {
 
@@ -13,6 +15,9 @@ struct CanvasMouseState {
     bool bandActive = false; // between the left press and release of a cover or underline
     QPoint bandStart;
     QPoint bandEnd;
+    // The edges of the band drawn over the page since the band began, each a rectangle;
+    // none until the first movement has recomposed the whole page.
+    std::vector<QRect> bandEdges;
 };
 
 } // namespace cartelio

@@ -4,6 +4,7 @@
 #include "app/Editor.h"
 #include "calendar/MonthRenderer.h"
 #include "dialogs/BubbleSettings.h"
+#include "page/RasterOutline.h"
 #include "page/ShapeSettings.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
@@ -279,6 +280,46 @@ TEST_P(PartialCompositionTest, RandomDragsLeaveWhatAWholeCompositionLeaves)
             ASSERT_TRUE(records == Current()) << where.toStdString() << ": settings records";
         }
         CanvasLeftRelease(editor, pointer);
+    }
+}
+
+// Cover and underline bands: each movement leaves the whole composition with only the
+// band's outline over it, on the page and on the canvas.
+TEST_P(PartialCompositionTest, BandMovesLeaveTheCompositionWithTheOutlineOnly)
+{
+    const struct {
+        MouseMode mode;
+        QRgb colour;
+        int penWidth;
+    } modes[] = {{MouseMode::Cover, 0xFFFF0000u, 1}, {MouseMode::Underline, 0xFFFF8040u, 2}};
+    std::mt19937 random(GetParam() ? 5 : 6);
+    const QSize size = editor.page.pageBitmap.Size();
+    for (const auto& m : modes) {
+        editor.mouseMode = m.mode;
+        const QPoint start(static_cast<int>(random() % static_cast<unsigned>(size.width())),
+                           static_cast<int>(random() % static_cast<unsigned>(size.height())));
+        CanvasLeftPress(editor, start);
+        QPoint pointer = start;
+        for (int step = 0; step < 12; ++step) {
+            pointer += QPoint(static_cast<int>(random() % 121) - 60, static_cast<int>(random() % 121) - 60);
+            Scramble();
+            CanvasMouseMove(editor, pointer);
+            const QImage partial = editor.page.pageBitmap.Image().copy();
+            const QImage shown = view.shown;
+            const Records records = Current();
+
+            editor.page.Recompose();
+            const CanvasMouseState& mouse = editor.canvasMouse;
+            DrawOutline(editor.page.pageBitmap.Image(), mouse.bandStart.x(), mouse.bandStart.y(), mouse.bandEnd.x(),
+                        mouse.bandEnd.y(), m.colour, m.penWidth);
+            const QImage& whole = editor.page.pageBitmap.Image();
+            ASSERT_TRUE(partial == whole) << "step " << step << ": " << FirstDifference(partial, whole).toStdString();
+            ASSERT_TRUE(shown == whole) << "step " << step << ", canvas: " << FirstDifference(shown, whole).toStdString();
+            ASSERT_TRUE(records == Current()) << "step " << step << ": settings records";
+        }
+        // Released outside the canvas: the band stays active and is ended over the canvas.
+        CanvasLeftRelease(editor, QPoint(-5, -5));
+        CanvasLeftRelease(editor, start);
     }
 }
 
