@@ -14,6 +14,8 @@ for exe in cartelio_page_bench cartelio_file_bench cartelio_bench cartelio_text_
   path=$build/bench/$exe
   [[ -x $path ]] || { echo "missing $path: build first (cmake --build $build)" >&2; exit 1; }
   echo "== $exe"
+  # A filter may match nothing in one of the programs: go on with the others.
   "${pin[@]}" "$path" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_display_aggregates_only=true "$@" 2> >(grep -v propagateSizeHints >&2) | grep -v '_mean\|_stddev\|_cv'
+    --benchmark_display_aggregates_only=true "$@" 2> >(grep -v 'propagateSizeHints\|XDG_RUNTIME_DIR' >&2) |
+    grep -v '_mean\|_stddev\|_cv' || true
 done
