@@ -155,12 +155,27 @@ void FinishBand(Editor& editor, QPoint position)
         return;
     mouse.bandEnd = ClampToCanvas(editor, position);
     mouse.bandActive = false;
-    if (editor.mouseMode == MouseMode::Cover)
+    // What changes: the band shown, and the background the cover or underline changed.
+    std::vector<QRect> changed = mouse.bandEdges;
+    if (editor.mouseMode == MouseMode::Cover) {
         CoverBand(editor, mouse.bandStart, mouse.bandEnd);
-    else
+        changed.push_back(QRect(mouse.bandStart, mouse.bandEnd - QPoint(1, 1)));
+    } else {
         DrawOutline(editor.page.backgroundBitmap.Image(), mouse.bandStart.x(), mouse.bandStart.y(),
                     mouse.bandEnd.x(), mouse.bandEnd.y(), kUnderlineOrange, kUnderlineWidth);
-    editor.page.RefreshPage();
+        const std::vector<QRect> edges = BandEdges(mouse.bandStart, mouse.bandEnd, kUnderlineWidth);
+        changed.insert(changed.end(), edges.begin(), edges.end());
+    }
+    // A band that never moved found the page as it was: compose it whole.
+    if (mouse.bandEdges.empty()) {
+        editor.page.RefreshPage();
+    } else {
+        for (const QRect& area : changed)
+            editor.page.RecomposeArea(area);
+        for (const QRect& area : changed)
+            editor.page.ShowPageArea(area);
+    }
+    mouse.bandEdges.clear();
     mouse.bandStart = QPoint();
     mouse.bandEnd = QPoint();
 }

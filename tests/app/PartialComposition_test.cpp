@@ -284,7 +284,8 @@ TEST_P(PartialCompositionTest, RandomDragsLeaveWhatAWholeCompositionLeaves)
 }
 
 // Cover and underline bands: each movement leaves the whole composition with only the
-// band's outline over it, on the page and on the canvas.
+// band's outline over it, on the page and on the canvas; the release leaves the whole
+// composition of the changed background.
 TEST_P(PartialCompositionTest, BandMovesLeaveTheCompositionWithTheOutlineOnly)
 {
     const struct {
@@ -317,9 +318,14 @@ TEST_P(PartialCompositionTest, BandMovesLeaveTheCompositionWithTheOutlineOnly)
             ASSERT_TRUE(shown == whole) << "step " << step << ", canvas: " << FirstDifference(shown, whole).toStdString();
             ASSERT_TRUE(records == Current()) << "step " << step << ": settings records";
         }
-        // Released outside the canvas: the band stays active and is ended over the canvas.
-        CanvasLeftRelease(editor, QPoint(-5, -5));
-        CanvasLeftRelease(editor, start);
+        // The release covers or underlines the background: again what a whole composition gives.
+        CanvasLeftRelease(editor, pointer);
+        const QImage partial = editor.page.pageBitmap.Image().copy();
+        const QImage shown = view.shown;
+        editor.page.Recompose();
+        const QImage& whole = editor.page.pageBitmap.Image();
+        ASSERT_TRUE(partial == whole) << "release: " << FirstDifference(partial, whole).toStdString();
+        ASSERT_TRUE(shown == whole) << "release, canvas: " << FirstDifference(shown, whole).toStdString();
     }
 }
 
