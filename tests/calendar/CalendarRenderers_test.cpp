@@ -2,19 +2,14 @@
 #include "calendar/MonthRenderer.h"
 #include "page/Page.h"
 
+#include "support/PixelCount.h"
+
 #include <gtest/gtest.h>
 
 namespace cartelio {
 namespace {
 
-int CountColour(const Surface& surface, int x, int y, int w, int h, Colour colour)
-{
-    int count = 0;
-    for (int py = y; py < y + h; ++py)
-        for (int px = x; px < x + w; ++px)
-            count += surface.GetPixel(px, py) == colour;
-    return count;
-}
+using testing::CountColour;
 
 class MonthCompositionTest : public ::testing::Test {
 protected:

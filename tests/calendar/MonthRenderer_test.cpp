@@ -1,6 +1,8 @@
 #include "calendar/MonthRenderer.h"
 
 #include <chrono>
+#include "support/PixelCount.h"
+
 #include <gtest/gtest.h>
 
 namespace cartelio {
@@ -90,15 +92,7 @@ TEST(MeasureMonth, GridExtentAtTheWeekRows)
 namespace cartelio {
 namespace {
 
-// Counts the pixels of `colour` in the rectangle (x, y, w, h).
-int CountColour(const Surface& surface, int x, int y, int w, int h, Colour colour)
-{
-    int count = 0;
-    for (int py = y; py < y + h; ++py)
-        for (int px = x; px < x + w; ++px)
-            count += surface.GetPixel(px, py) == colour;
-    return count;
-}
+using testing::CountColour;
 
 class MonthDrawingTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "dialogs/ui/AlignedTextDialog.h"
 #include "page/PageObject.h"
 #include "platform/ui/DialogGraphic.h"
+#include "support/ControlLayout.h"
 #include "support/Fakes.h"
 
 #include <QCheckBox>
@@ -61,12 +62,7 @@ TEST_F(AlignedTextDialogTest, ControlsStandWhereTheTableSays)
     Dialog* dialog = Open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Insertar texto alineado"));
     EXPECT_EQ(dialog->size(), QSize(493, 481));
-    struct Case {
-        int id;
-        QRect geometry;
-        QString caption;
-    };
-    const Case cases[] = {
+    const std::vector<testing::ControlPlace> cases = {
         {31001, {24, 24, 232, 24}, QStringLiteral("Alinear a la Izquierda")},
         {31002, {24, 48, 232, 24}, QStringLiteral("Alinear a la Derecha")},
         {31003, {24, 72, 232, 24}, QStringLiteral("Alinear al Centro")},
@@ -74,36 +70,24 @@ TEST_F(AlignedTextDialogTest, ControlsStandWhereTheTableSays)
         {31005, {8, 8, 256, 128}, QStringLiteral("Alineamiento")},
         {31006, {280, 16, 192, 16}, QStringLiteral("Tamaño area alineamiento")},
         {31007, {312, 40, 48, 24}, QStringLiteral("Ancho")},
-        {31008, {312, 64, 48, 24}, {}},
-        {31009, {384, 64, 48, 24}, {}},
+        {31008, {312, 64, 48, 24}, QString()},
+        {31009, {384, 64, 48, 24}, QString()},
         {31010, {384, 40, 48, 24}, QStringLiteral("Alto")},
         {31011, {360, 35, 24, 24}, QStringLiteral("x")},
         {31012, {360, 63, 24, 24}, QStringLiteral("x")},
-        {31014, {8, 144, 480, 184}, {}},
+        {31014, {8, 144, 480, 184}, QString()},
         {31016, {432, 64, 56, 24}, QStringLiteral("pixels")},
         {31020, {8, 337, 220, 18}, QStringLiteral("Quiero encuadrar el area")},
-        {31021, {8, 363, 32, 32}, {}},
+        {31021, {8, 363, 32, 32}, QString()},
         {31023, {44, 363, 32, 32}, QStringLiteral("...")},
         {31025, {80, 370, 190, 15}, QStringLiteral("Color Fondo Area")},
-        {31022, {8, 400, 32, 32}, {}},
+        {31022, {8, 400, 32, 32}, QString()},
         {31024, {44, 400, 32, 32}, QStringLiteral("...")},
         {31026, {80, 407, 190, 15}, QStringLiteral("Color Borde Area")},
         {31017, {8, 444, 80, 24}, QStringLiteral("Cancelar")},
         {31018, {408, 444, 80, 24}, QStringLiteral("Aceptar")},
     };
-    for (const Case& c : cases) {
-        QWidget* control = Control<QWidget>(c.id);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), c.geometry) << c.id;
-        QString caption;
-        if (auto* label = qobject_cast<QLabel*>(control))
-            caption = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(control))
-            caption = button->text();
-        else if (auto* frame = qobject_cast<QGroupBox*>(control))
-            caption = frame->title();
-        EXPECT_EQ(caption, c.caption) << c.id;
-    }
+    testing::ExpectControlsAt(dialog, cases);
 }
 
 TEST_F(AlignedTextDialogTest, FirstOpening)

@@ -1,6 +1,7 @@
 #include "dialogs/ui/FaceItemDelegate.h"
 #include "dialogs/ui/TextPropertiesDialog.h"
 #include "platform/ui/DialogGraphic.h"
+#include "support/ControlLayout.h"
 #include "support/Fakes.h"
 
 #include <QAbstractItemView>
@@ -56,49 +57,32 @@ TEST_F(TextPropertiesDialogTest, ControlsStandWhereTheTableSays)
     Dialog* dialog = Open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Propiedades Texto"));
     EXPECT_EQ(dialog->size(), QSize(442, 392));
-    struct Case {
-        int id;
-        QRect geometry;
-        QString caption;
-    };
-    const Case cases[] = {
+    const std::vector<testing::ControlPlace> cases = {
         {10090, {8, 8, 312, 16}, QStringLiteral("Tipo de Fuente")},
-        {10100, {8, 24, 304, 24}, {}},
+        {10100, {8, 24, 304, 24}, QString()},
         {10110, {314, 7, 120, 13}, QStringLiteral("Tamaño")},
-        {10120, {314, 24, 120, 24}, {}},
+        {10120, {314, 24, 120, 24}, QString()},
         {10130, {32, 72, 96, 24}, QStringLiteral("Negrita")},
         {10140, {32, 96, 96, 24}, QStringLiteral("Italica")},
         {10150, {32, 120, 96, 24}, QStringLiteral("Subrayado")},
         {10160, {32, 144, 96, 24}, QStringLiteral("Tachado")},
         {10180, {32, 168, 96, 24}, QStringLiteral("Leading")},
         {10190, {8, 56, 136, 144}, QStringLiteral("Estilos")},
-        {10200, {152, 64, 280, 136}, {}},
+        {10200, {152, 64, 280, 136}, QString()},
         {10210, {0, 216, 152, 24}, QStringLiteral("Color de fondo")},
         {10220, {151, 208, 56, 32}, QStringLiteral("...")},
-        {10230, {216, 208, 32, 32}, {}},
+        {10230, {216, 208, 32, 32}, QString()},
         {10240, {151, 249, 56, 32}, QStringLiteral("...")},
         {10250, {0, 257, 152, 24}, QStringLiteral("Color de fuente")},
-        {10260, {216, 249, 32, 32}, {}},
+        {10260, {216, 249, 32, 32}, QString()},
         {10270, {256, 208, 72, 32}, QStringLiteral("Cancelar")},
         {10280, {256, 250, 72, 32}, QStringLiteral("Aceptar")},
         {10290, {5, 290, 250, 24}, QStringLiteral("Color de fondo Transparente")},
         {10300, {5, 320, 230, 24}, QStringLiteral("Texto con grado de inclinacion")},
-        {10310, {5, 350, 60, 24}, {}},
+        {10310, {5, 350, 60, 24}, QString()},
         {10320, {66, 352, 150, 24}, QStringLiteral("grados de inclinacion")},
     };
-    for (const Case& c : cases) {
-        QWidget* control = Control<QWidget>(c.id);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), c.geometry) << c.id;
-        QString caption;
-        if (auto* label = qobject_cast<QLabel*>(control))
-            caption = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(control))
-            caption = button->text();
-        else if (auto* frame = qobject_cast<QGroupBox*>(control))
-            caption = frame->title();
-        EXPECT_EQ(caption, c.caption) << c.id;
-    }
+    testing::ExpectControlsAt(dialog, cases);
 }
 
 TEST_F(TextPropertiesDialogTest, OpensWithTheDefaults)
