@@ -39,20 +39,20 @@ PageObject* DraggedObject(Editor& editor)
 void PickObject(Editor& editor, QPoint position)
 {
     const QPoint p = RelativeToPage(editor, position);
-    const ObjectTable& objects = editor.page.objects;
-    for (int i = objects.Count(); i >= 2; --i) {
-        const PageObject& o = objects[i];
-        if (o.x <= p.x() && p.x() <= o.x + o.width && o.y <= p.y() && p.y() <= o.y + o.height) {
-            editor.canvasMouse.draggedObject = i;
-            break;
-        }
+    CanvasMouseState& mouse = editor.canvasMouse;
+    editor.page.history.EndRun();
+    if (const int index = editor.page.ObjectAt(p)) {
+        mouse.draggedObject = index;
+        mouse.pickedObject = index;
+        mouse.pickedLayout = editor.page.history.Layout();
     }
     PageObject* object = DraggedObject(editor);
     if (object && object->dragging == 0) {
         object->dragging = 1;
         editor.page.View().SetPointer(Pointer::Cross);
-        editor.canvasMouse.lastDrag = p;
-        editor.canvasMouse.dragComposed = false;
+        mouse.lastDrag = p;
+        mouse.dragFrom = QPoint(object->x, object->y);
+        mouse.dragComposed = false;
     }
 }
 
@@ -79,8 +79,12 @@ void DragObject(Editor& editor, QPoint position)
 
 void DropObject(Editor& editor)
 {
-    if (PageObject* object = DraggedObject(editor))
+    if (PageObject* object = DraggedObject(editor)) {
+        // One step for the whole drag, from the press to the release.
+        if (object->dragging == 1)
+            editor.page.history.RecordMove(editor.canvasMouse.draggedObject, editor.canvasMouse.dragFrom);
         object->dragging = 0;
+    }
     editor.canvasMouse.draggedObject = 0;
     editor.page.View().SetPointer(Pointer::Arrow);
 }
@@ -155,15 +159,24 @@ void FinishBand(Editor& editor, QPoint position)
         return;
     mouse.bandEnd = ClampToCanvas(editor, position);
     mouse.bandActive = false;
-    // What changes: the band shown, and the background the cover or underline changed.
+    // What changes: the band shown, and the background the cover or underline changed,
+    // whose pixels from before are kept for undo.
     std::vector<QRect> changed = mouse.bandEdges;
+    QImage& background = editor.page.backgroundBitmap.Image();
     if (editor.mouseMode == MouseMode::Cover) {
+        const QRect area(mouse.bandStart, mouse.bandEnd - QPoint(1, 1));
+        const QImage before = background.copy(area);
         CoverBand(editor, mouse.bandStart, mouse.bandEnd);
-        changed.push_back(QRect(mouse.bandStart, mouse.bandEnd - QPoint(1, 1)));
+        if (area.isValid())
+            editor.page.history.RecordBackground(area, before);
+        changed.push_back(area);
     } else {
-        DrawOutline(editor.page.backgroundBitmap.Image(), mouse.bandStart.x(), mouse.bandStart.y(),
-                    mouse.bandEnd.x(), mouse.bandEnd.y(), kUnderlineOrange, kUnderlineWidth);
         const std::vector<QRect> edges = BandEdges(mouse.bandStart, mouse.bandEnd, kUnderlineWidth);
+        const QRect area = edges[0] | edges[1] | edges[2] | edges[3];
+        const QImage before = background.copy(area);
+        DrawOutline(background, mouse.bandStart.x(), mouse.bandStart.y(), mouse.bandEnd.x(), mouse.bandEnd.y(),
+                    kUnderlineOrange, kUnderlineWidth);
+        editor.page.history.RecordBackground(area, before);
         changed.insert(changed.end(), edges.begin(), edges.end());
     }
     // A band that never moved found the page as it was: compose it whole.
@@ -219,6 +232,39 @@ void CanvasRightRelease(Editor& editor, QPoint position)
     } else {
         ShowFavouriteColours(editor);
     }
+}
+
+void CanvasDelete(Editor& editor, QPoint position)
+{
+    if (editor.mouseMode != MouseMode::Move || editor.canvasMouse.draggedObject != 0)
+        return;
+    const int index = editor.page.ObjectAt(RelativeToPage(editor, position));
+    if (index == 0)
+        return;
+    editor.page.history.Remove(index);
+    editor.canvasMouse.pickedObject = 0;
+    editor.page.RefreshPage();
+}
+
+void CanvasNudge(Editor& editor, QPoint delta)
+{
+    CanvasMouseState& mouse = editor.canvasMouse;
+    const int index = mouse.pickedObject;
+    if (editor.mouseMode != MouseMode::Move || mouse.draggedObject != 0 || index < 2 ||
+        index > editor.page.objects.Count() || mouse.pickedLayout != editor.page.history.Layout())
+        return;
+    PageObject& object = editor.page.objects[index];
+    const QPoint from(object.x, object.y);
+    object.x += delta.x();
+    object.y += delta.y();
+    editor.page.history.RecordNudge(index, from);
+    editor.page.RefreshPage();
+}
+
+void CanvasEndDrag(Editor& editor)
+{
+    if (editor.canvasMouse.draggedObject != 0)
+        DropObject(editor);
 }
 
 } // namespace cartelio

@@ -14,4 +14,12 @@ void CanvasMouseMove(Editor& editor, QPoint position);
 void CanvasLeftRelease(Editor& editor, QPoint position);
 void CanvasRightRelease(Editor& editor, QPoint position);
 
+// In the move mode: removes the object under `position` (the one a left press there picks).
+void CanvasDelete(Editor& editor, QPoint position);
+// In the move mode, no drag going on: moves the object last picked by `delta` page pixels;
+// a run of nudges is one step of the history.
+void CanvasNudge(Editor& editor, QPoint delta);
+// Ends a drag in progress as its release would (before an undo or a redo).
+void CanvasEndDrag(Editor& editor);
+
 } // namespace cartelio

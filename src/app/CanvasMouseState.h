@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <cstdint>
 #include <vector>
 
 namespace cartelio {
@@ -11,6 +12,9 @@ namespace cartelio {
 struct CanvasMouseState {
     int draggedObject = 0;   // index of the object being dragged, 0 for none
     QPoint lastDrag;         // pointer at the previous drag step
+    QPoint dragFrom;         // the dragged object's position when the drag began
+    int pickedObject = 0;    // the object last picked, which the arrow keys nudge; 0 for none
+    std::uint64_t pickedLayout = 0;   // the history's Layout() when it was picked
     bool dragComposed = false; // the page was wholly recomposed since the drag began
     bool bandActive = false; // between the left press and release of a cover or underline
     QPoint bandStart;

@@ -97,6 +97,7 @@ CommandRoutes DefaultRoutes()
 void RunStartup(Editor& editor)
 {
     editor.page.objects.Reset();
+    editor.page.history.Clear();
     editor.page.pageBitmap = Surface(Page::kStartWidth, Page::kStartHeight, kWhite);
     editor.mouseMode = MouseMode::Move;
     ReadSettings(SettingsFilePath(editor.programFolder), editor.settings.app);

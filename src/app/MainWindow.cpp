@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AppInfo.h"
+#include "CanvasKeys.h"
 #include "CanvasWidget.h"
 #include "Editor.h"
 #include "MenuShortcuts.h"
@@ -82,6 +83,7 @@ MainWindow::MainWindow(Editor& editor, CommandRoutes routes, std::optional<QRect
     m_scroll->setWidget(m_canvas);
 
     AddEntries(nullptr, MenuBarTree());
+    InstallCanvasKeys(*this, *m_canvas, m_editor);
     m_editor.menu.SetListener([this](CommandId id, int state) { ApplyState(id, state); });
     SetCreatedMenuStates(m_editor.menu);
 

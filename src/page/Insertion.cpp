@@ -14,10 +14,7 @@ int AppendAtStart(InsertionContext& context, PageObject object)
 {
     object.x = context.settings.startX;
     object.y = context.settings.startY;
-    object.dragging = 0;
-    const int index = context.page.objects.Append();
-    context.page.objects[index] = std::move(object);
-    return index;
+    return context.page.history.Insert(std::move(object));
 }
 
 int FinishInsertion(InsertionContext& context, PageObject object)
@@ -39,10 +36,18 @@ int FinishInsertion(InsertionContext& context, PageObject object)
 
 void UndoLastObject(InsertionContext& context)
 {
-    if (!context.page.objects.DropLast())
+    if (!context.page.history.Undo())
         return;
     if (context.settings.soundOff == 0)
         context.sound.Play(Sound::Undo);
+    context.page.RefreshPage();
+}
+
+void RedoNextStep(InsertionContext& context)
+{
+    if (!context.page.history.Redo())
+        return;
+    PlayInsertSound(context);
     context.page.RefreshPage();
 }
 

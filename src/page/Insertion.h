@@ -27,10 +27,16 @@ int FinishInsertion(InsertionContext& context, PageObject object);
 
 // The pieces of FinishInsertion, for kinds whose steps run in another order.
 void PlayInsertSound(const InsertionContext& context);
+
+// The record is added through the page's history, as its last step.
 int AppendAtStart(InsertionContext& context, PageObject object);
 
-// "Deshacer": drops the last object, plays the undo sound (unless soundOff) and
-// refreshes the page. Does nothing at all on an empty page.
+// "Deshacer": takes the last step of the page's history back (an insertion's object goes
+// away), plays the undo sound (unless soundOff) and refreshes the page. Does nothing at all
+// when there is no step to undo.
 void UndoLastObject(InsertionContext& context);
+// Redo: does the next undone step again, plays the insertion sound (unless soundOff) and
+// refreshes the page. Does nothing at all when there is none.
+void RedoNextStep(InsertionContext& context);
 
 } // namespace cartelio

@@ -2,6 +2,8 @@
 
 #include "platform/Prompts.h"
 
+#include <algorithm>
+
 namespace cartelio {
 
 ObjectTable::ObjectTable()
@@ -36,13 +38,24 @@ int ObjectTable::Append()
     return m_count;
 }
 
-bool ObjectTable::DropLast()
+void ObjectTable::InsertAt(int index, PageObject object)
 {
-    if (m_count <= 1)
-        return false;
-    (*m_records)[m_count].bitmap = QImage();
+    if (index < 2 || index > m_count + 1 || m_count >= kLastIndex)
+        return;
+    auto& records = *m_records;
+    std::move_backward(records.begin() + index, records.begin() + m_count + 1, records.begin() + m_count + 2);
+    records[index] = std::move(object);
+    ++m_count;
+}
+
+void ObjectTable::RemoveAt(int index)
+{
+    if (index < 2 || index > m_count)
+        return;
+    auto& records = *m_records;
+    std::move(records.begin() + index + 1, records.begin() + m_count + 1, records.begin() + index);
+    records[m_count].bitmap = QImage();
     --m_count;
-    return true;
 }
 
 } // namespace cartelio

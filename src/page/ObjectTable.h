@@ -30,9 +30,12 @@ public:
     // Count() + 1, returned; the caller fills the record at that index. Only after HasRoom.
     // The slot is cleared first; its old bitmap is released.
     int Append();
-    // Drops the last object (releasing its bitmap); nothing when the page is empty.
-    // Returns false when there was nothing to drop.
-    bool DropLast();
+    // Puts `object` at `index` (2..Count() + 1); the records from there on move up by one,
+    // keeping their order. Only after HasRoom.
+    void InsertAt(int index, PageObject object);
+    // Drops object `index` (2..Count()), releasing its bitmap; the records after it move
+    // down by one. Nothing for any other index.
+    void RemoveAt(int index);
 
     int Count() const { return m_count; }
     PageObject& operator[](int index) { return (*m_records)[index]; }

@@ -92,6 +92,18 @@ QRect Page::ScreenExtent(int index)
     return cached.relative.translated(object.x, object.y) & pageBitmap.Image().rect();
 }
 
+int Page::ObjectAt(QPoint point)
+{
+    for (int i = objects.Count(); i >= 2; --i) {
+        const PageObject& o = objects[i];
+        const bool inBox = o.x <= point.x() && point.x() <= o.x + o.width && o.y <= point.y() &&
+                           point.y() <= o.y + o.height;
+        if (inBox || ScreenExtent(i).contains(point))
+            return i;
+    }
+    return 0;
+}
+
 void Page::RecomposeArea(const QRect& area)
 {
     const QRect region = area & pageBitmap.Image().rect();

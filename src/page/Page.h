@@ -1,5 +1,6 @@
 #pragma once
 
+#include "History.h"
 #include "KindRenderers.h"
 #include "ObjectTable.h"
 #include "PageView.h"
@@ -23,6 +24,7 @@ public:
     Surface pageBitmap;          // the composed page shown on the canvas
     Surface backgroundBitmap;    // the picture read; null until one is read
     KindRenderers renderers;
+    History history{objects, backgroundBitmap};   // every change of the table or the background
 
     // Not owned; a NullPageView until a window attaches.
     void SetView(PageView* view) { m_view = view ? view : &m_nullView; }
@@ -45,6 +47,10 @@ public:
     // kind's extent and its red frame, within the raster; empty when it draws nothing there.
     // Kept per record while the record's fields other than x, y and dragging stay the same.
     QRect ScreenExtent(int index);
+
+    // The object a left press at `point` (page pixels) picks: the topmost one (highest index)
+    // whose ScreenExtent or box (edges included) holds the point; 0 for none.
+    int ObjectAt(QPoint point);
 
     // Recomposes `area` of pageBitmap exactly as Recompose would leave it there: the
     // background (white where there is none) and, in table order, every object whose

@@ -52,9 +52,7 @@ struct CanvasMouseTest : ::testing::Test {
         object.x = x;
         object.y = y;
         object.width = object.height = size;
-        const int index = editor.page.objects.Append();
-        editor.page.objects[index] = object;
-        return index;
+        return editor.page.history.Insert(object);
     }
 
     void Drag(QPoint from, QPoint to)
@@ -174,10 +172,13 @@ TEST_F(CanvasMouseTest, CoverTurnsTheAreaIntoBlocks)
         EXPECT_EQ(Background(p.x(), p.y()), before.pixel(p)) << p.x() << ", " << p.y();
     EXPECT_EQ(view.shown, editor.page.backgroundBitmap.Image());
 
-    // Undo has nothing to take back: the blocks stay.
+    // Undo puts the background's pixels back, redo the blocks again.
     const QImage covered = editor.page.backgroundBitmap.Image().copy();
     InsertionContext context = editor.Insertion();
     UndoLastObject(context);
+    EXPECT_EQ(editor.page.backgroundBitmap.Image(), before);
+    EXPECT_EQ(view.shown, before);
+    RedoNextStep(context);
     EXPECT_EQ(editor.page.backgroundBitmap.Image(), covered);
 }
 

@@ -38,6 +38,7 @@ void ReadPictureFrom(Editor& editor, const QString& path)
 
     Page& page = editor.page;
     page.objects.Reset();
+    page.history.Clear();
     editor.canvasMouse = CanvasMouseState{};
     for (CommandId id : kPictureItems)
         editor.menu.SetState(id, kMenuEnabled);

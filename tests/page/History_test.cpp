@@ -1,0 +1,236 @@
+#include "page/Page.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <sstream>
+
+namespace cartelio {
+namespace {
+
+constexpr QRgb kPaint = 0xFFFF0000u;
+
+// A page whose objects are told apart by a letter kept in their text.
+struct HistoryFixture {
+    Page page;
+
+    HistoryFixture() { page.backgroundBitmap = Surface(40, 40, kWhite); }
+
+    static PageObject Tagged(char tag)
+    {
+        PageObject object;
+        object.kind = ObjectKind::Shape;
+        object.width = object.height = 4;
+        object.SetText(QString(QChar(tag)));
+        return object;
+    }
+
+    // A band: a 4 x 4 square painted into the background, recorded with its old pixels.
+    void Band()
+    {
+        const QRect area(0, 4 * Painted(), 4, 4);
+        QImage& background = page.backgroundBitmap.Image();
+        const QImage before = background.copy(area);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                background.setPixel(x, y, kPaint);
+        page.history.RecordBackground(area, before);
+    }
+
+    int Painted() const
+    {
+        int squares = 0;
+        while (squares < 10 && page.backgroundBitmap.Image().pixel(0, 4 * squares) == kPaint)
+            ++squares;
+        return squares;
+    }
+
+    // Runs space-separated steps: +X insert X, -i remove record i, ~iX change record i to X,
+    // mi move record i 5 pixels right (one drag), ni nudge record i 1 pixel right, e end a run
+    // of nudges, b a band, u undo, r redo, s mark saved.
+    void Run(const std::string& steps)
+    {
+        std::istringstream words(steps);
+        std::string w;
+        History& history = page.history;
+        while (words >> w) {
+            const int index = w.size() > 1 && std::isdigit(static_cast<unsigned char>(w[1])) ? w[1] - '0' : 0;
+            switch (w[0]) {
+            case '+': history.Insert(Tagged(w[1])); break;
+            case '-': history.Remove(index); break;
+            case '~': history.Change(index, Tagged(w[2])); break;
+            case 'm':
+            case 'n': {
+                PageObject& object = page.objects[index];
+                const QPoint from(object.x, object.y);
+                object.x += w[0] == 'm' ? 5 : 1;
+                if (w[0] == 'm')
+                    history.RecordMove(index, from);
+                else
+                    history.RecordNudge(index, from);
+                break;
+            }
+            case 'e': history.EndRun(); break;
+            case 'b': Band(); break;
+            case 'u': history.Undo(); break;
+            case 'r': history.Redo(); break;
+            case 's': history.MarkSaved(); break;
+            default: FAIL() << w;
+            }
+        }
+    }
+
+    // "A0 B5" (each object's letter and x, in table order), then "|" and the bands painted.
+    std::string Describe() const
+    {
+        QStringList objects;
+        for (int i = 2; i <= page.objects.Count(); ++i)
+            objects << page.objects[i].text + QString::number(page.objects[i].x);
+        return objects.join(QLatin1Char(' ')).toStdString() + "|" + std::to_string(Painted());
+    }
+};
+
+struct SequenceCase {
+    const char* name;
+    const char* steps;
+    const char* expected;
+};
+
+TEST(History, UndoAndRedoSequences)
+{
+    const SequenceCase cases[] = {
+        {"undo of an insertion removes it", "+A +B +C u", "A0 B0|0"},
+        {"undo past the start does nothing", "+A +B u u u", "|0"},
+        {"redo puts an insertion back", "+A +B u r", "A0 B0|0"},
+        {"redo past the end does nothing", "+A u r r", "A0|0"},
+        {"undo after a drag takes the move back, not the insertion", "+A +B m2 u", "A0 B0|0"},
+        {"a drag redone", "+A +B m2 u r", "A5 B0|0"},
+        {"removal of the first", "+A +B +C -2", "B0 C0|0"},
+        {"removal of a middle one", "+A +B +C -3", "A0 C0|0"},
+        {"removal of the last", "+A +B +C -4", "A0 B0|0"},
+        {"undo of a removal puts it back in its place", "+A +B +C -3 u", "A0 B0 C0|0"},
+        {"undo of the first's removal", "+A +B +C -2 u", "A0 B0 C0|0"},
+        {"removal redone", "+A +B +C -3 u r", "A0 C0|0"},
+        {"a change where the object stands", "+A m2 +B ~2X", "X5 B0|0"},
+        {"undo of a change restores the old values", "+A +B ~2X u", "A0 B0|0"},
+        {"a change redone", "+A +B ~2X u r", "X0 B0|0"},
+        {"change and move undone one by one", "+A m2 ~2X u", "A5|0"},
+        {"a band undone", "+A b b u", "A0|1"},
+        {"bands and insertions interleaved", "+A b +B b u u u", "A0|0"},
+        {"a band redone", "b b u u r", "|1"},
+        {"a new step after an undo drops the redoable ones", "+A +B u +C r", "A0 C0|0"},
+        {"a band after undos drops them", "+A +B u u b r r", "|1"},
+        {"moves of a record after a removal before it", "+A +B +C -2 m3 u u", "A0 B0 C0|0"},
+        {"a run of nudges is one step", "+A n2 n2 n2 u", "A0|0"},
+        {"nudges of another object make another step", "+A +B n2 n2 n3 u", "A2 B0|0"},
+        {"a run ends with EndRun", "+A n2 e n2 u", "A1|0"},
+        {"a run ends with an undo", "+A +B n2 u n2 n2 u", "A0 B0|0"},
+        {"a run ends with another step", "+A n2 b n2 u u", "A1|0"},
+    };
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryFixture f;
+        f.Run(c.steps);
+        EXPECT_EQ(f.Describe(), c.expected);
+    }
+}
+
+TEST(History, UnsavedChanges)
+{
+    const struct {
+        const char* steps;
+        bool unsaved;
+    } cases[] = {
+        {"", false},          {"+A", true},           {"+A s", false},          {"+A s u", true},
+        {"+A s u r", false},  {"+A s u +B", true},    {"+A s u +B u", true},    {"+A +B s u u r r", false},
+        {"+A s n2", true},    {"+A n2 s n2", true},   {"+A n2 s n2 u", true},   {"b s u r", false},
+        {"+A s m2 u", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        HistoryFixture f;
+        f.Run(c.steps);
+        EXPECT_EQ(f.page.history.HasUnsavedChanges(), c.unsaved);
+    }
+}
+
+TEST(History, MoveBackToTheStartIsNoStep)
+{
+    HistoryFixture f;
+    f.Run("+A");
+    f.page.history.RecordMove(2, QPoint(0, 0));
+    f.Run("u");
+    EXPECT_EQ(f.Describe(), "|0");
+}
+
+TEST(History, RebuiltPageStartsWithItsInsertionsSaved)
+{
+    for (int count : {3, 4, 499}) {   // the objects, the last index, more than there are
+        SCOPED_TRACE(count);
+        HistoryFixture f;
+        for (char tag : {'A', 'B', 'C'})
+            f.page.objects[f.page.objects.Append()] = HistoryFixture::Tagged(tag);
+        f.Run("+Z u");   // an earlier page's steps go
+        f.page.history.ResetToInsertions(count);
+        EXPECT_FALSE(f.page.history.HasUnsavedChanges());
+        EXPECT_FALSE(f.page.history.CanRedo());
+        f.Run("u");
+        EXPECT_EQ(f.Describe(), "A0 B0|0");
+        EXPECT_TRUE(f.page.history.HasUnsavedChanges());
+        f.Run("u u u");
+        EXPECT_EQ(f.Describe(), "|0");
+        f.Run("r r r");
+        EXPECT_EQ(f.Describe(), "A0 B0 C0|0");
+        EXPECT_FALSE(f.page.history.HasUnsavedChanges());
+    }
+}
+
+TEST(History, ClearedPageIsSavedAndHasNothingToUndo)
+{
+    HistoryFixture f;
+    f.Run("+A +B u");
+    f.page.history.Clear();
+    EXPECT_FALSE(f.page.history.CanUndo());
+    EXPECT_FALSE(f.page.history.CanRedo());
+    EXPECT_FALSE(f.page.history.HasUnsavedChanges());
+}
+
+TEST(History, BandPixelsComeBackExactly)
+{
+    HistoryFixture f;
+    QImage& background = f.page.backgroundBitmap.Image();
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            background.setPixel(x, y, qRgb(x * 6, y * 6, 7));
+    const QImage original = background.copy();
+    // An area partly off the background: what lies outside is dropped.
+    const QRect area(30, -5, 20, 20);
+    const QImage before = background.copy(area);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 30; x < 40; ++x)
+            background.setPixel(x, y, kPaint);
+    const QImage drawn = background.copy();
+    f.page.history.RecordBackground(area, before);
+    f.Run("u");
+    EXPECT_EQ(background, original);
+    f.Run("r");
+    EXPECT_EQ(background, drawn);
+}
+
+TEST(History, LayoutChangesWhenRecordsComeOrGo)
+{
+    HistoryFixture f;
+    std::uint64_t layout = f.page.history.Layout();
+    for (const char* steps : {"+A", "+B", "-2", "u", "r", "u"}) {
+        f.Run(steps);
+        EXPECT_NE(f.page.history.Layout(), layout) << steps;
+        layout = f.page.history.Layout();
+    }
+    for (const char* steps : {"m2", "~2X", "b", "u", "u", "u"}) {
+        f.Run(steps);
+        EXPECT_EQ(f.page.history.Layout(), layout) << steps;
+    }
+}
+
+} // namespace
+} // namespace cartelio
