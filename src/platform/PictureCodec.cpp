@@ -3,6 +3,7 @@
 #include "LargeRaster.h"
 
 #include "AtomicWrite.h"
+#include "PngWriter.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -461,10 +462,17 @@ QImage ReadPictureFile(const QString& path, PictureReadResult* result)
     return picture;
 }
 
-bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format)
+bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format, const QByteArray& payload)
 {
     if (image.isNull() || path.isEmpty())
         return false;
+    if (format == PictureFormat::Png) {
+        std::vector<PngChunk> chunks;
+        if (!payload.isEmpty())
+            chunks.push_back({QByteArray(kPayloadChunk), payload});
+        const QByteArray png = EncodePng(image, chunks);
+        return !png.isEmpty() && WriteFileAtomically(path, png);
+    }
     const QImage pixels =
         image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
 

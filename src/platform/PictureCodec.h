@@ -25,8 +25,14 @@ QImage ReadPictureFile(const QString& path, PictureReadResult* result = nullptr)
 // Writes `image` in `format` to a temporary file in the same folder and renames it over
 // `path`; on failure `path` is untouched. JPEG at quality 100 without chroma subsampling;
 // GIF with a median-cut palette and Floyd-Steinberg dithering, exact for images of at most
-// 256 colours; TIFF with LZW.
-bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format);
+// 256 colours; TIFF with LZW; PNG as 8-bit RGB by the parallel writer (PngWriter.h). A
+// non-empty `payload` travels in the PNG's private chunk kPayloadChunk after the image data;
+// an empty one leaves the file as it is without.
+bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format,
+                      const QByteArray& payload = {});
+
+// The type of the PNG chunk that carries a payload: ancillary, private, not safe to copy.
+inline constexpr char kPayloadChunk[] = "caRT";
 
 // True when the codecs needed to read pictures and to write the five formats are there.
 bool PictureCodecsAvailable();

@@ -1,0 +1,381 @@
+#include "PngWriter.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <sched.h>
+#include <thread>
+
+namespace cartelio {
+namespace {
+
+// Raw bytes of a band before deflating: large enough that starting each band without the
+// previous one's window costs little size, small enough for many bands per core.
+constexpr std::int64_t kBandBytes = 2 << 20;
+// libdeflate's level: 6 gives smaller files than zlib at its level 7 in far less time.
+constexpr int kDeflateLevel = 6;
+// Rows asked of the source at a time.
+constexpr int kRowsPerFetch = 16;
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PutBigEndian(Bytes& out, std::uint32_t value)
+{
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+                                   static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+void PutBigEndian(QByteArray& out, std::uint32_t value)
+{
+    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    out.append(bytes, 4);
+}
+
+// A chunk whose data is the concatenation of `parts`.
+void AppendChunk(QByteArray& out, const char* type, std::initializer_list<std::pair<const void*, std::size_t>> parts)
+{
+    std::size_t length = 0;
+    for (const auto& part : parts)
+        length += part.second;
+    PutBigEndian(out, static_cast<std::uint32_t>(length));
+    const qsizetype typeAt = out.size();
+    out.append(type, 4);
+    for (const auto& part : parts)
+        out.append(static_cast<const char*>(part.first), static_cast<qsizetype>(part.second));
+    const std::uint32_t crc = libdeflate_crc32(0, out.constData() + typeAt, static_cast<std::size_t>(out.size() - typeAt));
+    PutBigEndian(out, crc);
+}
+
+bool IsChunkType(const QByteArray& type)
+{
+    return type.size() == 4 && std::all_of(type.begin(), type.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
+}
+
+inline unsigned Cost(std::uint8_t v) { return v < 128 ? v : 256u - v; }
+
+inline std::uint8_t Paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc)
+        return static_cast<std::uint8_t>(a);
+    return static_cast<std::uint8_t>(pb <= pc ? b : c);
+}
+
+// Writes the filter type byte and the filtered bytes of `row` (`n` bytes, 3 a pixel) into
+// `out`; `prior` is the row above (zeros above the first). Of None, Sub, Up, Average and
+// Paeth the one with the least sum of absolute values wins, the earlier on a tie.
+void FilterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::uint8_t* out,
+               std::uint8_t* scratch)
+{
+    constexpr std::size_t bpp = 3;
+    std::uint8_t* best = out + 1;
+    std::uint8_t bestType = 0;
+    unsigned long bestSum = 0;
+    std::memcpy(best, row, n);
+    for (std::size_t i = 0; i < n; ++i)
+        bestSum += Cost(row[i]);
+    std::uint8_t* trial = scratch;
+    for (std::uint8_t type = 1; type <= 4; ++type) {
+        unsigned long sum = 0;
+        switch (type) {
+        case 1:
+            for (std::size_t i = 0; i < n; ++i)
+                sum += Cost(trial[i] = static_cast<std::uint8_t>(row[i] - (i >= bpp ? row[i - bpp] : 0)));
+            break;
+        case 2:
+            for (std::size_t i = 0; i < n; ++i)
+                sum += Cost(trial[i] = static_cast<std::uint8_t>(row[i] - prior[i]));
+            break;
+        case 3:
+            for (std::size_t i = 0; i < n; ++i)
+                sum += Cost(trial[i] = static_cast<std::uint8_t>(
+                                row[i] - (((i >= bpp ? row[i - bpp] : 0) + prior[i]) >> 1)));
+            break;
+        default:
+            for (std::size_t i = 0; i < n; ++i)
+                sum += Cost(trial[i] = static_cast<std::uint8_t>(
+                                row[i] - (i >= bpp ? Paeth(row[i - bpp], prior[i], prior[i - bpp])
+                                                   : Paeth(0, prior[i], 0))));
+            break;
+        }
+        if (sum < bestSum) {
+            bestSum = sum;
+            bestType = type;
+            std::swap(best, trial);
+        }
+    }
+    if (best != out + 1)
+        std::memcpy(out + 1, best, n);
+    out[0] = bestType;
+}
+
+// Turns a complete raw deflate stream into one that another can follow from its next byte:
+// the final-block bit of its last block is cleared and an empty stored block ends it. The
+// blocks are found by zlib's inflate stopping at each block boundary; the stream must
+// inflate to `expected` bytes.
+bool MakeJoinable(Bytes& stream, std::size_t expected)
+{
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)
+        return false;
+    z.next_in = stream.data();
+    z.avail_in = static_cast<uInt>(stream.size());
+    std::vector<Bytef> sink(1 << 16);
+    std::size_t lastHeaderBit = 0;   // bit position of the header of the block being read
+    std::size_t produced = 0;
+    int unused = -1;   // bits after the final block's end in its last byte
+    int ret = Z_OK;
+    while (ret == Z_OK) {
+        z.next_out = sink.data();
+        z.avail_out = static_cast<uInt>(sink.size());
+        ret = inflate(&z, Z_BLOCK);
+        produced += sink.size() - z.avail_out;
+        // After an end-of-block code that was not the final block's: a header follows.
+        if (ret == Z_OK && (z.data_type & 128) && !(z.data_type & 64)) {
+            const std::size_t used = static_cast<std::size_t>(z.next_in - stream.data());
+            lastHeaderBit = used * 8 - static_cast<std::size_t>(z.data_type & 7);
+        }
+        if (ret == Z_OK && (z.data_type & 128) && (z.data_type & 64))
+            unused = z.data_type & 7;
+    }
+    const bool complete = ret == Z_STREAM_END && z.avail_in == 0 && produced == expected && unused >= 0;
+    inflateEnd(&z);
+    if (!complete)
+        return false;
+    stream[lastHeaderBit / 8] &= static_cast<std::uint8_t>(~(1u << (lastHeaderBit % 8)));
+    // The padding after the last block becomes the start of a stored block: a 3-bit header
+    // of zeros (not final, stored), zeros to the byte boundary, then LEN 0 and NLEN.
+    stream.back() &= static_cast<std::uint8_t>((1u << (8 - unused)) - 1);
+    if (unused < 3)
+        stream.push_back(0);
+    for (std::uint8_t b : {0x00, 0x00, 0xFF, 0xFF})
+        stream.push_back(b);
+    return true;
+}
+
+struct Band {
+    Bytes deflated;
+    std::uint32_t adler = 1;
+    std::size_t rawLength = 0;
+    bool done = false;
+    bool failed = false;
+};
+
+class BandEncoder {
+public:
+    BandEncoder(QSize size, const PngRowSource& rows, PngBands bands)
+        : m_size(size), m_rows(rows), m_plan(bands), m_bands(static_cast<std::size_t>(bands.count))
+    {
+    }
+
+    // Runs the workers; `take(i, band)` is called in band order on this thread as each
+    // band is ready, and may release the band's bytes.
+    bool Run(const std::function<void(int, Band&)>& take)
+    {
+        const int workers = std::min(UsableCores(), m_plan.count);
+        std::vector<std::thread> threads;
+        threads.reserve(static_cast<std::size_t>(workers));
+        for (int i = 0; i < workers; ++i)
+            threads.emplace_back([this] { Work(); });
+        bool ok = true;
+        for (int i = 0; i < m_plan.count; ++i) {
+            std::unique_lock lock(m_mutex);
+            m_ready.wait(lock, [&] { return m_bands[static_cast<std::size_t>(i)].done; });
+            Band& band = m_bands[static_cast<std::size_t>(i)];
+            lock.unlock();
+            if (band.failed || !ok) {
+                ok = false;
+                m_stop = true;
+                continue;
+            }
+            take(i, band);
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        return ok;
+    }
+
+private:
+    // Takes bands until none is left; after a failure the rest are only marked failed, so
+    // that Run never waits for a band nobody encodes.
+    void Work()
+    {
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
+        const std::size_t n = static_cast<std::size_t>(m_size.width()) * 3;
+        std::vector<QRgb> pixels;
+        Bytes prior, row, scratch, raw;
+        for (int index = m_next++; index < m_plan.count; index = m_next++) {
+            Band& band = m_bands[static_cast<std::size_t>(index)];
+            bool ok = compressor && !m_stop;
+            if (ok) {
+                try {
+                    pixels.resize(static_cast<std::size_t>(m_size.width()) * kRowsPerFetch);
+                    prior.resize(n);
+                    row.resize(n);
+                    scratch.resize(n);
+                    ok = Encode(index, band, compressor, pixels, prior, row, scratch, raw);
+                } catch (const std::bad_alloc&) {
+                    ok = false;
+                }
+            }
+            if (!ok)
+                m_stop = true;
+            std::lock_guard lock(m_mutex);
+            band.failed = !ok;
+            band.done = true;
+            m_ready.notify_all();
+        }
+        libdeflate_free_compressor(compressor);
+    }
+
+    bool Encode(int index, Band& band, libdeflate_compressor* compressor, std::vector<QRgb>& pixels, Bytes& prior,
+                Bytes& row, Bytes& scratch, Bytes& raw)
+    {
+        const int width = m_size.width();
+        const std::size_t n = static_cast<std::size_t>(width) * 3;
+        const int top = index * m_plan.rowsPerBand;
+        const int bottom = std::min(top + m_plan.rowsPerBand, m_size.height());
+        auto toRgb = [&](const QRgb* source, std::uint8_t* out) {
+            for (int x = 0; x < width; ++x) {
+                out[3 * x] = static_cast<std::uint8_t>(qRed(source[x]));
+                out[3 * x + 1] = static_cast<std::uint8_t>(qGreen(source[x]));
+                out[3 * x + 2] = static_cast<std::uint8_t>(qBlue(source[x]));
+            }
+        };
+        std::fill(prior.begin(), prior.end(), 0);
+        if (top > 0) {
+            m_rows(top - 1, 1, pixels.data());
+            toRgb(pixels.data(), prior.data());
+        }
+        band.rawLength = static_cast<std::size_t>(bottom - top) * (n + 1);
+        raw.resize(band.rawLength);
+        std::uint8_t* out = raw.data();
+        for (int y = top; y < bottom; y += kRowsPerFetch) {
+            const int count = std::min(kRowsPerFetch, bottom - y);
+            m_rows(y, count, pixels.data());
+            for (int r = 0; r < count; ++r, out += n + 1) {
+                toRgb(pixels.data() + static_cast<std::size_t>(r) * width, row.data());
+                FilterRow(row.data(), prior.data(), n, out, scratch.data());
+                std::swap(row, prior);
+            }
+        }
+        band.adler = libdeflate_adler32(1, raw.data(), raw.size());
+        band.deflated.resize(libdeflate_deflate_compress_bound(compressor, raw.size()) + 8);
+        const std::size_t length =
+            libdeflate_deflate_compress(compressor, raw.data(), raw.size(), band.deflated.data(), band.deflated.size());
+        if (length == 0)
+            return false;
+        band.deflated.resize(length);
+        band.deflated.shrink_to_fit();
+        return index + 1 == m_plan.count || MakeJoinable(band.deflated, band.rawLength);
+    }
+
+    QSize m_size;
+    const PngRowSource& m_rows;
+    PngBands m_plan;
+    std::vector<Band> m_bands;
+    std::atomic<int> m_next{0};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+};
+
+} // namespace
+
+int UsableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+PngBands PngBandsFor(QSize size)
+{
+    if (size.isEmpty())
+        return {};
+    const std::int64_t rowBytes = static_cast<std::int64_t>(size.width()) * 3 + 1;
+    const int rows = static_cast<int>(std::clamp<std::int64_t>(kBandBytes / rowBytes, 1, size.height()));
+    return {rows, static_cast<int>((static_cast<std::int64_t>(size.height()) + rows - 1) / rows)};
+}
+
+QByteArray EncodePng(QSize size, const PngRowSource& rows, const std::vector<PngChunk>& chunks, QSize dotsPerMeter)
+{
+    if (size.isEmpty() || !rows)
+        return {};
+    for (const PngChunk& chunk : chunks)
+        if (!IsChunkType(chunk.type) || chunk.data.size() > 0x7FFFFFFF)
+            return {};
+    try {
+        QByteArray png;
+        // Room for the stored size of every row; pages never touched cost no memory.
+        png.reserve(static_cast<qsizetype>(std::min<std::int64_t>(
+            (static_cast<std::int64_t>(size.width()) * 3 + 1) * size.height() / 2 + 4096, 0x7FFFFFFF)));
+        png.append("\x89PNG\r\n\x1a\n", 8);
+        Bytes header;
+        PutBigEndian(header, static_cast<std::uint32_t>(size.width()));
+        PutBigEndian(header, static_cast<std::uint32_t>(size.height()));
+        for (std::uint8_t b : {8, 2, 0, 0, 0})   // 8 bits, RGB, deflate, adaptive filters, no interlace
+            header.push_back(b);
+        AppendChunk(png, "IHDR", {{header.data(), header.size()}});
+        if (!dotsPerMeter.isEmpty()) {
+            Bytes resolution;
+            PutBigEndian(resolution, static_cast<std::uint32_t>(dotsPerMeter.width()));
+            PutBigEndian(resolution, static_cast<std::uint32_t>(dotsPerMeter.height()));
+            resolution.push_back(1);   // per metre
+            AppendChunk(png, "pHYs", {{resolution.data(), resolution.size()}});
+        }
+
+        const PngBands plan = PngBandsFor(size);
+        std::uint32_t adler = 1;
+        const std::uint8_t zlibHeader[2] = {0x78, 0x9C};
+        BandEncoder encoder(size, rows, plan);
+        const bool ok = encoder.Run([&](int index, Band& band) {
+            adler = static_cast<std::uint32_t>(adler32_combine64(adler, band.adler, static_cast<z_off64_t>(band.rawLength)));
+            const bool first = index == 0;
+            const bool last = index + 1 == plan.count;
+            Bytes trailer;
+            if (last)
+                PutBigEndian(trailer, adler);
+            AppendChunk(png, "IDAT",
+                        {{zlibHeader, first ? 2u : 0u}, {band.deflated.data(), band.deflated.size()},
+                         {trailer.data(), trailer.size()}});
+            Bytes().swap(band.deflated);
+        });
+        if (!ok)
+            return {};
+        for (const PngChunk& chunk : chunks)
+            AppendChunk(png, chunk.type.constData(), {{chunk.data.constData(), static_cast<std::size_t>(chunk.data.size())}});
+        AppendChunk(png, "IEND", {});
+        return png;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+QByteArray EncodePng(const QImage& image, const std::vector<PngChunk>& chunks)
+{
+    if (image.isNull())
+        return {};
+    const QImage pixels =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const int width = pixels.width();
+    return EncodePng(pixels.size(), [&pixels, width](int top, int count, QRgb* out) {
+        for (int r = 0; r < count; ++r)
+            std::memcpy(out + static_cast<std::size_t>(r) * width, pixels.constScanLine(top + r),
+                        static_cast<std::size_t>(width) * sizeof(QRgb));
+    }, chunks, QSize(pixels.dotsPerMeterX(), pixels.dotsPerMeterY()));
+}
+
+} // namespace cartelio

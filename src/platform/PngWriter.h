@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace cartelio {
+
+// An ancillary chunk, written after the image data and before IEND.
+struct PngChunk {
+    QByteArray type;   // four ASCII letters, the first lower case (ancillary)
+    QByteArray data;
+};
+
+// Fills `out` with the rows [top, top + count) of the picture, each `width` Format_RGB32
+// pixels, packed (row r starts at out + r * width). Called from several threads at once,
+// always for rows no other call asks for.
+using PngRowSource = std::function<void(int top, int count, QRgb* out)>;
+
+// How the rows are cut into bands that are filtered and deflated on their own. The cut
+// depends on the size only, so a picture gives the same file on any machine.
+struct PngBands {
+    int rowsPerBand = 0;
+    int count = 0;
+};
+PngBands PngBandsFor(QSize size);
+
+// An 8-bit RGB PNG of a picture of `size` whose rows come from `rows`. Each row takes the
+// filter whose bytes have the least sum of absolute values (as signed bytes), as libpng's
+// adaptive filtering does; the bands are deflated in parallel and joined into one zlib
+// stream. `chunks` follow the image data in their order. A resolution (pHYs) is stored when
+// `dotsPerMeter` is not empty. Empty on failure: empty size, a chunk type that is not four
+// ASCII letters, out of memory.
+QByteArray EncodePng(QSize size, const PngRowSource& rows, const std::vector<PngChunk>& chunks = {},
+                     QSize dotsPerMeter = {});
+// `image` with its resolution, as Qt's writer stores it.
+QByteArray EncodePng(const QImage& image, const std::vector<PngChunk>& chunks = {});
+
+// Threads the machine lets this process run at once (the CPUs it may use), at least 1.
+int UsableCores();
+
+} // namespace cartelio
