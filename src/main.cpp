@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "platform/PictureCodec.h"
 #include "platform/ui/DialogKit.h"
+#include "platform/ui/QtBusyWork.h"
 #include "platform/ui/QtColourChooser.h"
 #include "platform/ui/QtFileChooser.h"
 #include "platform/ui/QtMessagePrompt.h"
@@ -29,7 +30,8 @@ int main(int argc, char** argv)
     cartelio::ui::QtFileChooser files;
     cartelio::ui::QtColourChooser colours;
     cartelio::ui::QtSoundPlayer sound;
-    cartelio::Editor editor({&messages, &files, &colours, &sound}, cartelio::ProgramFolder());
+    cartelio::ui::QtBusyWork busy;
+    cartelio::Editor editor({&messages, &files, &colours, &sound, &busy}, cartelio::ProgramFolder());
 
     cartelio::ui::MainWindow window(editor);
     cartelio::RunStartup(editor);

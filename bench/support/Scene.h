@@ -10,7 +10,8 @@
 
 namespace cartelio::bench {
 
-// Prompts that never wait: messages are dropped, the open chooser returns `openPath`.
+// Prompts that never wait: messages are dropped, the open chooser returns `openPath`, file
+// work runs where it is called.
 class QuietPrompts final : public MessagePrompt, public FileChooser, public ColourChooser, public SoundPlayer {
 public:
     MessageAnswer Show(const QString&, const QString&, MessageButtons buttons) override
@@ -22,7 +23,7 @@ public:
     Colour Choose(Colour, CustomColours&) override { return -1; }
     void Play(Sound) override {}
 
-    Prompts Get() { return {this, this, this, this}; }
+    Prompts Get() { return {this, this, this, this, &WorkHere()}; }
 
     QString openPath;
     QString savePath;

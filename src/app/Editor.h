@@ -55,6 +55,7 @@ public:
     FileChooser& Files() { return *prompts.files; }
     ColourChooser& Colours() { return *prompts.colours; }
     SoundPlayer& Sounds() { return *prompts.sound; }
+    BusyWork& Busy() { return *prompts.busy; }
     InsertionContext Insertion() { return {page, settings.app, *prompts.messages, *prompts.sound}; }
 };
 

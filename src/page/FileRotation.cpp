@@ -7,16 +7,24 @@
 
 namespace cartelio {
 
-bool RotatePictureFileTo(const QString& source, const QString& target, int turnCode, MessagePrompt& messages)
+bool RotatePictureFileTo(const QString& source, const QString& target, int turnCode, MessagePrompt& messages,
+                         BusyWork& busy)
 {
-    QImage picture = LoadPictureBitmap(source, messages);
-    if (picture.isNull())
-        return false;
-    QImage turned = TurnPicture(picture, turnCode);
-    picture = QImage();   // only one full raster besides the encoder's buffers
-    if (turned.isNull())
-        return false;
-    return SaveBitmapToFile(turned, target, messages);
+    bool readError = false;
+    bool written = false;
+    busy.Run([&] {
+        QImage picture = ReadPictureBitmap(source, readError);
+        if (picture.isNull())
+            return;
+        QImage turned = TurnPicture(picture, turnCode);
+        picture = QImage();   // only one full raster besides the encoder's buffers
+        written = !turned.isNull() && WriteBitmapToFile(turned, target);
+    });
+    if (readError)
+        ShowReadError(source, messages);
+    if (written)
+        ShowSaved(messages);
+    return written;
 }
 
 QString RotatedPictureName(int saveFormat)

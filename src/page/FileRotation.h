@@ -1,18 +1,20 @@
 #pragma once
 
+#include "platform/Prompts.h"
+
 #include <QString>
 
 namespace cartelio {
-
-class MessagePrompt;
 
 // The read-turn-write core of "Rotar Fichero Imagen", shared by the command and by the
 // command-line tool: reads `source` as LoadPictureBitmap does (an undecodable file shows
 // its read-error message), turns it by `turnCode` (TurnPicture: 90, 180, 270, -4 mirror;
 // any other code leaves it unturned) and writes it to `target` as SaveBitmapToFile does
 // (format from the target's extension, atomically, "Grabado con exito ..." once written).
-// Returns true when `target` was written; on any failure `target` is untouched.
-bool RotatePictureFileTo(const QString& source, const QString& target, int turnCode, MessagePrompt& messages);
+// Returns true when `target` was written; on any failure `target` is untouched. Reading,
+// turning and writing run as one `busy` work, the messages after it.
+bool RotatePictureFileTo(const QString& source, const QString& target, int turnCode, MessagePrompt& messages,
+                         BusyWork& busy = WorkHere());
 
 // Where the command writes: "Migrado" + the extension of `saveFormat`, in the process's
 // current folder.

@@ -64,21 +64,32 @@ QString StripExtension(const QString& path)
     return path.left(dot);
 }
 
-QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages)
+QImage ReadPictureBitmap(const QString& path, bool& readError)
 {
+    readError = false;
     if (path.contains(QLatin1Char('?')) || path.contains(QLatin1Char('*')) || path.endsWith(QLatin1Char(':')) ||
         !FileExists(path))
         return {};
     PictureReadResult result = PictureReadResult::Ok;
     QImage picture = ReadPictureFile(path, &result);
-    if (result == PictureReadResult::Missing)
-        return {};
-    if (picture.isNull()) {
-        messages.Show(QStringLiteral("[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <") + path +
-                          QStringLiteral(">"),
-                      QString(), MessageButtons::Ok);
-        return {};
-    }
+    readError = picture.isNull() && result != PictureReadResult::Missing;
+    return picture;
+}
+
+void ShowReadError(const QString& path, MessagePrompt& messages)
+{
+    messages.Show(QStringLiteral("[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <") + path +
+                      QStringLiteral(">"),
+                  QString(), MessageButtons::Ok);
+}
+
+QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages, BusyWork& busy)
+{
+    QImage picture;
+    bool readError = false;
+    busy.Run([&] { picture = ReadPictureBitmap(path, readError); });
+    if (readError)
+        ShowReadError(path, messages);
     return picture;
 }
 
@@ -108,26 +119,37 @@ QString MimeTypeOfExtension(const QString& extension)
     return {};
 }
 
-bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& messages)
+bool WriteBitmapToFile(const QImage& bitmap, const QString& path)
 {
     const QString name = FileNamePart(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot < 0 ? QString() : name.mid(dot).toLower();
     const std::optional<PictureFormat> format = FindEncoderClsid(MimeTypeOfExtension(extension));
-    if (!format || !WritePictureFile(bitmap, path, *format))
-        return false;
-    messages.Show(QStringLiteral("Grabado con exito ..."), kProgramTitle, MessageButtons::Ok);
-    return true;
+    return format && WritePictureFile(bitmap, path, *format);
 }
 
-bool SavePage(const QImage& page, const QString& fileName, int saveFormat, MessagePrompt& messages)
+void ShowSaved(MessagePrompt& messages)
+{
+    messages.Show(QStringLiteral("Grabado con exito ..."), kProgramTitle, MessageButtons::Ok);
+}
+
+bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& messages, BusyWork& busy)
+{
+    bool written = false;
+    busy.Run([&] { written = WriteBitmapToFile(bitmap, path); });
+    if (written)
+        ShowSaved(messages);
+    return written;
+}
+
+bool SavePage(const QImage& page, const QString& fileName, int saveFormat, MessagePrompt& messages, BusyWork& busy)
 {
     const QString name = StripExtension(fileName) + SaveFormatExtension(saveFormat);
     if (FileExists(name) &&
         messages.Show(QStringLiteral("El fichero existe ...\r\nSobreescribir?"), kProgramTitle,
                       MessageButtons::YesNo) != MessageAnswer::Yes)
         return false;
-    return SaveBitmapToFile(page, name, messages);
+    return SaveBitmapToFile(page, name, messages, busy);
 }
 
 bool SaveRotatedPicture(const QImage& picture, int saveFormat, MessagePrompt& messages)

@@ -22,8 +22,12 @@ QString StripExtension(const QString& path);
 // ends with ":", or names nothing (all without a message), or when the file cannot be
 // decoded or is larger than kMaxPicturePixels: then the read-error message
 // "[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <path>" is shown
-// with an empty title.
-QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages);
+// with an empty title. The reading runs as `busy` work, the message after it.
+QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages, BusyWork& busy = WorkHere());
+// LoadPictureBitmap without its message, for busy work: `readError` tells whether the
+// read-error message is due (ShowReadError).
+QImage ReadPictureBitmap(const QString& path, bool& readError);
+void ShowReadError(const QString& path, MessagePrompt& messages);
 
 // The encoder for a MIME type: the first of BMP, JPEG, GIF, TIFF, PNG whose type contains
 // `mimeType`, compared without regard to case; none when no encoder matches.
@@ -36,13 +40,19 @@ QString MimeTypeOfExtension(const QString& extension);
 
 // Writes `bitmap` in the format of the path's extension (from the last dot of the file name,
 // lower-cased; only the five extensions above are recognised), atomically. When the file is
-// in place, says "Grabado con exito ..." (title "Programador"); a failure says nothing.
-bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& messages);
+// in place, says "Grabado con exito ..." (title "Programador"); a failure says nothing. The
+// writing runs as `busy` work, the message after it.
+bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& messages,
+                      BusyWork& busy = WorkHere());
+// SaveBitmapToFile without its message, for busy work; ShowSaved says it.
+bool WriteBitmapToFile(const QImage& bitmap, const QString& path);
+void ShowSaved(MessagePrompt& messages);
 
 // Writes `page` as StripExtension(fileName) + the extension of `saveFormat`. When that file
 // exists, asks "El fichero existe ...\r\nSobreescribir?" (Yes/No) and writes only on Yes.
-// Returns true when the file was written.
-bool SavePage(const QImage& page, const QString& fileName, int saveFormat, MessagePrompt& messages);
+// Returns true when the file was written. The question comes before the `busy` work.
+bool SavePage(const QImage& page, const QString& fileName, int saveFormat, MessagePrompt& messages,
+              BusyWork& busy = WorkHere());
 
 // Writes `picture` as "Migrado" + the extension of `saveFormat` into the process's current
 // folder, overwriting without asking.

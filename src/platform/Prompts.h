@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace cartelio {
@@ -69,12 +70,36 @@ public:
     virtual void Play(Sound sound) = 0;
 };
 
+// Runs file work a person waits for (decoding, turning, encoding, writing) and returns
+// when it has ended, rethrowing what it threw. The Qt one runs it off the UI thread: the
+// windows keep painting, the pointer is the busy one, and input made meanwhile is dropped,
+// so no command or mouse mode starts during the work. `work` touches no widget and asks
+// nothing of a person: messages come before or after it.
+class BusyWork {
+public:
+    virtual ~BusyWork() = default;
+    virtual void Run(const std::function<void()>& work) = 0;
+};
+
+// Runs the work where it is called: for callers without windows.
+class WorkInPlace final : public BusyWork {
+public:
+    void Run(const std::function<void()>& work) override { work(); }
+};
+
+inline BusyWork& WorkHere()
+{
+    static WorkInPlace here;
+    return here;
+}
+
 // The set of seams handed to the Editor. Not owned.
 struct Prompts {
     MessagePrompt* messages = nullptr;
     FileChooser* files = nullptr;
     ColourChooser* colours = nullptr;
     SoundPlayer* sound = nullptr;
+    BusyWork* busy = nullptr;
 };
 
 } // namespace cartelio

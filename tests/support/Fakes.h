@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -88,14 +89,43 @@ public:
     std::vector<Sound> played;
 };
 
+// Runs the work at once and records each run, and how many messages were shown and
+// files asked for while work ran (file work never waits for a person).
+class FakeBusyWork : public BusyWork {
+public:
+    FakeBusyWork(const FakeMessagePrompt& messages, const FakeFileChooser& files)
+        : m_messages(messages), m_files(files)
+    {
+    }
+
+    void Run(const std::function<void()>& work) override
+    {
+        ++runs;
+        const size_t before = m_messages.shown.size() + m_files.asked.size();
+        if (during)
+            during();
+        work();
+        promptsDuringWork += static_cast<int>(m_messages.shown.size() + m_files.asked.size() - before);
+    }
+
+    int runs = 0;
+    int promptsDuringWork = 0;
+    std::function<void()> during;   // called inside each run, before the work
+
+private:
+    const FakeMessagePrompt& m_messages;
+    const FakeFileChooser& m_files;
+};
+
 // One of each, wired as a Prompts set.
 struct FakePrompts {
     FakeMessagePrompt messages;
     FakeFileChooser files;
     FakeColourChooser colours;
     FakeSoundPlayer sound;
+    FakeBusyWork busy{messages, files};
 
-    Prompts Get() { return {&messages, &files, &colours, &sound}; }
+    Prompts Get() { return {&messages, &files, &colours, &sound, &busy}; }
 };
 
 } // namespace cartelio::testing

@@ -31,7 +31,7 @@ void ReadPictureFrom(Editor& editor, const QString& path)
     editor.currentFileName = path;
     if (!FileExists(editor.currentFileName))
         return;
-    QImage picture = LoadPictureBitmap(editor.currentFileName, editor.Messages());
+    QImage picture = LoadPictureBitmap(editor.currentFileName, editor.Messages(), editor.Busy());
     if (picture.isNull())
         return;
     const QSize size = picture.size();
@@ -65,7 +65,8 @@ void SavePicture(Editor& editor)
     if (!page.backgroundBitmap.IsNull())
         page.pageBitmap.CopyBitmap(page.backgroundBitmap);
     page.ComposePage(false);
-    SavePage(page.pageBitmap.Image(), editor.currentFileName, editor.settings.app.saveFormat, editor.Messages());
+    SavePage(page.pageBitmap.Image(), editor.currentFileName, editor.settings.app.saveFormat, editor.Messages(),
+             editor.Busy());
     page.View().SetCaption(FileNamePart(editor.currentFileName));
     page.RefreshPage();
 }
@@ -76,7 +77,7 @@ void RotatePictureFile(Editor& editor)
     if (!FileExists(editor.currentFileName))
         return;
     RotatePictureFileTo(editor.currentFileName, RotatedPictureName(editor.settings.app.saveFormat),
-                        editor.fileRotation, editor.Messages());
+                        editor.fileRotation, editor.Messages(), editor.Busy());
 }
 
 } // namespace cartelio

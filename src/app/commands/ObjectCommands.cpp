@@ -53,10 +53,17 @@ void InsertPictureOfKind(Editor& editor, ObjectKind kind)
         return;
 
     page.Recompose();
-    QImage picture = LoadPictureBitmap(editor.insertPictureName, editor.Messages());
+    QImage picture;
+    bool readError = false;
+    editor.Busy().Run([&] {
+        picture = ReadPictureBitmap(editor.insertPictureName, readError);
+        if (!picture.isNull())
+            picture = SizedPicture(std::move(picture), editor.settings.imageSize, kind);
+    });
+    if (readError)
+        ShowReadError(editor.insertPictureName, editor.Messages());
     if (picture.isNull())
-        return;   // the loader has said why, when there was something to say
-    picture = SizedPicture(std::move(picture), editor.settings.imageSize, kind);
+        return;
     if (kind == ObjectKind::TransparentImage &&
         (picture.width() > kMaxTransparentSide || picture.height() > kMaxTransparentSide)) {
         editor.Messages().Show(kTransparentTooLarge, kProgramTitle);
