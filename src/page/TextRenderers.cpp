@@ -19,15 +19,12 @@ void DrawTextLine(Surface& bitmap, int x, int y, Colour textColour, Colour backC
 
 int CentredStart(int x, int whole, int part)
 {
-    const int difference = whole - part;
-    int half = difference / 2;
-    if (difference % 2 != 0) {
-        // An exact half: take the even one of its two neighbours.
-        const int other = difference > 0 ? half + 1 : half - 1;
-        if (half % 2 != 0)
-            half = other;
-    }
-    return x + half;
+    // Twice the exact start, then halved with halves going to the even neighbour.
+    const int twice = 2 * x + whole - part;
+    const int below = twice >= 0 ? twice / 2 : -((1 - twice) / 2);
+    if (twice % 2 != 0 && below % 2 != 0)
+        return below + 1;
+    return below;
 }
 
 void DrawLinedText(Surface& bitmap, const QString& text, int x, int y, const Font& font, Colour textColour,

@@ -35,7 +35,8 @@ Font ObjectTextFont(const PageObject& object);
 void RenderAngledText(Surface& page, const PageObject& object);
 void RenderLinedText(Surface& page, const PageObject& object);
 
-// x + (whole - part) / 2, the halves rounded to the even neighbour.
+// x + (whole - part) / 2 computed exactly, the whole result rounded to the nearest
+// integer with halves to the even neighbour (101 + 47 / 2 = 124.5 gives 124).
 int CentredStart(int x, int whole, int part);
 
 } // namespace cartelio

@@ -84,15 +84,23 @@ TEST(DrawTextLine, AnEscapementTurnsTheLineAnticlockwiseAroundItsStart)
     EXPECT_EQ(InkBounds(Surface(page.Image().copy(0, 301 + depth, 400, 99 - depth))), QRect());
 }
 
-TEST(CentredStart, RoundsHalvesToTheEvenNeighbour)
+TEST(CentredStart, RoundsTheWholeStartHalvesToTheEvenNeighbour)
 {
     struct Case {
-        int whole, part, start;
+        int x, whole, part, start;
     };
-    const Case cases[] = {{10, 10, 100}, {10, 6, 102}, {10, 7, 102}, {10, 5, 102}, {10, 9, 100},
-                          {10, 3, 104}, {9, 10, 100}, {7, 10, 98}, {5, 10, 98}};
+    const Case cases[] = {
+        // Even x: an even difference is exact, an odd one ends in .5.
+        {100, 10, 10, 100}, {100, 10, 6, 102}, {100, 10, 7, 102}, {100, 10, 5, 102}, {100, 10, 9, 100},
+        {100, 10, 3, 104}, {100, 9, 10, 100}, {100, 7, 10, 98}, {100, 5, 10, 98},
+        // Odd x: the half of the whole coordinate is rounded, not the half of the difference.
+        {101, 200, 153, 124}, {101, 200, 147, 128}, {101, 10, 9, 102}, {101, 10, 7, 102}, {101, 10, 6, 103},
+        {101, 9, 10, 100}, {101, 7, 10, 100}, {101, 10, 10, 101},
+        // Around zero and below it.
+        {-1, 10, 9, 0}, {-1, 10, 7, 0}, {-3, 10, 9, -2}, {0, 1, 0, 0}, {0, 3, 0, 2}, {0, 0, 1, 0}, {0, 0, 3, -2},
+    };
     for (const Case& c : cases)
-        EXPECT_EQ(CentredStart(100, c.whole, c.part), c.start) << c.whole << " " << c.part;
+        EXPECT_EQ(CentredStart(c.x, c.whole, c.part), c.start) << c.x << " " << c.whole << " " << c.part;
 }
 
 class LinedText : public ::testing::Test {
