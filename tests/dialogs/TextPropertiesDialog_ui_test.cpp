@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -187,6 +189,54 @@ TEST_F(TextPropertiesDialogTest, ChoosingFaceAndSizeEditsTheWorkingCopyOnly)
     Click(10280);
     EXPECT_EQ(state.currentStyle.pointSize, 26);
     EXPECT_EQ(state.currentStyle.faceName, faces->itemText(index));
+}
+
+TEST_F(TextPropertiesDialogTest, OnlyAChoiceFromTheOpenSizeListChangesTheSize)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QComboBox*)> act;
+    };
+    const auto wheel = [](QComboBox* sizes, int delta) {
+        QWheelEvent event(QPointF(10, 10), sizes->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(sizes, &event);
+    };
+    const Case cases[] = {
+        {"typed size and Enter",
+         [](QComboBox* sizes) {
+             sizes->lineEdit()->selectAll();
+             QTest::keyClicks(sizes->lineEdit(), QStringLiteral("44"));
+             QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+         }},
+        {"Up", [](QComboBox* sizes) { QTest::keyClick(sizes, Qt::Key_Up); }},
+        {"Page Down", [](QComboBox* sizes) { QTest::keyClick(sizes, Qt::Key_PageDown); }},
+        {"Page Up", [](QComboBox* sizes) { QTest::keyClick(sizes, Qt::Key_PageUp); }},
+        {"wheel up", [&wheel](QComboBox* sizes) { wheel(sizes, 120); }},
+        {"wheel down", [&wheel](QComboBox* sizes) { wheel(sizes, -120); }},
+    };
+    for (const Case& c : cases) {
+        Open();
+        auto* sizes = Control<QComboBox>(10120);
+        sizes->setFocus();
+        const QImage before = Control<ui::DialogGraphic>(10200)->Picture().Image();
+        c.act(sizes);
+        EXPECT_EQ(state.workingStyle.pointSize, 10) << c.name;
+        EXPECT_EQ(Control<ui::DialogGraphic>(10200)->Picture().Image(), before) << c.name;
+        EXPECT_FALSE(sizes->view()->isVisible()) << c.name;
+        delete m_dialog.data();
+    }
+
+    // Down opens the list; a choice made in it is the new size.
+    Open();
+    auto* sizes = Control<QComboBox>(10120);
+    sizes->setFocus();
+    QTest::keyClick(sizes, Qt::Key_Down);
+    ASSERT_TRUE(sizes->view()->isVisible());
+    EXPECT_EQ(state.workingStyle.pointSize, 10);
+    QTest::keyClick(sizes->view(), Qt::Key_Down);
+    QTest::keyClick(sizes->view(), Qt::Key_Return);
+    EXPECT_EQ(state.workingStyle.pointSize, 11);
 }
 
 TEST_F(TextPropertiesDialogTest, StyleBoxesSetTheWorkingFlags)

@@ -1,6 +1,7 @@
 #include "TextPropertiesDialog.h"
 
 #include "FaceItemDelegate.h"
+#include "platform/ui/ChoiceComboBox.h"
 #include "platform/ui/ColourPicking.h"
 #include "platform/ui/DialogGraphic.h"
 
@@ -54,7 +55,10 @@ TextPropertiesDialog::TextPropertiesDialog(TextState& state, const Colour& selec
     NameControl(m_faces, kFaceList, QStringLiteral("Tipo de Fuente"));
     m_faces->setGeometry(8, 24, 304, 24);
     AddLabel(this, kSizeLabel, QStringLiteral("Tamaño"), {314, 7, 120, 13}, A, Qt::AlignCenter);
-    m_sizes = AddComboBox(this, kSizeList, QStringLiteral("Tamaño"), {314, 24, 120, 24}, A);
+    m_sizes = new ChoiceComboBox(this);
+    NameControl(m_sizes, kSizeList, QStringLiteral("Tamaño"));
+    m_sizes->setGeometry(314, 24, 120, 24);
+    m_sizes->setFont(DialogFont(A));
     m_bold = AddCheckBox(this, kBold, QStringLiteral("Negrita"), {32, 72, 96, 24}, A);
     m_italic = AddCheckBox(this, kItalic, QStringLiteral("Italica"), {32, 96, 96, 24}, A);
     m_underline = AddCheckBox(this, kUnderline, QStringLiteral("Subrayado"), {32, 120, 96, 24}, A);
@@ -80,8 +84,6 @@ TextPropertiesDialog::TextPropertiesDialog(TextState& state, const Colour& selec
 
     // The controls were made in table order, which is the tab order.
     FillFaces();
-    m_sizes->setEditable(true);
-    m_sizes->setInsertPolicy(QComboBox::NoInsert);
     for (int size = kSmallestSize; size <= kLargestSize; ++size)
         m_sizes->addItem(QStringLiteral("%1").arg(size, 2, 10, QLatin1Char('0')));
 
@@ -121,6 +123,7 @@ TextPropertiesDialog::TextPropertiesDialog(TextState& state, const Colour& selec
     connect(m_angled, &QCheckBox::clicked, this, &TextPropertiesDialog::AngledClicked);
     connect(cancel, &QPushButton::clicked, this, &TextPropertiesDialog::Cancel);
     connect(accept, &QPushButton::clicked, this, &TextPropertiesDialog::Accept);
+    SetAcceptButton(accept);
 
     Prepare();
 }
