@@ -8,13 +8,16 @@ namespace cartelio {
 std::int16_t SizeValue16(long long value)
 {
     if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
-        return std::numeric_limits<std::int16_t>::min();
+        return 0;
     return static_cast<std::int16_t>(value);
 }
 
 std::int16_t MillimetresToPixels(int millimetres)
 {
-    return SizeValue16(std::llround(millimetres * kPixelsPerMm));
+    const long long pixels = std::llround(millimetres * kPixelsPerMm);
+    if (pixels > std::numeric_limits<std::int16_t>::max())
+        return std::numeric_limits<std::int16_t>::min();
+    return static_cast<std::int16_t>(pixels);
 }
 
 SizeRule SizeRule::Judge(int pixelFirst, int pixelSecond, int mmFirst, int mmSecond)

@@ -13,11 +13,11 @@ inline const QString kMixedUnitsMessage =
 inline const QString kMissingSizeMessage =
     QStringLiteral("Rellena Tamaño en pixeles o milimetros ...\r\nGracias !!");
 
-// A number typed in a size box as a signed 16-bit value; one that does not fit becomes
-// -32768 and so never counts as a size.
+// A number typed in a size box as a signed 16-bit value; one that does not fit becomes 0,
+// the value of an empty box: it is no size and leaves the other unit's pair alone.
 std::int16_t SizeValue16(long long value);
 
-// round(millimetres * kPixelsPerMm), kept in 16 bits like SizeValue16.
+// round(millimetres * kPixelsPerMm) in 16 bits; -32768 when it does not fit.
 std::int16_t MillimetresToPixels(int millimetres);
 
 // The rule of the dialogs that take a pair of sizes either in pixels or in millimetres.
