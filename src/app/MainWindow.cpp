@@ -8,6 +8,7 @@
 #include "MenuTree.h"
 #include "PictureDrop.h"
 #include "commands/FileCommands.h"
+#include "platform/ui/DialogKit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -66,6 +67,7 @@ MainWindow::MainWindow(Editor& editor, CommandRoutes routes, std::optional<QRect
       m_editor(editor), m_routes(std::move(routes)), m_availableArea(availableArea)
 {
     setWindowTitle(QStringLiteral("Cartelio"));
+    NameAfterTitle(this);
     setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
 

@@ -265,8 +265,11 @@ TEST(MainWindowTest, PointerAndCaption)
     EXPECT_EQ(f.window.Canvas()->cursor().shape(), Qt::CrossCursor);
     f.window.SetPointer(Pointer::Arrow);
     EXPECT_EQ(f.window.Canvas()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(f.window.accessibleName(), QStringLiteral("Cartelio"));
     f.window.SetCaption(QStringLiteral("carta.jpg"));
     EXPECT_EQ(f.window.windowTitle(), QStringLiteral("carta.jpg"));
+    // A screen reader hears the caption the window shows.
+    EXPECT_EQ(f.window.accessibleName(), QStringLiteral("carta.jpg"));
 }
 
 TEST(MainWindowTest, VersionData)

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace cartelio {
@@ -107,8 +108,46 @@ TEST_F(AlignedTextDialogTest, FirstOpening)
 TEST_F(AlignedTextDialogTest, TitleCountsTheCharactersWritten)
 {
     Open();
-    QTest::keyClicks(Control<QPlainTextEdit>(31014), QStringLiteral("Hola!"));
+    auto* text = Control<QPlainTextEdit>(31014);
+    QTest::keyClicks(text, QStringLiteral("Hola!"));
     EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("Escritas 0005"));
+    // A screen reader hears the new title.
+    EXPECT_EQ(m_dialog->accessibleName(), QStringLiteral("Escritas 0005"));
+
+    // A typed line break is two characters, carriage return and line feed.
+    text->clear();
+    QTest::keyClicks(text, QStringLiteral("ab"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QStringLiteral("cd"));
+    EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("Escritas 0006"));
+    EXPECT_EQ(m_dialog->accessibleName(), QStringLiteral("Escritas 0006"));
+}
+
+TEST_F(AlignedTextDialogTest, OpensWithTheLastTextSelectedAndEnterAccepts)
+{
+    settings.text = QStringLiteral("texto anterior");
+    settings.areaWidth = 200;
+    settings.areaHeight = 100;
+    Open();
+    auto* text = Control<QPlainTextEdit>(31014);
+    EXPECT_EQ(m_dialog->focusWidget(), text);
+    EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("texto anterior"));
+    QTest::keyClicks(text, QStringLiteral("otro"));
+    QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_EQ(settings.text, QStringLiteral("otro"));
+
+    // Enter in a size box accepts too; a refused acceptance keeps the dialog open.
+    Open();
+    Control<QLineEdit>(31008)->setText(QStringLiteral("0"));
+    QTest::keyClick(Control<QLineEdit>(31008), Qt::Key_Return);
+    EXPECT_EQ(finished->count(), 0);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    Control<QLineEdit>(31008)->setText(QStringLiteral("150"));
+    QTest::keyClick(Control<QLineEdit>(31008), Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_TRUE(finished->at(0).at(0).toBool());
+    EXPECT_EQ(settings.areaWidth, 150);
 }
 
 TEST_F(AlignedTextDialogTest, OptionsAndFrameTakeEffectAtOnce)

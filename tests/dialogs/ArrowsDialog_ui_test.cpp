@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -87,6 +88,27 @@ TEST_F(ArrowsDialogTest, ControlsStandWhereTheTableSays)
     });
 }
 
+TEST_F(ArrowsDialogTest, SizeBoxesKeepTheDefaultFontTheCaptionsAreBold)
+{
+    Open();
+    for (const int id : {8002, 8004, 8008, 8012}) {
+        const QFont font = Control<QLineEdit>(id)->font();
+        EXPECT_FALSE(font.bold()) << id;
+        EXPECT_EQ(font, ui::DefaultDialogFont()) << id;
+    }
+    EXPECT_TRUE(Control<QLabel>(8001)->font().bold());
+}
+
+TEST_F(ArrowsDialogTest, EnterInASizeBoxAccepts)
+{
+    Open();
+    Control<QLineEdit>(8002)->setText(QStringLiteral("200"));
+    QTest::keyClick(Control<QLineEdit>(8002), Qt::Key_Return);
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_EQ(state.arrowAccepted, 1);
+    EXPECT_EQ(state.arrow.length, 200);
+}
+
 TEST_F(ArrowsDialogTest, OpensWithTheCurrentSettingsAndPreviewsAnUpwardArrow)
 {
     Open();
@@ -150,6 +172,8 @@ TEST_F(ArrowsDialogTest, AcceptFollowsTheSizeRules)
         {"millimetres with the head box emptied", "", "20", "", "3", 0, false, true, 76, 11},
         {"millimetres with the head box filled", "", "20", "10", "3", 1, false, false, 76, 11},
         {"all four", "200", "20", "10", "3", 2, false, false, 76, 11},
+        {"pixels and a millimetre length too large for 16 bits", "200", "99999", "10", "", 0, false, true, 200, 10},
+        {"millimetres and a pixel head too large for 16 bits", "", "20", "70000", "3", 0, false, true, 76, 11},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace cartelio {
@@ -63,7 +64,7 @@ TEST(InsertTextDialog, AcceptStoresTheTextWithItsLineBreaks)
     Click(run.dialog, 4013);
     ASSERT_EQ(run.finished->count(), 1);
     EXPECT_TRUE(run.finished->at(0).at(0).toBool());
-    EXPECT_EQ(buffer, QStringLiteral("uno\ndos"));
+    EXPECT_EQ(buffer, QStringLiteral("uno\r\ndos"));
 
     // The next opening shows it; a cancelled edit keeps it.
     Shown again = Open(buffer);
@@ -73,7 +74,38 @@ TEST(InsertTextDialog, AcceptStoresTheTextWithItsLineBreaks)
     Click(again.dialog, 4014);
     ASSERT_EQ(again.finished->count(), 1);
     EXPECT_FALSE(again.finished->at(0).at(0).toBool());
-    EXPECT_EQ(buffer, QStringLiteral("uno\ndos"));
+    EXPECT_EQ(buffer, QStringLiteral("uno\r\ndos"));
+}
+
+TEST(InsertTextDialog, ALineBreakTakesTwoOfTheKeptCharacters)
+{
+    QString buffer;
+    Shown run = Open(buffer);
+    auto* box = FindControl<QPlainTextEdit>(run.dialog.data(), 4012);
+    box->setPlainText(QString(9997, QLatin1Char('z')));
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("a"));
+    Click(run.dialog, 4013);
+    EXPECT_EQ(buffer, QString(9997, QLatin1Char('z')) + QStringLiteral("\r\n"));
+}
+
+TEST(InsertTextDialog, OpensWithTheLastTextSelectedAndCtrlEnterAccepts)
+{
+    QString buffer = QStringLiteral("ultimo\r\ntexto");
+    Shown run = Open(buffer);
+    auto* box = FindControl<QPlainTextEdit>(run.dialog.data(), 4012);
+    EXPECT_EQ(run.dialog->focusWidget(), box);
+    EXPECT_EQ(box->textCursor().selectionStart(), 0);
+    EXPECT_EQ(box->textCursor().selectionEnd(), QStringLiteral("ultimo\ntexto").size());
+    QTest::keyClicks(box, QStringLiteral("nuevo"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("fin"));
+    EXPECT_EQ(run.finished->count(), 0);
+    QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(run.finished->count(), 1);
+    EXPECT_TRUE(run.finished->at(0).at(0).toBool());
+    EXPECT_EQ(buffer, QStringLiteral("nuevo\r\nfin"));
 }
 
 TEST(InsertTextDialog, LongTextIsCutAndEmptyTextEmptiesTheBuffer)

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -101,6 +102,28 @@ TEST_F(ShapesDialogTest, ControlsStandWhereTheTableSays)
     });
 }
 
+TEST_F(ShapesDialogTest, TheFiveTextBoxesKeepTheDefaultFontTheCaptionsAreBold)
+{
+    Open();
+    for (const int id : {7007, 7008, 7010, 7014, 7018}) {
+        const QFont font = Control<QLineEdit>(id)->font();
+        EXPECT_FALSE(font.bold()) << id;
+        EXPECT_EQ(font, ui::DefaultDialogFont()) << id;
+    }
+    EXPECT_TRUE(Control<QLabel>(7003)->font().bold());
+}
+
+TEST_F(ShapesDialogTest, EnterInASizeBoxAccepts)
+{
+    Open();
+    Control<QLineEdit>(7007)->setText(QStringLiteral("200"));
+    Control<QLineEdit>(7008)->setText(QStringLiteral("100"));
+    QTest::keyClick(Control<QLineEdit>(7008), Qt::Key_Return);
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_EQ(state.shapeAccepted, 1);
+    EXPECT_EQ(state.shape.shapeWidth, 200);
+}
+
 TEST_F(ShapesDialogTest, OpensWithTheCurrentSettingsAndEmptySizeBoxes)
 {
     Open();
@@ -150,6 +173,8 @@ TEST_F(ShapesDialogTest, AcceptFollowsTheSizeRules)
         {"millimetres and a pixel width", "10", "", "50", "20", 1, false, false, 189, 76},
         {"zeros", "0", "0", "0", "0", 0, true, false, 0, 0},
         {"too large for 16 bits", "70000", "100", "", "", 0, true, false, 0, 0},
+        {"pixels and a millimetre width too large for 16 bits", "200", "100", "99999", "", 0, false, true, 200, 100},
+        {"millimetres and a pixel height too large for 16 bits", "", "70000", "50", "20", 0, false, true, 189, 76},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);

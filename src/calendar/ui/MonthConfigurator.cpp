@@ -155,6 +155,7 @@ void MonthConfigurator::Connect()
     ChooseOnClick(m_fillChooser, m_chooser, m_customColours, takeFill);
     ChooseOnClick(m_borderChooser, m_chooser, m_customColours, takeBorder);
     connect(m_accept, &QPushButton::clicked, this, [this] { End(true); });
+    SetAcceptButton(m_accept);
     connect(m_cancel, &QPushButton::clicked, this, [this] { End(false); });
 }
 

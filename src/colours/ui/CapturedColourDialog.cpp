@@ -22,6 +22,7 @@ CapturedColourDialog::CapturedColourDialog(Colour colour)
 
     QPushButton* accept = AddButton(this, 21004, QStringLiteral("Aceptar"), QRect(202, 136, 94, 24), 10);
     connect(accept, &QPushButton::clicked, this, [this] { Finish(true); });
+    SetAcceptButton(accept);
 }
 
 } // namespace cartelio::ui

@@ -3,11 +3,11 @@
 #include "page/PageObject.h"
 #include "platform/ui/ColourPicking.h"
 #include "platform/ui/DialogGraphic.h"
+#include "platform/ui/MultiLineTextBox.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -45,7 +45,7 @@ AlignedTextDialog::AlignedTextDialog(AlignedTextSettings& settings, const Colour
     AddLabel(this, kHeightLabel, QStringLiteral("Alto"), {384, 40, 48, 24}, A, Qt::AlignCenter);
     AddLabel(this, kCross1, QStringLiteral("x"), {360, 35, 24, 24}, C, Qt::AlignCenter);
     AddLabel(this, kCross2, QStringLiteral("x"), {360, 63, 24, 24}, C, Qt::AlignCenter);
-    m_text = new QPlainTextEdit(this);
+    m_text = new MultiLineTextBox(this);
     NameControl(m_text, kText, QStringLiteral("Texto"));
     m_text->setGeometry(8, 144, 480, 184);
     m_text->setFont(DialogFont(A));
@@ -71,7 +71,7 @@ AlignedTextDialog::AlignedTextDialog(AlignedTextSettings& settings, const Colour
     for (int i = 0; i < 4; ++i)
         connect(m_options[i], &QRadioButton::clicked, this, [this, i] { OptionClicked(i); });
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
-        const int count = static_cast<int>(m_text->toPlainText().size());
+        const int count = static_cast<int>(m_text->Text().size());
         setWindowTitle(QStringLiteral("Escritas %1").arg(count, 4, 10, QLatin1Char('0')));
     });
     connect(m_frameOn, &QCheckBox::clicked, this, &AlignedTextDialog::FrameClicked);
@@ -89,6 +89,7 @@ AlignedTextDialog::AlignedTextDialog(AlignedTextSettings& settings, const Colour
     ChooseOnClick(m_borderChoose, m_chooser, m_custom, takeBorder);
     connect(cancel, &QPushButton::clicked, this, [this] { Finish(false); });
     connect(accept, &QPushButton::clicked, this, &AlignedTextDialog::Accept);
+    SetAcceptButton(accept);
 
     Prepare();
 }
@@ -97,8 +98,10 @@ void AlignedTextDialog::Prepare()
 {
     {
         const QSignalBlocker quiet(m_text);   // the title counts what the user writes
-        m_text->setPlainText(m_settings.text);
+        m_text->SetText(m_settings.text);
     }
+    if (!m_settings.text.isEmpty())
+        m_text->setFocus();
     m_width->setText(QString::number(m_settings.areaWidth));
     m_height->setText(QString::number(m_settings.areaHeight));
     const std::int32_t flags[4] = {m_settings.alignLeft, m_settings.alignRight, m_settings.alignCentre,
@@ -136,7 +139,7 @@ QString AlignedTextDialog::OneLine(QString text)
 
 void AlignedTextDialog::Accept()
 {
-    m_settings.text = OneLine(m_text->toPlainText());
+    m_settings.text = OneLine(m_text->Text());
     const long long width = ReadNumber(m_width->text());
     const long long height = ReadNumber(m_height->text());
     m_settings.areaWidth = ToArea(width);

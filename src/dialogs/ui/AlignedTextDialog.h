@@ -6,20 +6,20 @@
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace cartelio::ui {
 
 class DialogGraphic;
+class MultiLineTextBox;
 
 // "Insertar texto alineado": edits AlignedTextSettings. Alignment options and frame
 // colours change the settings at once; "Aceptar" stores the text (line breaks turned into
 // blanks) and the sizes, and finishes with true when the sizes are within 1..1200 x 1..900
 // and the text is not empty, otherwise shows "Datos Incorrectos ..." and stays open.
 // "Cancelar", Escape and the window manager's close finish with false. While the user
-// types, the title counts the characters ("Escritas 0005"). The guard is the caller's.
+// types, the title counts the characters, a line break as two (CR LF): "Escritas 0005". The guard is the caller's.
 class AlignedTextDialog : public ProgramDialog {
     Q_OBJECT
 public:
@@ -74,7 +74,7 @@ private:
     QRadioButton* m_options[4] = {};
     QLineEdit* m_width = nullptr;
     QLineEdit* m_height = nullptr;
-    QPlainTextEdit* m_text = nullptr;
+    MultiLineTextBox* m_text = nullptr;
     QCheckBox* m_frameOn = nullptr;
     DialogGraphic* m_fillSwatch = nullptr;
     DialogGraphic* m_borderSwatch = nullptr;

@@ -72,17 +72,17 @@ ArrowsDialog::ArrowsDialog(ObjectDialogsState& state, ColourChooser& colours, Cu
 void ArrowsDialog::BuildControls()
 {
     AddLabel(this, 8001, QStringLiteral("Largo flecha"), {22, 19, 98, 24}, kFontA);
-    AddTextBox(this, kLengthPixels, QStringLiteral("Largo flecha en pixeles"), {136, 16, 56, 23}, kFontC, true);
+    AddTextBox(this, kLengthPixels, QStringLiteral("Largo flecha en pixeles"), {136, 16, 56, 23}, DefaultDialogFont(), true);
     AddLabel(this, 8003, QStringLiteral("en pixeles"), {200, 19, 96, 16}, kFontA);
-    AddTextBox(this, kLengthMm, QStringLiteral("Largo flecha en milimetros"), {136, 48, 56, 23}, kFontC, true);
+    AddTextBox(this, kLengthMm, QStringLiteral("Largo flecha en milimetros"), {136, 48, 56, 23}, DefaultDialogFont(), true);
     AddLabel(this, 8005, QStringLiteral("Largo flecha"), {22, 51, 98, 24}, kFontA);
     AddLabel(this, 8006, QStringLiteral("en milimetros"), {200, 51, 96, 16}, kFontA);
     AddLabel(this, 8007, QStringLiteral("Tamaño Cabeza"), {16, 82, 120, 24}, kFontA);
-    AddTextBox(this, kHeadPixels, QStringLiteral("Tamaño Cabeza en pixeles"), {136, 80, 56, 23}, kFontC, true);
+    AddTextBox(this, kHeadPixels, QStringLiteral("Tamaño Cabeza en pixeles"), {136, 80, 56, 23}, DefaultDialogFont(), true);
     AddLabel(this, 8009, QStringLiteral("en pixeles"), {195, 83, 120, 16}, kFontA);
     AddLabel(this, 8010, QStringLiteral("en milimetros"), {195, 117, 120, 16}, kFontA);
     AddLabel(this, 8011, QStringLiteral("Tamaño Cabeza"), {16, 116, 120, 24}, kFontA);
-    AddTextBox(this, kHeadMm, QStringLiteral("Tamaño Cabeza en milimetros"), {136, 114, 56, 23}, kFontC, true);
+    AddTextBox(this, kHeadMm, QStringLiteral("Tamaño Cabeza en milimetros"), {136, 114, 56, 23}, DefaultDialogFont(), true);
     AddLabel(this, 8013, QStringLiteral("Color Flecha"), {33, 149, 95, 14}, kFontA);
     NameControl(AddButton(this, kChooseColour, QStringLiteral("..."), {136, 144, 56, 24}, kFontB), kChooseColour,
                 QStringLiteral("... Color Flecha"));
@@ -165,6 +165,7 @@ void ArrowsDialog::ConnectControls()
 
     connect(FindControl<QPushButton>(this, kCancel), &QPushButton::clicked, this, &ArrowsDialog::CancelClicked);
     connect(FindControl<QPushButton>(this, kAccept), &QPushButton::clicked, this, &ArrowsDialog::AcceptClicked);
+    SetAcceptButton(FindControl<QPushButton>(this, kAccept));
 }
 
 void ArrowsDialog::PaintSwatch()

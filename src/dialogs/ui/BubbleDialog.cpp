@@ -147,6 +147,7 @@ void BubbleDialog::ConnectControls()
     });
     connect(FindControl<QPushButton>(this, kCancel), &QPushButton::clicked, this, [this] { Close(false); });
     connect(FindControl<QPushButton>(this, kAccept), &QPushButton::clicked, this, [this] { Close(true); });
+    SetAcceptButton(FindControl<QPushButton>(this, kAccept));
 }
 
 void BubbleDialog::PaintSwatch()

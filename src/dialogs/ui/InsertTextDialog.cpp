@@ -1,9 +1,9 @@
 #include "InsertTextDialog.h"
 
 #include "page/PageObject.h"
+#include "platform/ui/MultiLineTextBox.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace cartelio::ui {
@@ -11,12 +11,12 @@ namespace cartelio::ui {
 InsertTextDialog::InsertTextDialog(QString& buffer)
     : ProgramDialog(QStringLiteral("Texto a Insertar"), QSize(302, 231), QPoint(105, 114)), m_buffer(buffer)
 {
-    m_text = new QPlainTextEdit(this);
+    m_text = new MultiLineTextBox(this);
     NameControl(m_text, kText, QStringLiteral("Texto a Insertar"));
     m_text->setGeometry(8, 8, 288, 152);
     m_text->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     m_text->setTabChangesFocus(true);
-    m_text->setFont(DialogFont(10, false));
+    m_text->setFont(DefaultDialogFont());
     auto* accept = AddButton(this, kAccept, QStringLiteral("Aceptar"), {224, 167, 72, 24}, 10);
     auto* cancel = AddButton(this, kCancel, QStringLiteral("Cancelar"), {8, 167, 72, 24}, 10);
     const QString note = QStringLiteral("El texto se imprime en 1 sola linea ...");
@@ -28,10 +28,12 @@ InsertTextDialog::InsertTextDialog(QString& buffer)
     label->setAutoFillBackground(true);
     label->setStyleSheet(QStringLiteral("QLabel { color: #000000; background-color: #ffff00; }"));
 
-    m_text->setPlainText(m_buffer);
+    m_text->SetText(m_buffer);
+    m_text->setFocus();
+    SetAcceptButton(accept);
 
     connect(accept, &QPushButton::clicked, this, [this] {
-        m_buffer = m_text->toPlainText().left(kMaxTextUnits);
+        m_buffer = m_text->Text().left(kMaxTextUnits);
         Finish(true);
     });
     connect(cancel, &QPushButton::clicked, this, [this] { Finish(false); });

@@ -2,13 +2,13 @@
 
 #include "platform/ui/DialogKit.h"
 
-class QPlainTextEdit;
-
 namespace cartelio::ui {
 
+class MultiLineTextBox;
+
 // "Texto a Insertar": asks for the text of one line. Shows `buffer` when it opens;
-// "Aceptar" stores the text box's text into it (cut after 9999 code units, line breaks
-// kept) and finishes with true; "Cancelar", Escape and the window manager's close leave
+// "Aceptar" stores the text box's text into it (cut after 9999 code units, each line
+// break as CR LF) and finishes with true; "Cancelar", Escape and the window manager's close leave
 // it alone and finish with false. The guard is the caller's.
 class InsertTextDialog : public ProgramDialog {
     Q_OBJECT
@@ -23,7 +23,7 @@ protected:
 
 private:
     QString& m_buffer;
-    QPlainTextEdit* m_text = nullptr;
+    MultiLineTextBox* m_text = nullptr;
 };
 
 } // namespace cartelio::ui

@@ -40,8 +40,6 @@ enum Id : int {
     kAccept = 7035,
 };
 
-constexpr int kTextBoxPoints = 8;
-
 // The value of a list item: the number its first two characters form.
 int ItemValue(const QComboBox* list) { return static_cast<int>(ReadNumber(list->currentText().left(2))); }
 
@@ -79,18 +77,18 @@ void ShapesDialog::BuildControls()
     AddLabel(this, 7003, QStringLiteral("Ancho"), {42, 93, 52, 17}, 10);
     AddLabel(this, 7004, QStringLiteral("x"), {94, 88, 22, 25}, 14, Qt::AlignCenter);
     AddLabel(this, 7006, QStringLiteral("Alto"), {114, 93, 54, 16}, 10);
-    AddTextBox(this, kPixelWidth, QStringLiteral("Ancho en pixeles"), {41, 116, 48, 24}, kTextBoxPoints, true);
-    AddTextBox(this, kPixelHeight, QStringLiteral("Alto en pixeles"), {108, 116, 48, 24}, kTextBoxPoints, true);
+    AddTextBox(this, kPixelWidth, QStringLiteral("Ancho en pixeles"), {41, 116, 48, 24}, DefaultDialogFont(), true);
+    AddTextBox(this, kPixelHeight, QStringLiteral("Alto en pixeles"), {108, 116, 48, 24}, DefaultDialogFont(), true);
     AddFrame(this, 7009, QStringLiteral("Pixeles"), {24, 72, 152, 80}, 10);
-    AddTextBox(this, kMmHeight, QStringLiteral("Alto en milimetros"), {108, 197, 48, 24}, kTextBoxPoints, true);
+    AddTextBox(this, kMmHeight, QStringLiteral("Alto en milimetros"), {108, 197, 48, 24}, DefaultDialogFont(), true);
     AddLabel(this, 7011, QStringLiteral("Ancho"), {42, 174, 52, 17}, 10);
     AddLabel(this, 7012, QStringLiteral("x"), {94, 169, 22, 25}, 14, Qt::AlignCenter);
     AddLabel(this, 7013, QStringLiteral("Alto"), {114, 174, 54, 16}, 10);
-    AddTextBox(this, kMmWidth, QStringLiteral("Ancho en milimetros"), {41, 197, 48, 24}, kTextBoxPoints, true);
+    AddTextBox(this, kMmWidth, QStringLiteral("Ancho en milimetros"), {41, 197, 48, 24}, DefaultDialogFont(), true);
     AddFrame(this, 7015, QStringLiteral("Milimetros"), {24, 153, 152, 80}, 10);
     AddCheckBox(this, kRoundedCheck, QStringLiteral("Borde Cuadrado o Rectangulo Redondeado"), {24, 240, 328, 24}, 10);
     AddLabel(this, 7017, QStringLiteral("Valor Redondeo en porcentaje de 0 % a 100 %"), {23, 264, 328, 24}, 10);
-    AddTextBox(this, kRoundingBox, QStringLiteral("Valor Redondeo"), {23, 288, 48, 24}, kTextBoxPoints, true)
+    AddTextBox(this, kRoundingBox, QStringLiteral("Valor Redondeo"), {23, 288, 48, 24}, DefaultDialogFont(), true)
         ->setText(QStringLiteral("0"));
     AddLabel(this, 7019, QStringLiteral("Color borde"), {24, 320, 104, 24}, 10);
     NameControl(AddButton(this, kBorderChoose, QStringLiteral("..."), {136, 318, 48, 24}, 14), kBorderChoose,
@@ -243,6 +241,7 @@ void ShapesDialog::ConnectControls()
 
     connect(FindControl<QPushButton>(this, kCancel), &QPushButton::clicked, this, &ShapesDialog::CancelClicked);
     connect(FindControl<QPushButton>(this, kAccept), &QPushButton::clicked, this, &ShapesDialog::AcceptClicked);
+    SetAcceptButton(FindControl<QPushButton>(this, kAccept));
 }
 
 void ShapesDialog::PaintSwatch(DialogGraphic* swatch, Colour colour)

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,6 +36,8 @@ QFont DialogFont(int points, bool bold)
     font.setBold(bold);
     return font;
 }
+
+QFont DefaultDialogFont() { return DialogFont(10, false); }
 
 namespace {
 
@@ -110,10 +113,15 @@ QGroupBox* AddFrame(QWidget* parent, int id, const QString& caption, QRect geome
 
 QLineEdit* AddTextBox(QWidget* parent, int id, const QString& name, QRect geometry, int points, bool digitsOnly)
 {
+    return AddTextBox(parent, id, name, geometry, DialogFont(points), digitsOnly);
+}
+
+QLineEdit* AddTextBox(QWidget* parent, int id, const QString& name, QRect geometry, const QFont& font, bool digitsOnly)
+{
     auto* box = new QLineEdit(parent);
     if (digitsOnly)
         box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
-    return Place(box, id, name, geometry, DialogFont(points));
+    return Place(box, id, name, geometry, font);
 }
 
 QComboBox* AddComboBox(QWidget* parent, int id, const QString& name, QRect geometry, int points)
@@ -137,7 +145,7 @@ ProgramDialog::ProgramDialog(const QString& title, QSize clientSize, std::option
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setObjectName(title);
-    setAccessibleName(title);
+    NameAfterTitle(this);
     setFixedSize(clientSize);
     if (position) {
         move(*position);
@@ -250,6 +258,30 @@ void ProgramDialog::setVisible(bool visible)
     });
 }
 
+namespace {
+
+// Copies its window's title into the window's accessible name at every title change.
+class TitleFollower final : public QObject {
+public:
+    explicit TitleFollower(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange)
+            if (auto* window = qobject_cast<QWidget*>(watched))
+                window->setAccessibleName(window->windowTitle());
+        return false;
+    }
+};
+
+} // namespace
+
+void NameAfterTitle(QWidget* window)
+{
+    window->setAccessibleName(window->windowTitle());
+    new TitleFollower(window);
+}
+
 void LinkComboBoxLabels(QWidget* dialog)
 {
     const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
@@ -288,6 +320,21 @@ void ProgramDialog::reject()
 {
     if (!m_finished)
         Cancelled();
+}
+
+void ProgramDialog::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier);
+    if (!enter || others != Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (!button)
+        button = m_accept;
+    if (button && button->isVisible() && button->isEnabled())
+        button->click();
 }
 
 void ProgramDialog::closeEvent(QCloseEvent* event)

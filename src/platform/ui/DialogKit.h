@@ -21,6 +21,9 @@ namespace cartelio::ui {
 // The captions and labels font of the dialogs: a bold sans serif at `points` on the
 // 96 dpi page scale (pixel size round(points * 96 / 72)).
 QFont DialogFont(int points, bool bold = true);
+// The font of the controls whose table names no font (the dialog's default font): the
+// same family at 10 points, not bold.
+QFont DefaultDialogFont();
 
 // Controls are placed at the pixel rectangle their dialog's table gives. Each gets its
 // numeric id as object name ("2003") and an accessible name (its caption, or `name`
@@ -35,6 +38,8 @@ QGroupBox* AddFrame(QWidget* parent, int id, const QString& caption, QRect geome
 // digitsOnly: accepts the digits 0-9 only.
 QLineEdit* AddTextBox(QWidget* parent, int id, const QString& name, QRect geometry, int points,
                       bool digitsOnly = false);
+QLineEdit* AddTextBox(QWidget* parent, int id, const QString& name, QRect geometry, const QFont& font,
+                      bool digitsOnly = false);
 QComboBox* AddComboBox(QWidget* parent, int id, const QString& name, QRect geometry, int points);
 QListWidget* AddListBox(QWidget* parent, int id, const QString& name, QRect geometry, int points);
 
@@ -46,6 +51,10 @@ void NameControl(QWidget* control, int id, const QString& accessibleName);
 // as its accessible name, and a screen reader tells what the box is for by its label.
 // Open() does this for every dialog.
 void LinkComboBoxLabels(QWidget* dialog);
+
+// Keeps the accessible name of `window` equal to its title from now on, through every
+// later change of the title, so that a screen reader hears the title the window shows.
+void NameAfterTitle(QWidget* window);
 
 // The control with object name `id` inside `dialog`, or null.
 template <class T>
@@ -88,6 +97,8 @@ public:
     QSize ClientSize() const { return m_clientSize; }
     // The scroll area holding the controls once the client did not fit; null before.
     QScrollArea* ScrollArea() const { return m_scroll; }
+    // The button that Enter presses; null when Enter presses nothing.
+    QPushButton* AcceptButton() const { return m_accept; }
 
 signals:
     // Sent once, when the dialog has finished; `accepted` is its result flag.
@@ -99,7 +110,13 @@ protected:
     // Escape and the window manager's close. The default finishes with false.
     virtual void Cancelled() { Finish(false); }
 
+    // Enter (also Ctrl+Enter, which multi-line text boxes hand on) presses `button`
+    // wherever the focused control gives Enter no meaning of its own; on a focused push
+    // button it presses that button.
+    void SetAcceptButton(QPushButton* button) { m_accept = button; }
+
     void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void setVisible(bool visible) override;
 
@@ -112,6 +129,7 @@ private:
     std::optional<QPoint> m_position;
     std::optional<QRect> m_available;
     QScrollArea* m_scroll = nullptr;
+    QPushButton* m_accept = nullptr;
     bool m_refitScheduled = false;
     bool m_finished = false;
 };

@@ -60,6 +60,7 @@ ConfigDialog::ConfigDialog(SettingsState& state, MessagePrompt& messages)
     soundOff->setChecked(app.soundOff != 0);
     connect(soundOff, &QCheckBox::toggled, this, [this](bool checked) { m_state.app.soundOff = checked ? 1 : 0; });
     connect(exit, &QPushButton::clicked, this, &ConfigDialog::Exit);
+    SetAcceptButton(exit);
     m_startX->setFocus();
 }
 

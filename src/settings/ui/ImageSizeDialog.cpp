@@ -68,6 +68,7 @@ ImageSizeDialog::ImageSizeDialog(SettingsState& state, MessagePrompt& messages)
 
     connect(m_trueSize, &QCheckBox::toggled, this, &ImageSizeDialog::TrueSizeChanged);
     connect(accept, &QPushButton::clicked, this, &ImageSizeDialog::Accept);
+    SetAcceptButton(accept);
     connect(cancel, &QPushButton::clicked, this, &ImageSizeDialog::Cancel);
 }
 
