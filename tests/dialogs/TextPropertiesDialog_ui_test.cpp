@@ -206,8 +206,8 @@ TEST_F(TextPropertiesDialogTest, OnlyAChoiceFromTheOpenSizeListChangesTheSize)
         {"typed size and Enter",
          [](QComboBox* sizes) {
              sizes->lineEdit()->selectAll();
-             QTest::keyClicks(sizes->lineEdit(), QStringLiteral("44"));
-             QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+             QTest::keyClicks(sizes, QStringLiteral("44"));
+             QTest::keyClick(sizes, Qt::Key_Return);
          }},
         {"Up", [](QComboBox* sizes) { QTest::keyClick(sizes, Qt::Key_Up); }},
         {"Page Down", [](QComboBox* sizes) { QTest::keyClick(sizes, Qt::Key_PageDown); }},

@@ -34,14 +34,15 @@ def empty_text_line_refused(session):
 def aligned_text(session):
     start_on_picture(session)
     session.app.command("Modificar", "Insertar Texto Alineado")
-    title = "Insertar texto alineado"
-    dialog = session.app.window(title)
+    dialog = session.app.window("Insertar texto alineado")
     dialog.find(TEXT, "Ancho").set_text("220")
     dialog.find(TEXT, "Alto").set_text("120")
     dialog.find(RADIO_BUTTON, "Alinear Justificado").press()
-    dialog.find(TEXT, "Texto").set_text("Un parrafo de prueba que no cabe en una sola linea del area "
-                                        "y por eso se parte en varias lineas justificadas.")
-    accept(session, title)
+    text = ("Un parrafo de prueba que no cabe en una sola linea del area "
+            "y por eso se parte en varias lineas justificadas.")
+    dialog.find(TEXT, "Texto").set_text(text)
+    # The window's name follows its title, which counts what was written.
+    accept(session, "Escritas %04d" % len(text))
     box = wait_changed(session, "the aligned text")
     check_at_start(box, "the aligned text")
     check(box[2] <= START[0] + 220 and box[3] <= START[1] + 120,

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -26,6 +27,9 @@ public:
         NameControl(sizes, 3, QStringLiteral("Tamaño"));
         sizes->setGeometry(8, 72, 120, 24);
         sizes->addItems({QStringLiteral("06"), QStringLiteral("07")});
+        months = AddComboBox(this, 7, QStringLiteral("Mes"), {150, 72, 120, 24}, 10);
+        months->setEditable(true);
+        months->addItems({QStringLiteral("01 - Enero"), QStringLiteral("02 - Febrero")});
         text = new MultiLineTextBox(this);
         NameControl(text, 4, QStringLiteral("Texto"));
         text->setGeometry(8, 104, 280, 80);
@@ -37,6 +41,7 @@ public:
     QLineEdit* line = nullptr;
     QCheckBox* check = nullptr;
     ChoiceComboBox* sizes = nullptr;
+    QComboBox* months = nullptr;
     MultiLineTextBox* text = nullptr;
     QPushButton* cancel = nullptr;
     QPushButton* accept = nullptr;
@@ -56,14 +61,18 @@ TEST(ProgramDialogKeyboardTest, EnterPressesTheAcceptingButtonWhereItMeansNothin
 {
     const auto line = [](KeyboardDialog& d) -> QWidget* { return d.line; };
     const auto check = [](KeyboardDialog& d) -> QWidget* { return d.check; };
-    const auto sizes = [](KeyboardDialog& d) -> QWidget* { return d.sizes->lineEdit(); };
+    const auto sizes = [](KeyboardDialog& d) -> QWidget* { return d.sizes; };
+    const auto sizesField = [](KeyboardDialog& d) -> QWidget* { return d.sizes->lineEdit(); };
+    const auto months = [](KeyboardDialog& d) -> QWidget* { return d.months; };
     const auto text = [](KeyboardDialog& d) -> QWidget* { return d.text; };
     const auto cancel = [](KeyboardDialog& d) -> QWidget* { return d.cancel; };
     const EnterCase cases[] = {
         {"Enter in a one-line box", line, Qt::NoModifier, Qt::Key_Return, 1, 0, ""},
         {"keypad Enter in a one-line box", line, Qt::KeypadModifier, Qt::Key_Enter, 1, 0, ""},
         {"Enter on a check box", check, Qt::NoModifier, Qt::Key_Return, 1, 0, ""},
-        {"Enter in a choice list's field", sizes, Qt::NoModifier, Qt::Key_Return, 1, 0, ""},
+        {"Enter in a choice list", sizes, Qt::NoModifier, Qt::Key_Return, 1, 0, ""},
+        {"Enter in a choice list's field", sizesField, Qt::NoModifier, Qt::Key_Return, 1, 0, ""},
+        {"Enter in an editable list", months, Qt::NoModifier, Qt::Key_Return, 0, 0, ""},
         {"Enter in a text of several lines", text, Qt::NoModifier, Qt::Key_Return, 0, 0, "\r\n"},
         {"Ctrl+Enter in a text of several lines", text, Qt::ControlModifier, Qt::Key_Return, 1, 0, ""},
         {"Enter on another button", cancel, Qt::NoModifier, Qt::Key_Return, 0, 1, ""},

@@ -23,6 +23,10 @@ ChoiceComboBox::ChoiceComboBox(QWidget* parent) : QComboBox(parent)
 
 void ChoiceComboBox::keyPressEvent(QKeyEvent* event)
 {
+    if (IsEnter(event)) {
+        HandOnEnter(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Down:
         showPopup();
@@ -36,14 +40,18 @@ void ChoiceComboBox::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void ChoiceComboBox::HandOnEnter(QKeyEvent* event)
+{
+    // Past the edit field and the box, which would take the typed text as a choice.
+    QCoreApplication::sendEvent(window(), event);
+}
+
 void ChoiceComboBox::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
 bool ChoiceComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lineEdit() && event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
-        // Past the edit field and the box, which would take the typed text as a choice.
-        if (QWidget* dialog = parentWidget())
-            QCoreApplication::sendEvent(dialog, event);
+        HandOnEnter(static_cast<QKeyEvent*>(event));
         return true;
     }
     return QComboBox::eventFilter(watched, event);

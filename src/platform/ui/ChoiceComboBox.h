@@ -17,6 +17,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void HandOnEnter(QKeyEvent* event);
 };
 
 } // namespace cartelio::ui

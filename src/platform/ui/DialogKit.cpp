@@ -1,5 +1,6 @@
 #include "DialogKit.h"
 
+#include "ChoiceComboBox.h"
 #include "platform/NumberText.h"
 
 #include <QApplication>
@@ -330,7 +331,17 @@ void ProgramDialog::keyPressEvent(QKeyEvent* event)
         QDialog::keyPressEvent(event);
         return;
     }
-    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    // In the field of an editable list Enter takes the typed text as the choice; a
+    // ChoiceComboBox hands Enter on because there it means nothing.
+    QWidget* focused = focusWidget();
+    auto* list = qobject_cast<QComboBox*>(focused);
+    if (!list && focused)
+        list = qobject_cast<QComboBox*>(focused->parentWidget());
+    if (list && list->isEditable() && !dynamic_cast<ChoiceComboBox*>(list)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    auto* button = qobject_cast<QPushButton*>(focused);
     if (!button)
         button = m_accept;
     if (button && button->isVisible() && button->isEnabled())

@@ -112,7 +112,8 @@ protected:
 
     // Enter (also Ctrl+Enter, which multi-line text boxes hand on) presses `button`
     // wherever the focused control gives Enter no meaning of its own; on a focused push
-    // button it presses that button.
+    // button it presses that button, in the field of an editable list (other than a
+    // ChoiceComboBox) it only confirms the typed choice.
     void SetAcceptButton(QPushButton* button) { m_accept = button; }
 
     void reject() override;
