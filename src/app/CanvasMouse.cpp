@@ -2,6 +2,7 @@
 
 #include "Editor.h"
 #include "commands/ColourCommands.h"
+#include "commands/EditCommands.h"
 #include "page/RasterOutline.h"
 
 #include <algorithm>
@@ -232,6 +233,16 @@ void CanvasRightRelease(Editor& editor, QPoint position)
     } else {
         ShowFavouriteColours(editor);
     }
+}
+
+void CanvasDoubleClick(Editor& editor, QPoint position)
+{
+    if (editor.mouseMode != MouseMode::Move)
+        return;
+    // The press of the double click ends here: a chooser may take the release.
+    CanvasEndDrag(editor);
+    if (const int index = editor.page.ObjectAt(RelativeToPage(editor, position)))
+        EditObject(editor, index);
 }
 
 void CanvasDelete(Editor& editor, QPoint position)

@@ -14,7 +14,9 @@ void CanvasMouseMove(Editor& editor, QPoint position);
 void CanvasLeftRelease(Editor& editor, QPoint position);
 void CanvasRightRelease(Editor& editor, QPoint position);
 
-// In the move mode: removes the object under `position` (the one a left press there picks).
+// In the move mode: the object under `position` (the one a left press there picks) is
+// changed through what made it (a double click, see EditObject) or removed (Supr).
+void CanvasDoubleClick(Editor& editor, QPoint position);
 void CanvasDelete(Editor& editor, QPoint position);
 // In the move mode, no drag going on: moves the object last picked by `delta` page pixels;
 // a run of nudges is one step of the history.

@@ -60,7 +60,12 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event)
         CanvasLeftPress(m_editor, CanvasPosition(event));
 }
 
-void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        CanvasDoubleClick(m_editor, CanvasPosition(event));
+}
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {

@@ -13,7 +13,7 @@ namespace cartelio::ui {
 // The canvas (control 1001, "Lienzo"): shows a page raster, one page pixel per logical
 // pixel from its top-left corner (a sharp block of device pixels on a high-density
 // screen), on white where the raster does not reach. Its size is set by the main window. Mouse input goes to the canvas mouse
-// handlers with canvas pixel positions: left press (a double click counts as a press),
+// handlers with canvas pixel positions: left press (a double click counts as a press, then opens the object's change),
 // movement while a button is down, left release and right release. A release is
 // forwarded also when the pointer has left the canvas since the press, with its position
 // (outside the canvas rectangle, possibly negative).

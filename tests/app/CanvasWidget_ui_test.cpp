@@ -2,6 +2,7 @@
 #include "app/Dispatcher.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
+#include "platform/ui/DialogKit.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
 
@@ -83,10 +84,27 @@ TEST(CanvasWidgetTest, ReleaseOutsideTheCanvasEndsTheDrag)
 TEST(CanvasWidgetTest, SecondClickOfADoubleClickIsAPress)
 {
     CanvasFixture f;
+    f.editor.mouseMode = MouseMode::Cover;
+    f.Send(QEvent::MouseButtonPress, {110, 110}, Qt::LeftButton, Qt::LeftButton);
+    f.Send(QEvent::MouseButtonRelease, {110, 110}, Qt::LeftButton, Qt::NoButton);
+    f.Send(QEvent::MouseButtonDblClick, {120, 130}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(f.editor.canvasMouse.bandActive);
+    EXPECT_EQ(f.editor.canvasMouse.bandStart, QPoint(120, 130));
+}
+
+TEST(CanvasWidgetTest, DoubleClickOnAnObjectOpensItsDialogWithoutADrag)
+{
+    CanvasFixture f;
     f.Send(QEvent::MouseButtonPress, {110, 110}, Qt::LeftButton, Qt::LeftButton);
     f.Send(QEvent::MouseButtonRelease, {110, 110}, Qt::LeftButton, Qt::NoButton);
     f.Send(QEvent::MouseButtonDblClick, {110, 110}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(f.Object().dragging, 1);
+    EXPECT_TRUE(f.editor.objectDialogs.shapeDialogOpen);
+    EXPECT_EQ(f.Object().dragging, 0);
+    EXPECT_EQ(f.Canvas()->cursor().shape(), Qt::ArrowCursor);
+    f.Send(QEvent::MouseMove, {150, 150}, Qt::NoButton, Qt::LeftButton);
+    f.Send(QEvent::MouseButtonRelease, {150, 150}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(QPoint(f.Object().x, f.Object().y), QPoint(100, 100));
+    ui::DiscardProgramDialogs();
 }
 
 TEST(CanvasWidgetTest, RightReleaseCapturesTheShownColour)

@@ -26,25 +26,10 @@ void InsertConfiguredMonth(Editor& editor)
     look.nameColour = style.textColour;
     look.font = &font;
     look.unit = style.pointSize;
-    const MonthExtent extent = DrawMonth(editor.page.pageBitmap, options, editor.calendar.holidayColours,
-                                         options.year, options.month, settings.startX, settings.startY, look);
-
-    PageObject month;
-    month.kind = ObjectKind::Month;
-    month.width = extent.right - settings.startX;
-    month.height = extent.bottom - settings.startY;
-    month.backColour = options.fillColour;
-    month.year = options.year;
-    month.month = options.month;
-    month.borderColour = options.borderColour;
-    month.SetFaceName(style.faceName);
-    month.pointSize = style.pointSize;
-    month.includeHolidays = options.includeHolidays ? 1 : 0;
-    month.transparentFill = options.transparentFill ? 1 : 0;
-    month.framed = options.framed ? 1 : 0;
-    month.alignment = static_cast<std::int16_t>(options.nameAlignment);
+    DrawMonth(editor.page.pageBitmap, options, editor.calendar.holidayColours, options.year, options.month,
+              settings.startX, settings.startY, look);
     InsertionContext context = editor.Insertion();
-    FinishInsertion(context, std::move(month));
+    FinishInsertion(context, MonthObject(options, style.faceName, style.pointSize));
 }
 
 // Month names follow the current text colour at every drawing.
@@ -55,6 +40,26 @@ void BindNameColour(Editor& editor)
 }
 
 } // namespace
+
+PageObject MonthObject(const MonthOptions& options, const QString& faceName, std::int16_t pointSize)
+{
+    const MonthExtent extent = MeasureMonth(options.year, options.month, 0, 0, pointSize);
+    PageObject month;
+    month.kind = ObjectKind::Month;
+    month.width = extent.right;
+    month.height = extent.bottom;
+    month.backColour = options.fillColour;
+    month.year = options.year;
+    month.month = options.month;
+    month.borderColour = options.borderColour;
+    month.SetFaceName(faceName);
+    month.pointSize = pointSize;
+    month.includeHolidays = options.includeHolidays ? 1 : 0;
+    month.transparentFill = options.transparentFill ? 1 : 0;
+    month.framed = options.framed ? 1 : 0;
+    month.alignment = static_cast<std::int16_t>(options.nameAlignment);
+    return month;
+}
 
 void InsertMonth(Editor& editor)
 {

@@ -46,13 +46,33 @@ void InsertPictureOfKind(Editor& editor, ObjectKind kind)
     Page& page = editor.page;
     if (!page.objects.HasRoom(editor.Messages()))
         return;
+    if (!ChoosePicture(editor, kind))
+        return;
+    page.Recompose();
+    std::optional<PageObject> object = ChosenPictureObject(editor, kind, editor.fileRotation);
+    if (!object)
+        return;
+    object->x = editor.settings.app.startX;
+    object->y = editor.settings.app.startY;
+    // The new picture is drawn exactly as every later composition will draw it.
+    if (const KindRenderer& renderer = page.renderers.Get(kind))
+        renderer(page.pageBitmap, *object, true);
+    InsertionContext context = editor.Insertion();
+    FinishInsertion(context, std::move(*object));
+}
+
+} // namespace
+
+bool ChoosePicture(Editor& editor, ObjectKind kind)
+{
     const FileRequest request = IsTransparentKind(kind) ? OpenBitmapRequest(editor.insertPictureName)
                                                         : OpenPictureRequest(editor.insertPictureName);
     editor.insertPictureName = editor.Files().ChooseOpen(request);
-    if (editor.insertPictureName.size() <= 3)
-        return;
+    return editor.insertPictureName.size() > 3;
+}
 
-    page.Recompose();
+std::optional<PageObject> ChosenPictureObject(Editor& editor, ObjectKind kind, int rotation)
+{
     QImage picture;
     bool readError = false;
     editor.Busy().Run([&] {
@@ -63,32 +83,33 @@ void InsertPictureOfKind(Editor& editor, ObjectKind kind)
     if (readError)
         ShowReadError(editor.insertPictureName, editor.Messages());
     if (picture.isNull())
-        return;
+        return std::nullopt;
     if (kind == ObjectKind::TransparentImage &&
         (picture.width() > kMaxTransparentSide || picture.height() > kMaxTransparentSide)) {
         editor.Messages().Show(kTransparentTooLarge, kProgramTitle);
-        return;
+        return std::nullopt;
     }
-
     PageObject object;
     object.kind = kind;
-    object.x = editor.settings.app.startX;
-    object.y = editor.settings.app.startY;
     object.width = picture.width();
     object.height = picture.height();
     object.bitmap = std::move(picture);
     if (IsTurnedKind(kind))
-        object.rotation = editor.fileRotation;
+        object.rotation = rotation;
     if (kind == ObjectKind::Image)
         object.backColour = kWhite;
-    // The new picture is drawn exactly as every later composition will draw it.
-    if (const KindRenderer& renderer = page.renderers.Get(kind))
-        renderer(page.pageBitmap, object, true);
-    InsertionContext context = editor.Insertion();
-    FinishInsertion(context, std::move(object));
+    return object;
 }
 
-} // namespace
+PageObject ArrowObject(const ArrowSettings& arrow)
+{
+    PageObject object;
+    object.kind = ObjectKind::Arrow;
+    object.width = 10;
+    object.height = 10;
+    object.arrow = arrow;
+    return object;
+}
 
 void InsertPicture(Editor& editor) { InsertPictureOfKind(editor, ObjectKind::Image); }
 void InsertTransparentPicture(Editor& editor) { InsertPictureOfKind(editor, ObjectKind::TransparentImage); }
@@ -130,16 +151,9 @@ void InsertArrow(Editor& editor)
         const ObjectDialogsState& arrows = editor.objectDialogs;
         if (arrows.arrowAccepted != 1 || !editor.page.objects.HasRoom(editor.Messages()))
             return;
-        PageObject object;
-        object.kind = ObjectKind::Arrow;
-        object.x = editor.settings.app.startX;
-        object.y = editor.settings.app.startY;
-        object.width = 10;
-        object.height = 10;
-        object.arrow = arrows.arrow;
-        DrawArrow(editor.page.pageBitmap, object.x, object.y, object.arrow);
+        DrawArrow(editor.page.pageBitmap, editor.settings.app.startX, editor.settings.app.startY, arrows.arrow);
         InsertionContext context = editor.Insertion();
-        FinishInsertion(context, std::move(object));   // with the red 10 x 10 handle box
+        FinishInsertion(context, ArrowObject(arrows.arrow));   // with the red 10 x 10 handle box
     });
     dialog->Open();
 }

@@ -25,6 +25,14 @@ QString FolderOf(const QString& path)
 // The table may have filled while a dialog was open.
 bool StillHasRoom(Editor& editor) { return editor.page.objects.HasRoom(editor.Messages()); }
 
+// The character cell of `font` on the page raster.
+QSize CellOf(const Font& font)
+{
+    Surface measure;   // null: measures at the page's 96 dpi
+    measure.SelectFont(font);
+    return measure.CharCellSize();
+}
+
 PageObject TextObject(const TextStyle& style, ObjectKind kind, QSize cell, const QString& text)
 {
     PageObject object;
@@ -53,24 +61,15 @@ void InsertLinedText(Editor& editor, TextAlignment alignment)
         ~Release() { busy = false; }
     } release{text.linedTextBusy};
 
-    if (!ChooseTextFile(editor) || !QFileInfo(text.textFilePath).isFile())
+    if (!ChooseAndReadTextFile(editor))
         return;
-    if (CountFilledLines(text.textFilePath, kMaxFilledLines) > kMaxFilledLines) {
-        editor.Messages().Show(QStringLiteral("El texto no puede tener mas de %1 líneas ...").arg(kMaxFilledLines),
-                               kProgramTitle);
-        return;
-    }
-    text.linedTextBuffer = ReadTextFile(text.textFilePath);
 
     const TextStyle& style = text.currentStyle;
     const AppSettings& app = editor.settings.app;
-    Surface& page = editor.page.pageBitmap;
-    DrawLinedText(page, text.linedTextBuffer, app.startX, app.startY, StyleFont(style), style.textColour,
-                  style.backColour, style.pointSize, alignment);
-    PageObject object = TextObject(style, ObjectKind::LinedText, page.CharCellSize(), text.linedTextBuffer);
-    object.alignment = alignment;
+    DrawLinedText(editor.page.pageBitmap, text.linedTextBuffer, app.startX, app.startY, StyleFont(style),
+                  style.textColour, style.backColour, style.pointSize, alignment);
     InsertionContext context = editor.Insertion();
-    FinishInsertion(context, std::move(object));
+    FinishInsertion(context, LinedTextObject(text, alignment));
 }
 
 } // namespace
@@ -119,10 +118,8 @@ void InsertAcceptedLine(Editor& editor)
     page.SetPenWidth(1);
     DrawTextLine(page, app.startX, app.startY, style.textColour, style.backColour, text.lineTextBuffer,
                  LineFont(style));
-    PageObject object = TextObject(style, ObjectKind::AngledText, page.CharCellSize(), text.lineTextBuffer);
-    object.rotation = style.angled == 1 ? style.angleDegrees * 10 : 0;
     InsertionContext context = editor.Insertion();
-    FinishInsertion(context, std::move(object));
+    FinishInsertion(context, AngledTextObject(text));
 }
 
 void InsertLinedTextLeft(Editor& editor) { InsertLinedText(editor, kAlignLeft); }
@@ -181,17 +178,52 @@ void InsertAcceptedBlock(Editor& editor)
         DrawAlignedTextFrame(page, app.startX, app.startY, block.areaWidth, block.areaHeight, block.frameColour,
                              block.frameFill);
     page.SetPenWidth(1);
-    const QString blockText = block.text.left(kMaxTextUnits);
-    DrawAlignedText(page, blockText, block.alignment, app.startX, app.startY, StyleFont(style), style.textColour,
-                    block.areaWidth, style.backColour);
+    DrawAlignedText(page, block.text.left(kMaxTextUnits), block.alignment, app.startX, app.startY, StyleFont(style),
+                    style.textColour, block.areaWidth, style.backColour);
+    InsertionContext context = editor.Insertion();
+    FinishInsertion(context, AlignedTextObject(text));
+}
 
-    PageObject object = TextObject(style, ObjectKind::AlignedText, QSize(block.areaWidth, block.areaHeight), blockText);
+PageObject AngledTextObject(const TextState& text)
+{
+    const TextStyle& style = text.currentStyle;
+    PageObject object = TextObject(style, ObjectKind::AngledText, CellOf(LineFont(style)), text.lineTextBuffer);
+    object.rotation = style.angled == 1 ? style.angleDegrees * 10 : 0;
+    return object;
+}
+
+PageObject LinedTextObject(const TextState& text, TextAlignment alignment)
+{
+    const TextStyle& style = text.currentStyle;
+    PageObject object = TextObject(style, ObjectKind::LinedText, CellOf(StyleFont(style)), text.linedTextBuffer);
+    object.alignment = alignment;
+    return object;
+}
+
+PageObject AlignedTextObject(const TextState& text)
+{
+    const AlignedTextSettings& block = text.alignedText;
+    PageObject object = TextObject(text.currentStyle, ObjectKind::AlignedText, QSize(block.areaWidth, block.areaHeight),
+                                   block.text);
     object.alignment = block.alignment;
     object.frameFill = block.frameFill;
     object.frameColour = block.frameColour;
     object.frameOn = block.frameOn;
-    InsertionContext context = editor.Insertion();
-    FinishInsertion(context, std::move(object));
+    return object;
+}
+
+bool ChooseAndReadTextFile(Editor& editor)
+{
+    TextState& text = editor.text;
+    if (!ChooseTextFile(editor) || !QFileInfo(text.textFilePath).isFile())
+        return false;
+    if (CountFilledLines(text.textFilePath, kMaxFilledLines) > kMaxFilledLines) {
+        editor.Messages().Show(QStringLiteral("El texto no puede tener mas de %1 líneas ...").arg(kMaxFilledLines),
+                               kProgramTitle);
+        return false;
+    }
+    text.linedTextBuffer = ReadTextFile(text.textFilePath);
+    return true;
 }
 
 } // namespace cartelio

@@ -223,4 +223,9 @@ void ArrowsDialog::AcceptClicked()
     Finish(true);
 }
 
+void ArrowsDialog::ShowPixelLength(int length)
+{
+    FindControl<QLineEdit>(this, kLengthPixels)->setText(QString::number(length));
+}
+
 } // namespace cartelio::ui

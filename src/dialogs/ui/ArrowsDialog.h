@@ -29,6 +29,10 @@ public:
     ArrowsDialog(ObjectDialogsState& state, ColourChooser& colours, CustomColours& customColours,
                  MessagePrompt& messages, const Colour& selectedColour);
 
+    // Fills the pixel length box (the millimetre one stays empty), as for an arrow of that
+    // length being changed.
+    void ShowPixelLength(int length);
+
 protected:
     void Cancelled() override { CancelClicked(); }
 

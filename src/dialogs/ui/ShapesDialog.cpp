@@ -298,4 +298,10 @@ void ShapesDialog::AcceptClicked()
     Finish(true);
 }
 
+void ShapesDialog::ShowPixelSize(int width, int height)
+{
+    FindControl<QLineEdit>(this, kPixelWidth)->setText(QString::number(width));
+    FindControl<QLineEdit>(this, kPixelHeight)->setText(QString::number(height));
+}
+
 } // namespace cartelio::ui

@@ -29,6 +29,10 @@ public:
     ShapesDialog(ObjectDialogsState& state, ColourChooser& colours, MessagePrompt& messages,
                  const Colour& selectedColour);
 
+    // Fills the two pixel size boxes (the millimetre ones stay empty), as for a shape of
+    // that size being changed.
+    void ShowPixelSize(int width, int height);
+
 protected:
     void Cancelled() override { CancelClicked(); }
 

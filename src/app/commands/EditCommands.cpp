@@ -1,0 +1,337 @@
+#include "EditCommands.h"
+
+#include "CalendarCommands.h"
+#include "ObjectCommands.h"
+#include "TextCommands.h"
+#include "app/Editor.h"
+#include "calendar/HolidayFile.h"
+#include "calendar/ui/MonthConfigurator.h"
+#include "dialogs/ui/AlignedTextDialog.h"
+#include "dialogs/ui/ArrowsDialog.h"
+#include "dialogs/ui/BubbleDialog.h"
+#include "dialogs/ui/InsertTextDialog.h"
+#include "dialogs/ui/ShapesDialog.h"
+#include "dialogs/ui/TextPropertiesDialog.h"
+
+#include <QDate>
+#include <functional>
+#include <memory>
+
+namespace cartelio {
+namespace {
+
+// The object a dialog was opened for, and the table as it was then.
+struct Target {
+    int index;
+    ObjectKind kind;
+    std::uint64_t layout;
+
+    bool StillThere(Editor& editor) const
+    {
+        return layout == editor.page.history.Layout() && index <= editor.page.objects.Count() &&
+               editor.page.objects[index].kind == kind;
+    }
+};
+
+// Gives the object `values` and shows the page. `settings`, the record the dialogs have
+// edited, ends as they left it, not as the composition loads it from the page's objects:
+// as after the insertion of an object with those values.
+template <class Settings>
+void ChangeObject(Editor& editor, const Target& target, PageObject values, Settings& settings)
+{
+    if (!target.StillThere(editor))
+        return;
+    const Settings accepted = settings;
+    editor.page.history.Change(target.index, std::move(values));
+    editor.page.RefreshPage();
+    settings = accepted;
+}
+
+// The object's face, size, style flags, colours and, for an angled line, its angle.
+void LoadObjectStyle(const PageObject& object, TextStyle& style)
+{
+    style.faceName = object.faceName;
+    style.pointSize = object.pointSize;
+    const auto flag = [&object](int bit) { return (object.styleBits & bit) != 0 ? 1 : 0; };
+    style.bold = flag(kFontBold);
+    style.italic = flag(kFontItalic);
+    style.underline = flag(kFontUnderline);
+    style.strikeout = flag(kFontStrikeOut);
+    style.leading = flag(kFontLeading);
+    style.textColour = object.textColour;
+    style.backColour = object.backColour;
+    style.transparentBack = object.backColour == kNoColour ? 1 : 0;
+    if (object.kind == ObjectKind::AngledText) {
+        style.angled = object.rotation != 0 ? 1 : 0;
+        style.angleDegrees = static_cast<std::int16_t>(object.rotation / 10);
+    }
+}
+
+// A text object's change: its dialogs are reserved for it from start to end (the kind's
+// own guard and that of "Propiedades Texto"); a cancel puts the text state back as it was.
+class TextEdit : public std::enable_shared_from_this<TextEdit> {
+public:
+    TextEdit(Editor& editor, int index, bool TextState::*guard)
+        : m_editor(editor), m_target{index, editor.page.objects[index].kind, editor.page.history.Layout()},
+          m_object(editor.page.objects[index]), m_before(editor.text), m_guard(guard)
+    {
+        editor.text.*m_guard = true;
+        editor.text.textPropertiesOpen = true;
+    }
+
+    const PageObject& Object() const { return m_object; }
+    Editor& Owner() { return m_editor; }
+
+    // Ends the change without changing anything.
+    void Cancel()
+    {
+        m_editor.text = m_before;
+        Release();
+    }
+
+    // "Propiedades Texto" on the object's style; then `make` gives the new object.
+    void EditStyle(std::function<PageObject(const TextState&)> make)
+    {
+        TextState& text = m_editor.text;
+        LoadObjectStyle(m_object, text.currentStyle);
+        CopyWorkingFields(text.currentStyle, text.workingStyle);
+        auto* dialog = new ui::TextPropertiesDialog(text, m_editor.selectedColour, m_editor.customColours,
+                                                    m_editor.Colours());
+        QObject::connect(dialog, &ui::ProgramDialog::Finished,
+                         [self = shared_from_this(), make = std::move(make)](bool accepted) {
+                             if (!accepted || !self->m_target.StillThere(self->m_editor)) {
+                                 self->Cancel();
+                                 return;
+                             }
+                             ChangeObject(self->m_editor, self->m_target, make(self->m_editor.text),
+                                          self->m_editor.text);
+                             self->Release();
+                         });
+        dialog->Open();
+    }
+
+private:
+    void Release()
+    {
+        m_editor.text.*m_guard = false;
+        m_editor.text.textPropertiesOpen = false;
+    }
+
+    Editor& m_editor;
+    Target m_target;
+    PageObject m_object;
+    TextState m_before;
+    bool TextState::*m_guard;
+};
+
+bool TextDialogsFree(const TextState& text, bool TextState::*guard)
+{
+    return !(text.*guard) && !text.textPropertiesOpen;
+}
+
+void EditAngledText(Editor& editor, int index)
+{
+    if (!TextDialogsFree(editor.text, &TextState::insertTextOpen))
+        return;
+    auto edit = std::make_shared<TextEdit>(editor, index, &TextState::insertTextOpen);
+    editor.text.lineTextBuffer = edit->Object().text;
+    auto* dialog = new ui::InsertTextDialog(editor.text.lineTextBuffer);
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [edit](bool accepted) {
+        if (!accepted) {
+            edit->Cancel();
+            return;
+        }
+        if (edit->Owner().text.lineTextBuffer.isEmpty()) {
+            edit->Owner().Messages().Show(
+                QStringLiteral("Tiene que escribir una frase para poder insertarla en la imagen ..."), kProgramTitle);
+            edit->Cancel();
+            return;
+        }
+        edit->EditStyle(AngledTextObject);
+    });
+    dialog->Open();
+}
+
+void EditLinedText(Editor& editor, int index)
+{
+    if (!TextDialogsFree(editor.text, &TextState::linedTextBusy))
+        return;
+    auto edit = std::make_shared<TextEdit>(editor, index, &TextState::linedTextBusy);
+    if (!ChooseAndReadTextFile(editor)) {
+        edit->Cancel();
+        return;
+    }
+    const auto alignment = static_cast<TextAlignment>(edit->Object().alignment);
+    edit->EditStyle([alignment](const TextState& text) { return LinedTextObject(text, alignment); });
+}
+
+void LoadAlignedText(const PageObject& object, AlignedTextSettings& block)
+{
+    block.text = object.text;
+    block.areaWidth = static_cast<std::int16_t>(object.width);
+    block.areaHeight = static_cast<std::int16_t>(object.height);
+    block.alignment = object.alignment;
+    block.alignLeft = object.alignment == kAlignLeft ? 1 : 0;
+    block.alignRight = object.alignment == kAlignRight ? 1 : 0;
+    block.alignCentre = object.alignment == kAlignCentre ? 1 : 0;
+    block.alignJustified = object.alignment == kAlignJustified ? 1 : 0;
+    block.frameOn = object.frameOn;
+    block.frameFill = object.frameFill;
+    block.frameColour = object.frameColour;
+}
+
+void EditAlignedText(Editor& editor, int index)
+{
+    if (!TextDialogsFree(editor.text, &TextState::linedTextBusy))
+        return;
+    auto edit = std::make_shared<TextEdit>(editor, index, &TextState::linedTextBusy);
+    TextState& text = editor.text;
+    LoadAlignedText(edit->Object(), text.alignedText);
+    auto* dialog = new ui::AlignedTextDialog(text.alignedText, editor.selectedColour, editor.customColours,
+                                             editor.Colours(), editor.Messages());
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [edit](bool accepted) {
+        if (accepted)
+            edit->EditStyle(AlignedTextObject);
+        else
+            edit->Cancel();
+    });
+    dialog->Open();
+}
+
+// Opens `dialog`, whose guard the caller has set. When it ends, `accepted` tells whether to
+// change the object to what `make` gives, keeping `kept` as the dialog left it; otherwise
+// `restore` puts back what the dialog was filled with.
+template <class Settings>
+void EditThrough(Editor& editor, int index, ui::ProgramDialog* dialog, Settings& kept, std::function<bool()> accepted,
+                 std::function<PageObject()> make, std::function<void()> restore)
+{
+    const Target target{index, editor.page.objects[index].kind, editor.page.history.Layout()};
+    QObject::connect(dialog, &ui::ProgramDialog::Finished,
+                     [&editor, &kept, target, accepted = std::move(accepted), make = std::move(make),
+                      restore = std::move(restore)](bool) {
+                         if (accepted())
+                             ChangeObject(editor, target, make(), kept);
+                         else
+                             restore();
+                     });
+    dialog->Open();
+}
+
+void EditShape(Editor& editor, int index)
+{
+    ObjectDialogsState& state = editor.objectDialogs;
+    if (state.shapeDialogOpen)
+        return;
+    const ShapeSettings shape = state.shape;
+    const ShapeDialogValues values = state.shapeDialog;
+    const PageObject& object = editor.page.objects[index];
+    state.shape = ShapeSettingsOf(object);
+    state.shapeDialog.transparentInterior = state.shape.fillColour == kNoColour ? 1 : 0;
+    state.shapeDialogOpen = true;
+    auto* dialog = new ui::ShapesDialog(state, editor.Colours(), editor.Messages(), editor.selectedColour);
+    dialog->ShowPixelSize(object.width, object.height);
+    EditThrough(
+        editor, index, dialog, state.shape, [&state] { return state.shapeAccepted == 1; },
+        [&state] { return ShapeObject(state.shape); },
+        [&state, shape, values] {
+            state.shape = shape;
+            state.shapeDialog = values;
+        });
+}
+
+void EditArrow(Editor& editor, int index)
+{
+    ObjectDialogsState& state = editor.objectDialogs;
+    if (state.arrowDialogOpen)
+        return;
+    const ArrowSettings arrow = state.arrow;
+    state.arrow = editor.page.objects[index].arrow;
+    state.arrowDialogOpen = true;
+    auto* dialog = new ui::ArrowsDialog(state, editor.Colours(), editor.customColours, editor.Messages(),
+                                        editor.selectedColour);
+    dialog->ShowPixelLength(state.arrow.length);
+    EditThrough(
+        editor, index, dialog, state.arrow, [&state] { return state.arrowAccepted == 1; },
+        [&state] { return ArrowObject(state.arrow); }, [&state, arrow] { state.arrow = arrow; });
+}
+
+void EditBubble(Editor& editor, int index)
+{
+    ObjectDialogsState& state = editor.objectDialogs;
+    if (state.bubbleDialogOpen)
+        return;
+    const BubbleSettings bubble = state.bubble;
+    const PageObject& object = editor.page.objects[index];
+    state.bubble.glyph = object.glyph;
+    state.bubble.glyphSize = object.glyphSize;
+    state.bubble.bubbleColour = object.bubbleColour;
+    state.bubbleDialogOpen = true;
+    auto* dialog = new ui::BubbleDialog(state, editor.Colours(), editor.selectedColour);
+    EditThrough(
+        editor, index, dialog, state.bubble,
+        [&state] {
+            const bool accepted = state.bubbleAccepted == 1;
+            state.bubbleAccepted = 0;
+            return accepted;
+        },
+        [&state] { return BubbleObject(state.bubble); }, [&state, bubble] { state.bubble = bubble; });
+}
+
+void EditMonth(Editor& editor, int index)
+{
+    CalendarState& calendar = editor.calendar;
+    if (calendar.monthDialogOpen)
+        return;
+    const MonthOptions before = calendar.monthOptions;
+    const PageObject object = editor.page.objects[index];
+    MonthOptions& options = calendar.monthOptions;
+    LoadMonthObjectOptions(object, options);
+    options.fillColour = object.backColour;
+    options.borderColour = object.borderColour;
+    calendar.monthDialogOpen = true;
+    // The dialog opens on the month of the date it is given.
+    auto* dialog = new ui::MonthConfigurator(calendar, HolidayFilePath(editor.programFolder), editor.selectedColour,
+                                             editor.Colours(), editor.customColours,
+                                             QDate(object.year, object.month, 1));
+    EditThrough(
+        editor, index, dialog, options, [&calendar] { return calendar.monthDialogAccepted; },
+        [&options, object] { return MonthObject(options, object.faceName, object.pointSize); },
+        [&options, before] { options = before; });
+}
+
+void EditPicture(Editor& editor, int index)
+{
+    const Target target{index, editor.page.objects[index].kind, editor.page.history.Layout()};
+    const QString before = editor.insertPictureName;
+    if (!ChoosePicture(editor, target.kind)) {
+        editor.insertPictureName = before;
+        return;
+    }
+    std::optional<PageObject> object = ChosenPictureObject(editor, target.kind, editor.page.objects[index].rotation);
+    if (object)
+        ChangeObject(editor, target, std::move(*object), editor.insertPictureName);
+}
+
+} // namespace
+
+void EditObject(Editor& editor, int index)
+{
+    if (index < 2 || index > editor.page.objects.Count())
+        return;
+    switch (editor.page.objects[index].kind) {
+    case ObjectKind::AngledText: EditAngledText(editor, index); break;
+    case ObjectKind::LinedText: EditLinedText(editor, index); break;
+    case ObjectKind::AlignedText: EditAlignedText(editor, index); break;
+    case ObjectKind::Shape: EditShape(editor, index); break;
+    case ObjectKind::Arrow: EditArrow(editor, index); break;
+    case ObjectKind::Bubble: EditBubble(editor, index); break;
+    case ObjectKind::Month: EditMonth(editor, index); break;
+    case ObjectKind::Image:
+    case ObjectKind::TransparentImage:
+    case ObjectKind::RotatedImage:
+    case ObjectKind::RotatedTransparentImage: EditPicture(editor, index); break;
+    case ObjectKind::None: break;
+    }
+}
+
+} // namespace cartelio

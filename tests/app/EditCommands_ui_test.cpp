@@ -1,0 +1,514 @@
+#include "app/CanvasMouse.h"
+#include "app/commands/EditCommands.h"
+#include "calendar/MonthRenderer.h"
+#include "calendar/ui/MonthConfigurator.h"
+#include "dialogs/BubbleSettings.h"
+#include "dialogs/ui/AlignedTextDialog.h"
+#include "dialogs/ui/ArrowsDialog.h"
+#include "dialogs/ui/BubbleDialog.h"
+#include "dialogs/ui/InsertTextDialog.h"
+#include "dialogs/ui/ShapesDialog.h"
+#include "dialogs/ui/TextPropertiesDialog.h"
+#include "page/TextFile.h"
+#include "page/TextRenderers.h"
+#include "support/EditorTest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace cartelio {
+namespace {
+
+constexpr QPoint kPlace(150, 120);
+const Colour kGreen = RgbColour(0, 128, 0);
+
+template <class D>
+D* OpenDialog()
+{
+    D* found = nullptr;
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<D*>(widget); dialog && dialog->isVisible()) {
+            found = dialog;
+            ++count;
+        }
+    EXPECT_EQ(count, 1) << D::staticMetaObject.className();
+    return found;
+}
+
+void Click(QWidget* dialog, int id)
+{
+    ASSERT_TRUE(dialog);
+    QTest::mouseClick(ui::FindControl<QWidget>(dialog, id), Qt::LeftButton);
+}
+
+void Type(QWidget* dialog, int id, const QString& text)
+{
+    ASSERT_TRUE(dialog);
+    if (auto* line = qobject_cast<QLineEdit*>(ui::FindControl<QWidget>(dialog, id)))
+        line->setText(text);
+    else
+        ui::FindControl<QPlainTextEdit>(dialog, id)->setPlainText(text);
+}
+
+QImage Picture(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    for (int x = 0; x < w; x += 3)
+        image.setPixel(x, h / 2, 0xFFFF00FFu);   // key pixels
+    return image;
+}
+
+PageObject Square(QPoint at, int side, QRgb colour)
+{
+    PageObject square;
+    square.kind = ObjectKind::Image;
+    square.bitmap = Picture(side, side, colour);
+    square.x = at.x();
+    square.y = at.y();
+    square.width = square.height = side;
+    return square;
+}
+
+PageObject Text(ObjectKind kind, const QString& text)
+{
+    PageObject o;
+    o.kind = kind;
+    o.SetFaceName(QStringLiteral("Liberation Serif"));
+    o.pointSize = 16;
+    o.styleBits = kFontItalic;
+    o.SetText(text);
+    o.textColour = RgbColour(10, 20, 160);
+    o.backColour = kNoColour;
+    Surface measure;   // the box of a line kind: one character cell of its font
+    measure.SelectFont(ObjectTextFont(o));
+    o.width = measure.CharCellSize().width();
+    o.height = measure.CharCellSize().height();
+    return o;
+}
+
+struct EditTest;
+
+struct EditCase {
+    const char* name;
+    std::function<PageObject(EditTest&)> make;   // the object changed, drawn between two others
+    std::function<void(EditTest&)> drive;        // works its dialogs to the end with "Aceptar"
+                                                 // (a chooser's answer: queued by `make`)
+    std::function<void(PageObject&)> expect;     // what the change gives the object
+};
+
+struct EditTest : testing::EditorTest {
+    using testing::EditorTest::editor;
+    using testing::EditorTest::fakes;
+
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        RunCommand(editor, CommandId::MoveObjects);
+        QImage background(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                background.setPixel(x, y, qRgb(200 + x % 50, 180 + y % 60, 230));
+        editor.page.backgroundBitmap = Surface(background);
+        editor.page.pageBitmap = Surface(background);
+    }
+
+    // The page: a square under the object, the object at kPlace, a square over it.
+    void Build(Editor& target, const PageObject& object) const
+    {
+        target.page.backgroundBitmap = editor.page.backgroundBitmap;
+        target.page.pageBitmap = editor.page.backgroundBitmap;
+        target.page.history.Insert(Lower());
+        PageObject placed = object;
+        placed.x = kPlace.x();
+        placed.y = kPlace.y();
+        target.page.history.Insert(placed);
+        target.page.history.Insert(Upper());
+        target.page.RefreshPage();
+    }
+    static PageObject Lower() { return Square({130, 100}, 40, qRgb(200, 0, 0)); }
+    static PageObject Upper() { return Square({175, 140}, 16, qRgb(0, 160, 0)); }
+
+    // The page composed afresh from `objects`' like.
+    QImage Fresh(const PageObject& object)
+    {
+        testing::FakePrompts otherFakes;
+        Editor other(otherFakes.Get(), home.Folder());
+        Build(other, object);
+        return other.page.pageBitmap.Image().copy();
+    }
+
+    QString WriteText(const char* name, const QByteArray& bytes)
+    {
+        const QString path = home.Folder() + QString::fromLatin1(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QString WritePicture(const char* name, const QImage& picture)
+    {
+        const QString path = home.Folder() + QString::fromLatin1(name);
+        EXPECT_TRUE(picture.save(path, "PNG"));
+        return path;
+    }
+};
+
+// "Propiedades Texto" shows the object's own style (italic, not the current style's plain),
+// its text colour becomes green and it is accepted.
+void GreenStyle(EditTest& t)
+{
+    auto* style = OpenDialog<ui::TextPropertiesDialog>();
+    ASSERT_TRUE(style);
+    EXPECT_TRUE(ui::FindControl<QCheckBox>(style, ui::TextPropertiesDialog::kItalic)->isChecked());
+    EXPECT_FALSE(ui::FindControl<QCheckBox>(style, ui::TextPropertiesDialog::kBold)->isChecked());
+    t.editor.selectedColour = kGreen;
+    Click(style, ui::TextPropertiesDialog::kTextSwatch);
+    Click(style, ui::TextPropertiesDialog::kAccept);
+}
+
+
+std::vector<EditCase> Cases()
+{
+    std::vector<EditCase> cases = {
+        {"angled text: its line, then its style",
+         [](EditTest&) { return Text(ObjectKind::AngledText, QStringLiteral("Tiutlo")); },
+         [](EditTest& t) {
+             auto* line = OpenDialog<ui::InsertTextDialog>();
+             ASSERT_TRUE(line);
+             EXPECT_EQ(ui::FindControl<QPlainTextEdit>(line, ui::InsertTextDialog::kText)->toPlainText(),
+                       QStringLiteral("Tiutlo"));
+             Type(line, ui::InsertTextDialog::kText, QStringLiteral("Titulo largo"));
+             Click(line, ui::InsertTextDialog::kAccept);
+             GreenStyle(t);
+         },
+         [](PageObject& o) {
+             o.SetText(QStringLiteral("Titulo largo"));
+             o.textColour = kGreen;
+         }},
+        {"turned angled text: its style shows and keeps its angle",
+         [](EditTest&) {
+             PageObject o = Text(ObjectKind::AngledText, QStringLiteral("En diagonal"));
+             o.rotation = 300;
+             Surface measure;
+             measure.SelectFont(AngledTextFont(o));
+             o.width = measure.CharCellSize().width();
+             o.height = measure.CharCellSize().height();
+             return o;
+         },
+         [](EditTest& t) {
+             Click(OpenDialog<ui::InsertTextDialog>(), ui::InsertTextDialog::kAccept);
+             auto* style = OpenDialog<ui::TextPropertiesDialog>();
+             ASSERT_TRUE(style);
+             EXPECT_TRUE(ui::FindControl<QCheckBox>(style, ui::TextPropertiesDialog::kAngled)->isChecked());
+             EXPECT_EQ(ui::FindControl<QLineEdit>(style, ui::TextPropertiesDialog::kAngleBox)->text(),
+                       QStringLiteral("30"));
+             GreenStyle(t);
+         },
+         [](PageObject& o) { o.textColour = kGreen; }},
+        {"lined text: its file chooser, then its style",
+         [](EditTest& t) {
+             t.fakes.files.paths.push_back(t.WriteText("otro.txt", "primera\nsegunda mas larga\n"));
+             PageObject o = Text(ObjectKind::LinedText, QStringLiteral("uno\r\ndos\r\n"));
+             o.alignment = kAlignCentre;
+             return o;
+         },
+         GreenStyle,
+         [](PageObject& o) {
+             o.SetText(QStringLiteral("primera\r\nsegunda mas larga\r\n"));
+             o.textColour = kGreen;
+         }},
+        {"aligned text: its dialog, then its style",
+         [](EditTest&) {
+             PageObject o = Text(ObjectKind::AlignedText, QStringLiteral("Un parrafo con una erata"));
+             o.alignment = kAlignRight;
+             o.width = 90;
+             o.height = 60;
+             o.frameOn = 1;
+             o.frameColour = RgbColour(0, 0, 90);
+             o.frameFill = RgbColour(255, 250, 200);
+             return o;
+         },
+         [](EditTest& t) {
+             auto* block = OpenDialog<ui::AlignedTextDialog>();
+             ASSERT_TRUE(block);
+             EXPECT_TRUE(ui::FindControl<QWidget>(block, ui::AlignedTextDialog::kRight)->property("checked").toBool());
+             EXPECT_EQ(ui::FindControl<QLineEdit>(block, ui::AlignedTextDialog::kWidth)->text(), QStringLiteral("90"));
+             Type(block, ui::AlignedTextDialog::kText, QStringLiteral("Un parrafo sin errata alguna"));
+             Click(block, ui::AlignedTextDialog::kAccept);
+             GreenStyle(t);
+         },
+         [](PageObject& o) {
+             o.SetText(QStringLiteral("Un parrafo sin errata alguna"));
+             o.textColour = kGreen;
+         }},
+        {"shape: its size",
+         [](EditTest&) {
+             ShapeSettings shape;
+             shape.shapeType = kShapeEllipse;
+             shape.penWidth = 3;
+             shape.fillStyle = 2;
+             shape.shapeWidth = 40;
+             shape.shapeHeight = 30;
+             return ShapeObject(shape);
+         },
+         [](EditTest&) {
+             auto* shapes = OpenDialog<ui::ShapesDialog>();
+             ASSERT_TRUE(shapes);
+             EXPECT_EQ(ui::FindControl<QLineEdit>(shapes, 7008)->text(), QStringLiteral("30"));
+             Type(shapes, 7007, QStringLiteral("70"));
+             Click(shapes, 7035);
+         },
+         [](PageObject& o) { o.width = 70; }},
+        {"arrow: its length",
+         [](EditTest&) {
+             PageObject o;
+             o.kind = ObjectKind::Arrow;
+             o.width = o.height = 10;
+             o.arrow.direction = 3;
+             o.arrow.length = 40;
+             o.arrow.heads = 2;
+             o.arrow.penWidth = 2;
+             o.arrow.headSize = 8;
+             o.arrow.colour = RgbColour(0, 0, 200);
+             return o;
+         },
+         [](EditTest&) {
+             auto* arrows = OpenDialog<ui::ArrowsDialog>();
+             ASSERT_TRUE(arrows);
+             Type(arrows, 8002, QStringLiteral("70"));
+             Click(arrows, 8023);
+         },
+         [](PageObject& o) { o.arrow.length = 70; }},
+        {"bubble: its glyph",
+         [](EditTest&) {
+             BubbleSettings bubble;
+             bubble.glyph = "(";
+             bubble.glyphSize = 30;
+             return BubbleObject(bubble);
+         },
+         [](EditTest&) {
+             auto* bubbles = OpenDialog<ui::BubbleDialog>();
+             ASSERT_TRUE(bubbles);
+             Click(bubbles, ui::BubbleDialog::OptionId(2));
+             Click(bubbles, 10169);
+         },
+         [](PageObject& o) { o.SetGlyph("*"); }},
+        {"month: another month of its year",
+         [](EditTest&) {
+             PageObject o;
+             o.kind = ObjectKind::Month;
+             o.year = 2026;
+             o.month = 2;
+             o.pointSize = 8;
+             o.SetFaceName(QStringLiteral("Liberation Sans"));
+             o.borderColour = RgbColour(0, 0, 120);
+             o.backColour = RgbColour(220, 255, 220);
+             o.framed = 1;
+             const MonthExtent extent = MeasureMonth(2026, 2, 0, 0, 8);
+             o.width = extent.right;
+             o.height = extent.bottom;
+             return o;
+         },
+         [](EditTest&) {
+             auto* month = OpenDialog<ui::MonthConfigurator>();
+             ASSERT_TRUE(month);
+             EXPECT_EQ(ui::FindControl<QLineEdit>(month, 7703)->text(), QStringLiteral("2026"));
+             EXPECT_EQ(ui::FindControl<QComboBox>(month, 7705)->currentIndex(), 1);
+             ui::FindControl<QComboBox>(month, 7705)->setCurrentIndex(4);
+             Click(month, 7721);
+         },
+         [](PageObject& o) {
+             o.month = 5;   // May 2026 takes six rows where February takes four
+             const MonthExtent extent = MeasureMonth(2026, 5, 0, 0, 8);
+             o.width = extent.right;
+             o.height = extent.bottom;
+         }},
+    };
+    for (const auto& [name, kind] : {std::pair{"picture", ObjectKind::Image},
+                                     std::pair{"transparent picture", ObjectKind::TransparentImage},
+                                     std::pair{"turned picture", ObjectKind::RotatedImage},
+                                     std::pair{"turned transparent picture", ObjectKind::RotatedTransparentImage}}) {
+        const ObjectKind k = kind;
+        cases.push_back({name,
+                         [k](EditTest& t) {
+                             t.fakes.files.paths.push_back(t.WritePicture("otra.png", Picture(30, 12, qRgb(240, 200, 0))));
+                             PageObject o = Square({}, 20, qRgb(0, 0, 220));
+                             o.kind = k;
+                             o.rotation = 270;
+                             return o;
+                         },
+                         [](EditTest&) {},
+                         [k](PageObject& o) {
+                             o.bitmap = Picture(30, 12, qRgb(240, 200, 0));
+                             o.width = 30;
+                             o.height = 12;
+                             if (k == ObjectKind::Image)
+                                 o.backColour = kWhite;
+                         }});
+    }
+    return cases;
+}
+
+TEST_F(EditTest, ChangeThroughItsDialogKeepsPlaceAndStacking)
+{
+    for (const EditCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        editor.page.objects.Reset();
+        editor.page.history.Clear();
+        const PageObject original = c.make(*this);
+        Build(editor, original);
+        const QImage before = editor.page.pageBitmap.Image().copy();
+
+        // A double click on the object where the square over it does not reach.
+        QPoint inside = kPlace + QPoint(3, 3);
+        if (original.kind == ObjectKind::Arrow)
+            inside = kPlace + QPoint(2, 2);
+        ASSERT_EQ(editor.page.ObjectAt(inside), 3);
+        CanvasDoubleClick(editor, inside);
+        c.drive(*this);
+        CanvasLeftRelease(editor, inside);
+
+        PageObject expected = original;
+        c.expect(expected);
+        ASSERT_EQ(editor.page.objects.Count(), 4);
+        EXPECT_EQ(QPoint(editor.page.objects[3].x, editor.page.objects[3].y), kPlace);
+        EXPECT_EQ(editor.page.objects[3].kind, original.kind);
+        EXPECT_EQ(editor.page.objects[2].bitmap, Lower().bitmap);
+        EXPECT_EQ(editor.page.objects[4].bitmap, Upper().bitmap);
+        const QImage fresh = Fresh(expected);
+        EXPECT_NE(fresh, before) << "the change shows nowhere";
+        EXPECT_EQ(editor.page.pageBitmap.Image(), fresh);
+        EXPECT_EQ(view.shown, fresh);
+
+        // One step: "Deshacer" puts the old values back, redo the new ones.
+        InsertionContext context = editor.Insertion();
+        UndoLastObject(context);
+        EXPECT_EQ(view.shown, before);
+        RedoNextStep(context);
+        EXPECT_EQ(view.shown, fresh);
+        ui::DiscardProgramDialogs();
+    }
+}
+
+// The settings records the dialogs edit, as far as these cases touch them.
+struct SettingsSeen {
+    ShapeSettings shape;
+    ArrowSettings arrow;
+    BubbleSettings bubble;
+    QString face, line, block, picture;
+    Colour textColour, monthFill;
+    std::int16_t pointSize;
+    int month;
+
+    explicit SettingsSeen(const Editor& e)
+        : shape(e.objectDialogs.shape), arrow(e.objectDialogs.arrow), bubble(e.objectDialogs.bubble),
+          face(e.text.currentStyle.faceName), line(e.text.lineTextBuffer), block(e.text.alignedText.text),
+          picture(e.insertPictureName), textColour(e.text.currentStyle.textColour),
+          monthFill(e.calendar.monthOptions.fillColour), pointSize(e.text.currentStyle.pointSize),
+          month(e.calendar.monthOptions.month)
+    {
+    }
+    bool operator==(const SettingsSeen&) const = default;
+};
+
+TEST_F(EditTest, CancelLeavesTheObjectAndTheSettings)
+{
+    for (const EditCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        editor.page.objects.Reset();
+        editor.page.history.Clear();
+        fakes.files.paths.clear();
+        const PageObject original = c.make(*this);
+        fakes.files.paths.clear();
+        fakes.files.paths.push_back(QString());   // a chooser cancelled
+        Build(editor, original);
+        const QImage before = editor.page.pageBitmap.Image().copy();
+        const SettingsSeen settings(editor);
+
+        CanvasDoubleClick(editor, kPlace + QPoint(2, 2));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<ui::ProgramDialog*>(widget) && widget->isVisible())
+                QTest::keyClick(widget, Qt::Key_Escape);
+
+        EXPECT_EQ(editor.page.pageBitmap.Image(), before);
+        EXPECT_TRUE(SettingsSeen(editor) == settings);
+        // The last step is still the insertion of the square over the object.
+        InsertionContext context = editor.Insertion();
+        UndoLastObject(context);
+        EXPECT_EQ(editor.page.objects.Count(), 3);
+        EXPECT_FALSE(editor.text.textPropertiesOpen || editor.text.insertTextOpen || editor.text.linedTextBusy);
+        ui::DiscardProgramDialogs();
+    }
+}
+
+TEST_F(EditTest, CancelOfTheStyleAfterTheTextChangesNothing)
+{
+    const PageObject original = Text(ObjectKind::AngledText, QStringLiteral("Uno"));
+    Build(editor, original);
+    const QImage before = editor.page.pageBitmap.Image().copy();
+    const SettingsSeen settings(editor);
+    EditObject(editor, 3);
+    auto* line = OpenDialog<ui::InsertTextDialog>();
+    Type(line, ui::InsertTextDialog::kText, QStringLiteral("Dos"));
+    Click(line, ui::InsertTextDialog::kAccept);
+    EditObject(editor, 3);   // its dialogs are taken: nothing opens
+    Click(OpenDialog<ui::TextPropertiesDialog>(), ui::TextPropertiesDialog::kCancel);
+    EXPECT_EQ(editor.page.objects[3].text, QStringLiteral("Uno"));
+    EXPECT_EQ(editor.page.pageBitmap.Image(), before);
+    EXPECT_TRUE(SettingsSeen(editor) == settings);
+    EXPECT_FALSE(editor.text.textPropertiesOpen || editor.text.insertTextOpen);
+}
+
+TEST_F(EditTest, SettingsEndAsAfterAnInsertionOfTheChangedObject)
+{
+    // Two shapes: the one changed is not the last, whose settings a composition loads.
+    ShapeSettings first;
+    first.shapeWidth = 30;
+    first.shapeHeight = 30;
+    first.fillColour = RgbColour(0, 200, 0);
+    Build(editor, ShapeObject(first));
+    ShapeSettings last = first;
+    last.fillColour = RgbColour(200, 0, 200);
+    last.penWidth = 4;
+    PageObject lastShape = ShapeObject(last);
+    lastShape.x = 20;
+    editor.page.history.Insert(lastShape);
+    editor.page.RefreshPage();
+
+    EditObject(editor, 3);
+    auto* shapes = OpenDialog<ui::ShapesDialog>();
+    Type(shapes, 7007, QStringLiteral("44"));
+    Click(shapes, 7035);
+    ShapeSettings expected = first;
+    expected.shapeWidth = 44;
+    EXPECT_EQ(editor.page.objects[3].width, 44);
+    EXPECT_TRUE(editor.objectDialogs.shape == expected);
+}
+
+TEST_F(EditTest, ChangeOfAnObjectRemovedMeanwhileChangesNothing)
+{
+    ShapeSettings shape;
+    shape.shapeWidth = shape.shapeHeight = 30;
+    Build(editor, ShapeObject(shape));
+    EditObject(editor, 3);
+    editor.page.history.Remove(2);
+    editor.page.RefreshPage();
+    const QImage before = editor.page.pageBitmap.Image().copy();
+    auto* shapes = OpenDialog<ui::ShapesDialog>();
+    Type(shapes, 7007, QStringLiteral("44"));
+    Click(shapes, 7035);
+    EXPECT_EQ(editor.page.objects[2].width, 30);
+    EXPECT_EQ(editor.page.pageBitmap.Image(), before);
+}
+
+} // namespace
+} // namespace cartelio
