@@ -46,7 +46,7 @@ const QString kPictureChooserTitle = QStringLiteral("Navegador de ficheros para 
 
 std::vector<FileFilter> PictureFilters()
 {
-    return {{QStringLiteral("Images"), QStringLiteral("*.jpg;*.png;*.gif;*.bmp")},
+    return {{QStringLiteral("Images"), QStringLiteral("*.jpg;*.jpeg;*.png;*.gif;*.bmp;*.tif;*.tiff;*.webp")},
             {QStringLiteral("All Files"), QStringLiteral("*.*")}};
 }
 
@@ -158,9 +158,10 @@ bool SaveRotatedPicture(const QImage& picture, int saveFormat, MessagePrompt& me
     return SaveBitmapToFile(picture, QDir::current().filePath(name), messages);
 }
 
+// The open choosers have no default extension: a picture whose name has none opens as it is.
 FileRequest OpenPictureRequest(const QString& fileName)
 {
-    return {kPictureChooserTitle, fileName, PictureFilters(), QStringLiteral("jpg"), true};
+    return {kPictureChooserTitle, fileName, PictureFilters(), QString(), true};
 }
 
 FileRequest SavePictureRequest(const QString& fileName)
@@ -173,7 +174,7 @@ FileRequest OpenBitmapRequest(const QString& fileName)
     return {QStringLiteral("Navegador de ficheros para imagen"),
             fileName,
             {{QStringLiteral("Images"), QStringLiteral("*.bmp")}},
-            QStringLiteral("bmp"),
+            QString(),
             true};
 }
 

@@ -59,6 +59,8 @@ bool SavePage(const QImage& page, const QString& fileName, int saveFormat, Messa
 bool SaveRotatedPicture(const QImage& picture, int saveFormat, MessagePrompt& messages);
 
 // The requests of the three picture choosers, starting from `fileName`.
+// The "Images" filter lists every name of the formats read and written. Open choosers add
+// no extension to the chosen name; the save chooser adds "jpg" to a name typed without one.
 FileRequest OpenPictureRequest(const QString& fileName);   // any picture, must exist
 FileRequest SavePictureRequest(const QString& fileName);   // any picture, no overwrite question
 FileRequest OpenBitmapRequest(const QString& fileName);    // "*.bmp" only, must exist

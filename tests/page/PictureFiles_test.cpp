@@ -223,21 +223,38 @@ TEST(PictureFiles, ChooserRequests)
         EXPECT_EQ(r.fileName, name);
         ASSERT_EQ(r.filters.size(), 2u);
         EXPECT_EQ(r.filters[0].description, QStringLiteral("Images"));
-        EXPECT_EQ(r.filters[0].pattern, QStringLiteral("*.jpg;*.png;*.gif;*.bmp"));
         EXPECT_EQ(r.filters[1].description, QStringLiteral("All Files"));
         EXPECT_EQ(r.filters[1].pattern, QStringLiteral("*.*"));
-        EXPECT_EQ(r.defaultExtension, QStringLiteral("jpg"));
     }
     EXPECT_TRUE(OpenPictureRequest(name).mustExist);
     EXPECT_FALSE(SavePictureRequest(name).mustExist);
+    EXPECT_EQ(SavePictureRequest(name).defaultExtension, QStringLiteral("jpg"));
 
     const FileRequest bitmap = OpenBitmapRequest(name);
     EXPECT_EQ(bitmap.title, QStringLiteral("Navegador de ficheros para imagen"));
     ASSERT_EQ(bitmap.filters.size(), 1u);
     EXPECT_EQ(bitmap.filters[0].description, QStringLiteral("Images"));
     EXPECT_EQ(bitmap.filters[0].pattern, QStringLiteral("*.bmp"));
-    EXPECT_EQ(bitmap.defaultExtension, QStringLiteral("bmp"));
     EXPECT_TRUE(bitmap.mustExist);
+}
+
+TEST(PictureFiles, OpenChoosersAddNoExtensionToTheChosenName)
+{
+    // A picture saved as "foto" (no dot) must open as "foto", not as "foto.jpg".
+    for (const FileRequest& r : {OpenPictureRequest({}), OpenBitmapRequest({})})
+        EXPECT_TRUE(r.defaultExtension.isEmpty()) << r.title.toStdString();
+}
+
+TEST(PictureFiles, TheImagesFilterListsEveryNameOfTheFormatsUsed)
+{
+    const QStringList patterns = OpenPictureRequest({}).filters[0].pattern.split(QLatin1Char(';'));
+    QStringList names;
+    for (const int format : {kFormatPng, kFormatJpeg, kFormatGif, kFormatTiff, kFormatBmp})
+        names << QStringLiteral("carta") + SaveFormatExtension(format);   // what the program itself saves
+    names << QStringLiteral("foto.jpeg") << QStringLiteral("foto.tiff") << QStringLiteral("foto.webp");
+    for (const QString& file : names)
+        EXPECT_TRUE(QDir::match(patterns, file)) << file.toStdString();
+    EXPECT_FALSE(QDir::match(patterns, QStringLiteral("notas.txt")));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -63,6 +64,25 @@ TEST(QtFileChooserTest, OpenDialogStartsInTheNamesFolderWithTheNameFilledIn)
     EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("jpg"));
     EXPECT_EQ(dialog->nameFilters().size(), 2);
     EXPECT_EQ(QDir::currentPath(), current);
+}
+
+TEST(QtFileChooserTest, AnOpenRequestWithoutDefaultExtensionKeepsANameWithoutDot)
+{
+    testing::TempHome home;
+    const QString picture = home.File(QStringLiteral("foto"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    FileRequest request = PictureRequest(picture);
+    request.defaultExtension.clear();
+    const auto plain = QtFileChooser::MakeDialog(request, false);
+    EXPECT_EQ(plain->selectedFiles(), QStringList{picture});
+
+    // With a default extension the chooser would name a file that does not exist.
+    request.defaultExtension = QStringLiteral("jpg");
+    const auto suffixed = QtFileChooser::MakeDialog(request, false);
+    EXPECT_EQ(suffixed->selectedFiles(), QStringList{picture + QStringLiteral(".jpg")});
 }
 
 TEST(QtFileChooserTest, SaveDialogAsksNoOverwriteQuestion)
