@@ -142,9 +142,14 @@ bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& 
     return written;
 }
 
+QString SavedPictureName(const QString& fileName, int saveFormat)
+{
+    return StripExtension(fileName) + SaveFormatExtension(saveFormat);
+}
+
 bool SavePage(const QImage& page, const QString& fileName, int saveFormat, MessagePrompt& messages, BusyWork& busy)
 {
-    const QString name = StripExtension(fileName) + SaveFormatExtension(saveFormat);
+    const QString name = SavedPictureName(fileName, saveFormat);
     if (FileExists(name) &&
         messages.Show(QStringLiteral("El fichero existe ...\r\nSobreescribir?"), kProgramTitle,
                       MessageButtons::YesNo) != MessageAnswer::Yes)

@@ -48,7 +48,11 @@ bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& 
 bool WriteBitmapToFile(const QImage& bitmap, const QString& path);
 void ShowSaved(MessagePrompt& messages);
 
-// Writes `page` as StripExtension(fileName) + the extension of `saveFormat`. When that file
+// The file a page saved under `fileName` is written to: StripExtension(fileName) + the
+// extension of `saveFormat` ("carta.png" with JPEG: "carta.jpg").
+QString SavedPictureName(const QString& fileName, int saveFormat);
+
+// Writes `page` as SavedPictureName(fileName, saveFormat). When that file
 // exists, asks "El fichero existe ...\r\nSobreescribir?" (Yes/No) and writes only on Yes.
 // Returns true when the file was written. The question comes before the `busy` work.
 bool SavePage(const QImage& page, const QString& fileName, int saveFormat, MessagePrompt& messages,

@@ -79,6 +79,7 @@ TEST_F(FileCommandsTest, ReadPictureStartsANewPage)
     EXPECT_FALSE(fakes.files.asked[0].save);
     EXPECT_EQ(fakes.files.asked[0].request.title, QStringLiteral("Navegador de ficheros para imagen o foto"));
     EXPECT_EQ(fakes.files.asked[0].request.fileName, home.File(QStringLiteral("antes.jpg")));
+    EXPECT_TRUE(fakes.files.asked[0].request.defaultExtension.isEmpty());   // "foto" opens as "foto"
     EXPECT_EQ(editor.currentFileName, path);
     EXPECT_EQ(editor.page.objects.Count(), 1);
     EXPECT_EQ(editor.page.pageBitmap.Image(), Numbered(25, 12));
@@ -87,8 +88,28 @@ TEST_F(FileCommandsTest, ReadPictureStartsANewPage)
     EXPECT_EQ(view.caption, QStringLiteral("nueva.png"));
     EXPECT_EQ(view.shown, Numbered(25, 12));
     for (CommandId id : kPictureItems)
-        EXPECT_EQ(editor.menu.State(id), kMenuEnabled) << static_cast<int>(id);
+        EXPECT_EQ(editor.menu.State(id), id == C::MoveObjects ? kMenuChecked : kMenuEnabled) << static_cast<int>(id);
     EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(FileCommandsTest, ReadPictureTicksTheActiveLeftButtonMode)
+{
+    struct Case {
+        MouseMode mode;
+        CommandId ticked;
+    };
+    const Case cases[] = {{MouseMode::Move, C::MoveObjects},
+                          {MouseMode::Cover, C::CoverArea},
+                          {MouseMode::Underline, C::UnderlineArea}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ticked));
+        editor.mouseMode = c.mode;
+        fakes.files.paths.push_back(WritePicture("foto.png", Numbered(8, 6)));
+        ReadPicture(editor);
+        for (CommandId id : {C::MoveObjects, C::CoverArea, C::UnderlineArea})
+            EXPECT_EQ(editor.menu.State(id), id == c.ticked ? kMenuChecked : kMenuEnabled) << static_cast<int>(id);
+        EXPECT_EQ(editor.mouseMode, c.mode);
+    }
 }
 
 TEST_F(FileCommandsTest, ReadPictureWithoutAPictureKeepsThePage)
@@ -178,14 +199,15 @@ TEST_F(FileCommandsTest, SavePictureWritesTheConfiguredFormatWithoutFrames)
 
         ASSERT_FALSE(fakes.files.asked.empty());
         EXPECT_TRUE(fakes.files.asked.back().save);
-        EXPECT_EQ(editor.currentFileName, chosen);
         const QString written = home.File(QLatin1String(c.written));
+        // The caption and the next chooser name the file written, not the name typed.
+        EXPECT_EQ(editor.currentFileName, written);
         QFile file(written);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.read(4).startsWith(QByteArray(c.magic)));
         ASSERT_EQ(fakes.messages.shown.size(), 1u);
         EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("Grabado con exito ..."));
-        EXPECT_EQ(view.caption, QStringLiteral("carta.jpg"));
+        EXPECT_EQ(view.caption, QLatin1String(c.written));
         if (c.saveFormat != kFormatJpeg && c.saveFormat != kFormatGif) {
             EXPECT_EQ(ReadBack(written), expected);
         }

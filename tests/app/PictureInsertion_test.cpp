@@ -1,6 +1,7 @@
 #include "app/Dispatcher.h"
 #include "app/Editor.h"
 #include "app/commands/ObjectCommands.h"
+#include "page/PictureFiles.h"
 #include "platform/PictureCodec.h"
 #include "support/EditorTest.h"
 
@@ -273,9 +274,12 @@ TEST_F(PictureInsertionTest, TheFourCommandsShareTheNameAndAskForTheirKindOfFile
     EXPECT_EQ(fakes.files.asked[1].request.fileName, path);
     EXPECT_TRUE(fakes.files.asked[2].request.fileName.isEmpty());   // the cancel emptied it
     EXPECT_EQ(fakes.files.asked[1].request.filters.at(0).pattern, QStringLiteral("*.bmp"));
-    EXPECT_EQ(fakes.files.asked[0].request.filters.at(0).pattern, QStringLiteral("*.jpg;*.png;*.gif;*.bmp"));
-    for (const auto& asked : fakes.files.asked)
+    EXPECT_EQ(fakes.files.asked[0].request.filters.at(0).pattern, OpenPictureRequest({}).filters.at(0).pattern);
+    for (const auto& asked : fakes.files.asked) {
         EXPECT_FALSE(asked.save);
+        // A picture whose name has no extension opens as it is.
+        EXPECT_TRUE(asked.request.defaultExtension.isEmpty());
+    }
 }
 
 TEST_F(PictureInsertionTest, InsertionFirstRemovesTheEarlierFramesAndUndoRemovesThePicture)

@@ -17,6 +17,9 @@ constexpr CommandId kPictureItems[] = {
     C::MoveObjects,   C::InsertTurnedPicture, C::InsertTurnedTransparentPicture,
 };
 
+// The left-button mode items by MouseMode (1 to 3): the active one is ticked while enabled.
+constexpr CommandId kModeItems[] = {C::MoveObjects, C::CoverArea, C::UnderlineArea};
+
 } // namespace
 
 // A new page starts only once a picture has been read: a cancelled chooser, a missing
@@ -42,6 +45,7 @@ void ReadPictureFrom(Editor& editor, const QString& path)
     editor.canvasMouse = CanvasMouseState{};
     for (CommandId id : kPictureItems)
         editor.menu.SetState(id, kMenuEnabled);
+    editor.menu.SetState(kModeItems[static_cast<int>(editor.mouseMode) - 1], kMenuChecked);
     // One raster for both until the page is first drawn on: the old rasters go first, and
     // the picture read is not kept beside them.
     page.pageBitmap = Surface();
@@ -56,9 +60,13 @@ void ReadPictureFrom(Editor& editor, const QString& path)
 
 void SavePicture(Editor& editor)
 {
-    editor.currentFileName = editor.Files().ChooseSave(SavePictureRequest(editor.currentFileName));
-    if (editor.currentFileName.isEmpty())
+    const QString chosen = editor.Files().ChooseSave(SavePictureRequest(editor.currentFileName));
+    if (chosen.isEmpty()) {
+        editor.currentFileName.clear();
         return;
+    }
+    // The name of the file written, so that the caption and the next chooser name it.
+    editor.currentFileName = SavedPictureName(chosen, editor.settings.app.saveFormat);
     Page& page = editor.page;
     page.View().HoldShownPage();   // the file's composition is never shown
     page.pageBitmap.ClearTarget(kWhite);
