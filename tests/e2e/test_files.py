@@ -78,7 +78,8 @@ def save_in_every_format(session):
             check(near(picture.getpixel(point), source.getpixel(point), tolerance),
                   "%s: pixel %s is %s, the page has %s" % (option, point, picture.getpixel(point),
                                                            source.getpixel(point)))
-        wait_for("the caption carta.png", lambda: session.main.name == "carta.png")
+        # The caption names the file written.
+        wait_for("the caption carta" + extension, lambda: session.main.name == "carta" + extension)
     check(sorted(os.listdir(folder)) == sorted("carta" + e for e in FORMATS.values()),
           "files written: %s" % sorted(os.listdir(folder)))
     with open(os.path.join(folder, "carta.bmp"), "rb") as f:
