@@ -1,8 +1,10 @@
 #include "app/AppInfo.h"
 #include "app/CodecCheck.h"
+#include "app/CommandLine.h"
 #include "app/Dispatcher.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
+#include "app/commands/FileCommands.h"
 #include "platform/PictureCodec.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/QtBusyWork.h"
@@ -17,7 +19,12 @@
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    // Qt sees no argument: its own options on the command line are ignored as well.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     cartelio::SetApplicationInfo();
     QGuiApplication::setDesktopFileName(QStringLiteral("cartelio"));
     cartelio::InitResources();
@@ -36,6 +43,10 @@ int main(int argc, char** argv)
     cartelio::ui::MainWindow window(editor);
     cartelio::RunStartup(editor);
     window.show();
+    const QString picture = cartelio::CommandLinePicture(arguments);
+    if (!picture.isEmpty())
+        QMetaObject::invokeMethod(
+            &window, [&editor, picture] { cartelio::ReadPictureFrom(editor, picture); }, Qt::QueuedConnection);
     const int result = application.exec();
     // No dialog may outlive the editor its handlers refer to.
     cartelio::ui::DiscardProgramDialogs();

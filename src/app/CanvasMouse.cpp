@@ -21,7 +21,7 @@ QPoint RelativeToPage(Editor& editor, QPoint position)
     return position - QPoint(page.x, page.y);
 }
 
-// Band corners are kept on the canvas, which shows pageBitmap from (0, 0).
+// Band corners are kept on pageBitmap.
 QPoint ClampToCanvas(const Editor& editor, QPoint position)
 {
     const QSize size = editor.page.pageBitmap.Size();
@@ -195,6 +195,22 @@ void FinishBand(Editor& editor, QPoint position)
 }
 
 } // namespace
+
+bool CanvasMouseHeld(const Editor& editor)
+{
+    return editor.canvasMouse.bandActive || editor.canvasMouse.draggedObject != 0;
+}
+
+std::optional<BandMark> ShownBand(const Editor& editor)
+{
+    const CanvasMouseState& mouse = editor.canvasMouse;
+    if (!mouse.bandActive || mouse.bandEdges.empty())
+        return std::nullopt;
+    const bool cover = editor.mouseMode == MouseMode::Cover;
+    return BandMark{QRect(QPoint(std::min(mouse.bandStart.x(), mouse.bandEnd.x()), std::min(mouse.bandStart.y(), mouse.bandEnd.y())),
+                          QPoint(std::max(mouse.bandStart.x(), mouse.bandEnd.x()), std::max(mouse.bandStart.y(), mouse.bandEnd.y()))),
+                    cover ? 1 : kUnderlineWidth, cover ? kBandRed : kUnderlineOrange};
+}
 
 void CanvasLeftPress(Editor& editor, QPoint position)
 {

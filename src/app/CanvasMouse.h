@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <optional>
 
 namespace cartelio {
 
 class Editor;
 
 // The meaning of the mouse on the canvas (drag, cover, underline, colour capture and
-// favourites), by the editor's mouse modes. Positions are canvas pixels.
-// CanvasWidget forwards its mouse events here.
+// favourites), by the editor's mouse modes. Positions are page pixels (any position,
+// inside the page or not). CanvasWidget forwards its mouse events here.
 void CanvasLeftPress(Editor& editor, QPoint position);
 void CanvasMouseMove(Editor& editor, QPoint position);
 void CanvasLeftRelease(Editor& editor, QPoint position);
@@ -23,5 +26,17 @@ void CanvasDelete(Editor& editor, QPoint position);
 void CanvasNudge(Editor& editor, QPoint delta);
 // Ends a drag in progress as its release would (before an undo or a redo).
 void CanvasEndDrag(Editor& editor);
+
+// An object being dragged, or a band being drawn.
+bool CanvasMouseHeld(const Editor& editor);
+
+// The cover or underline band drawn over the page: the outline of `box` (both corners
+// included), `width` pixels thick. None before the band's first movement.
+struct BandMark {
+    QRect box;
+    int width = 1;
+    QRgb colour = 0;
+};
+std::optional<BandMark> ShownBand(const Editor& editor);
 
 } // namespace cartelio

@@ -7,8 +7,9 @@
 
 namespace cartelio {
 
-// What the canvas mouse keeps between events. Positions are canvas pixels, except
-// lastDrag, which is relative to the page record (record 1).
+// What the canvas mouse keeps between events. Positions are page pixels from the
+// raster's top-left corner, except lastDrag, which is relative to the page record
+// (record 1).
 struct CanvasMouseState {
     int draggedObject = 0;   // index of the object being dragged, 0 for none
     QPoint lastDrag;         // pointer at the previous drag step

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ViewScale.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -10,13 +12,19 @@ class Surface;
 
 namespace cartelio::ui {
 
-// The canvas (control 1001, "Lienzo"): shows a page raster, one page pixel per logical
-// pixel from its top-left corner (a sharp block of device pixels on a high-density
-// screen), on white where the raster does not reach. Its size is set by the main window. Mouse input goes to the canvas mouse
-// handlers with canvas pixel positions: left press (a double click counts as a press, then opens the object's change),
-// movement while a button is down, left release and right release. A release is
-// forwarded also when the pointer has left the canvas since the press, with its position
-// (outside the canvas rectangle, possibly negative).
+// The canvas (control 1001, "Lienzo"): shows a page raster from its top-left corner at the
+// view scale, on white where the raster does not reach. At 100 % one page pixel per
+// logical pixel (a sharp block of device pixels on a high-density screen); reduced, each
+// screen pixel the average of the page area it covers, and the red frames of the objects
+// and the band being drawn drawn over that at screen resolution, one screen pixel wide at
+// least; enlarged, sharp page pixels. Only the region repainted is scaled. Its size is set
+// by the main window.
+//
+// Mouse input goes to the canvas mouse handlers in page pixels (ToPage): left press (a
+// double click counts as a press, then opens the object's change), movement while a
+// button is down, left release and right release. A release is forwarded also when the
+// pointer has left the canvas since the press, with its position (outside the page,
+// possibly negative).
 class CanvasWidget : public QWidget {
     Q_OBJECT
 public:
@@ -26,9 +34,24 @@ public:
     // until the next Show or ShowPage.
     void Show(const QImage& image);
     // Shows `page` itself, without a copy, as it is whenever the canvas is painted, and
-    // schedules a repaint of `area` only. `page` must outlive the canvas or the next Show.
+    // schedules a repaint of `area` (page pixels) only. `page` must outlive the canvas or
+    // the next Show.
     void ShowPage(const Surface& page, const QRect& area);
     const QImage& Shown() const;
+
+    // Shows a page of `pageSize` pixels at `scale`: the canvas takes the page's size at it.
+    void SetScale(ViewScale scale, QSize pageSize);
+    ViewScale Scale() const { return m_scale; }
+    // The page pixel under a canvas position: the one mapping of the canvas's input.
+    QPoint ToPage(QPointF position) const { return m_scale.ToPage(position); }
+
+    // Forwards a movement with a button down at a canvas position to the mouse handlers,
+    // as a mouse event would.
+    void MoveHeldPointer(QPointF position);
+
+signals:
+    // A movement with a button down has been handled, at this canvas position.
+    void HeldPointerMoved(QPointF position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,9 +61,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The red frames and the band, over a reduced page.
+    void PaintScreenMarks(QPainter& painter) const;
+
     Editor& m_editor;
     QImage m_image;
     const Surface* m_page = nullptr;   // shown instead of m_image when set
+    ViewScale m_scale;
 };
 
 } // namespace cartelio::ui

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "CanvasKeys.h"
+#include "CanvasMouse.h"
 #include "CanvasWidget.h"
 #include "Editor.h"
 #include "MenuShortcuts.h"
@@ -13,14 +14,18 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace cartelio::ui {
 
@@ -31,6 +36,23 @@ constexpr int kMarginLeft = 5;
 constexpr int kMarginTop = 5;
 constexpr int kExtraWidth = 10;
 constexpr int kExtraHeight = 30;
+
+// A wheel step, in eighths of a degree.
+constexpr int kWheelStep = 120;
+// The pointer held this close to the view's edge, or past it, scrolls the view on, by
+// the distance past that line per tick, at most kEdgeSpeed pixels.
+constexpr int kEdgeZone = 16;
+constexpr int kEdgeSpeed = 60;
+constexpr int kEdgeTickMs = 30;
+
+// How far the view scrolls along one axis for a pointer at `at` in a view `length` long.
+int EdgeScroll(double at, int length)
+{
+    const double before = kEdgeZone - at;
+    const double after = at - (length - kEdgeZone);
+    const double past = before > 0 ? -before : (after > 0 ? after : 0);
+    return int(std::clamp(std::lround(past), long(-kEdgeSpeed), long(kEdgeSpeed)));
+}
 
 // Which scroll bars a canvas of `canvas` pixels needs in at most `room`, when a vertical
 // bar takes `bars.width()` of the width and a horizontal one `bars.height()` of the height.
@@ -64,9 +86,10 @@ QSize ViewSize(QSize canvas, QSize room, QSize bars, ScrollBars need)
 
 MainWindow::MainWindow(Editor& editor, CommandRoutes routes, std::optional<QRect> availableArea)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_editor(editor), m_routes(std::move(routes)), m_availableArea(availableArea)
+      m_editor(editor), m_routes(std::move(routes)), m_availableArea(availableArea),
+      m_pageSize(Page::kStartWidth, Page::kStartHeight), m_caption(QStringLiteral("Cartelio"))
 {
-    setWindowTitle(QStringLiteral("Cartelio"));
+    UpdateCaption();
     NameAfterTitle(this);
     setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
@@ -81,8 +104,14 @@ MainWindow::MainWindow(Editor& editor, CommandRoutes routes, std::optional<QRect
     m_scroll->setWidgetResizable(false);
     m_scroll->setBackgroundRole(QPalette::Window);
     m_canvas = new CanvasWidget(editor, nullptr);
-    m_canvas->setFixedSize(Page::kStartWidth, Page::kStartHeight);
+    m_canvas->SetScale(ViewScale(), m_pageSize);
     m_scroll->setWidget(m_canvas);
+    m_scroll->viewport()->installEventFilter(this);
+    m_edgeScroll = new QTimer(this);
+    m_edgeScroll->setInterval(kEdgeTickMs);
+    connect(m_edgeScroll, &QTimer::timeout, this, &MainWindow::ScrollTowardsPointer);
+    connect(m_canvas, &CanvasWidget::HeldPointerMoved, this, &MainWindow::FollowHeldPointer);
+    AddZoomKeys();
 
     AddEntries(nullptr, MenuBarTree());
     InstallCanvasKeys(*this, *m_canvas, m_editor);
@@ -168,8 +197,13 @@ void MainWindow::showEvent(QShowEvent* event)
     // The window manager's frame is known only some time after the first show: fit again
     // if the frame makes the window stick out of the available area.
     QTimer::singleShot(200, this, [this] {
-        if (!AvailableArea().contains(frameGeometry()))
-            SizeWindowTo(m_canvas->size(), true);
+        if (AvailableArea().contains(frameGeometry()))
+            return;
+        // A fitted page that the frame leaves too little room for is fitted again.
+        const ViewScale fitted = FittedScale();
+        if (!m_canvas->Scale().IsFull() && fitted.Step() < m_canvas->Scale().Step())
+            ZoomTo(fitted);
+        SizeWindowTo(m_canvas->size(), true);
     });
 }
 
@@ -215,15 +249,132 @@ void MainWindow::HoldShownPage() { m_canvas->Show(m_editor.page.pageBitmap.Image
 
 void MainWindow::FitToPicture(int width, int height)
 {
-    m_canvas->setFixedSize(std::max(1, width), std::max(1, height));
+    m_pageSize = QSize(std::max(1, width), std::max(1, height));
+    m_canvas->SetScale(FittedScale(), m_pageSize);
     SizeWindowTo(m_canvas->size(), false);
+    UpdateCaption();
 }
 
-void MainWindow::SetCaption(const QString& caption) { setWindowTitle(caption); }
+ViewScale MainWindow::FittedScale() const { return ViewScale::Fitting(m_pageSize, LargestCanvasRoom()); }
+
+void MainWindow::ZoomTo(ViewScale scale, std::optional<QPointF> anchor)
+{
+    if (scale == m_canvas->Scale())
+        return;
+    QWidget* viewport = m_scroll->viewport();
+    const QPointF at = anchor.value_or(QRectF(viewport->rect()).center());
+    const QPointF page = m_canvas->Scale().ToPageF(QPointF(m_canvas->mapFrom(viewport, at.toPoint())) +
+                                                   (at - at.toPoint()));
+    m_canvas->SetScale(scale, m_pageSize);
+    SizeWindowTo(m_canvas->size(), false);
+    // The same page point under `at`: the canvas scrolled so that it lies there.
+    const QPointF shown = page * scale.Factor();
+    m_scroll->horizontalScrollBar()->setValue(int(std::lround(shown.x() - at.x())));
+    m_scroll->verticalScrollBar()->setValue(int(std::lround(shown.y() - at.y())));
+    UpdateCaption();
+}
+
+void MainWindow::AddZoomKeys()
+{
+    const auto add = [this](QKeyCombination key, auto zoom) {
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, zoom);
+    };
+    const auto by = [this](int steps) {
+        return [this, steps] { ZoomTo(ViewScale::AtStep(m_canvas->Scale().Step() + steps)); };
+    };
+    for (const Qt::KeyboardModifiers keypad : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        add(Qt::ControlModifier | keypad | Qt::Key_Plus, by(1));
+        add(Qt::ControlModifier | keypad | Qt::Key_Minus, by(-1));
+    }
+    add(Qt::ControlModifier | Qt::Key_Equal, by(1));
+    add(Qt::ControlModifier | Qt::Key_0, [this] { ZoomTo(FittedScale()); });
+    add(Qt::ControlModifier | Qt::Key_1, [this] { ZoomTo(ViewScale()); });
+}
+
+void MainWindow::SetCaption(const QString& caption)
+{
+    m_caption = caption;
+    UpdateCaption();
+}
+
+// The only place that sets the window's title.
+void MainWindow::UpdateCaption()
+{
+    const ViewScale scale = m_canvas ? m_canvas->Scale() : ViewScale();
+    setWindowTitle(scale.IsFull() ? m_caption : m_caption + QStringLiteral(" (") + scale.Label() + QLatin1Char(')'));
+}
+
+void MainWindow::Reveal(const QRect& area)
+{
+    const QRect shown = m_canvas->Scale().ToScreen(area) & m_canvas->rect();
+    if (shown.isEmpty())
+        return;
+    // Along each axis: nothing when the area shows whole; else its start in view.
+    const auto reveal = [](QScrollBar* bar, int start, int end, int length) {
+        if (start < bar->value() || end > bar->value() + length)
+            bar->setValue(end - start <= length && start >= bar->value() ? end - length : start);
+    };
+    const QSize view = m_scroll->viewport()->size();
+    reveal(m_scroll->horizontalScrollBar(), shown.left(), shown.right() + 1, view.width());
+    reveal(m_scroll->verticalScrollBar(), shown.top(), shown.bottom() + 1, view.height());
+}
+
+bool MainWindow::WheelOverView(QWheelEvent* event)
+{
+    const int turn = event->angleDelta().y();
+    if (event->modifiers() & Qt::ControlModifier) {
+        m_wheelRest += turn;
+        const int steps = m_wheelRest / kWheelStep;
+        m_wheelRest -= steps * kWheelStep;
+        if (steps != 0)
+            ZoomTo(ViewScale::AtStep(m_canvas->Scale().Step() + steps), event->position());
+        return true;
+    }
+    if (event->modifiers() & Qt::ShiftModifier) {
+        QScrollBar* bar = m_scroll->horizontalScrollBar();
+        bar->setValue(bar->value() - turn * QApplication::wheelScrollLines() * bar->singleStep() / kWheelStep);
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::FollowHeldPointer(QPointF position)
+{
+    m_heldPointer = m_canvas->mapTo(m_scroll->viewport(), position.toPoint()) + (position - position.toPoint());
+    if (!m_edgeScroll->isActive())
+        ScrollTowardsPointer();
+}
+
+void MainWindow::ScrollTowardsPointer()
+{
+    const QSize view = m_scroll->viewport()->size();
+    QScrollBar* horizontal = m_scroll->horizontalScrollBar();
+    QScrollBar* vertical = m_scroll->verticalScrollBar();
+    const QPoint before(horizontal->value(), vertical->value());
+    if (CanvasMouseHeld(m_editor)) {
+        horizontal->setValue(before.x() + EdgeScroll(m_heldPointer.x(), view.width()));
+        vertical->setValue(before.y() + EdgeScroll(m_heldPointer.y(), view.height()));
+    }
+    if (QPoint(horizontal->value(), vertical->value()) == before) {
+        m_edgeScroll->stop();
+        return;
+    }
+    m_edgeScroll->start();
+    // The pointer stays where it is on the screen, over another part of the page.
+    const QPoint canvas = m_canvas->mapFrom(m_scroll->viewport(), m_heldPointer.toPoint());
+    m_canvas->MoveHeldPointer(QPointF(canvas) + (m_heldPointer - m_heldPointer.toPoint()));
+}
 
 void MainWindow::SetPointer(Pointer pointer)
 {
     m_canvas->setCursor(pointer == Pointer::Cross ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+QSize MainWindow::LargestCanvasRoom() const
+{
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    const QSize largest = AvailableArea().size() - frame;
+    return {largest.width() - kExtraWidth, largest.height() - menuBar()->heightForWidth(largest.width()) - kExtraHeight};
 }
 
 QRect MainWindow::AvailableArea() const
@@ -285,13 +436,20 @@ void MainWindow::PlaceScrollArea()
     // the width could have spared.
     m_scroll->setHorizontalScrollBarPolicy(need.horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(need.vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    m_scroll->setGeometry(QRect(QPoint(kMarginLeft, kMarginTop), ViewSize(canvas, room, bars, need)));
+    const QSize view = ViewSize(canvas, room, bars, need);
+    m_scroll->setGeometry(QRect(QPoint(kMarginLeft, kMarginTop), view));
+    // The ranges now, not once the layout has caught up: a zoom scrolls right after this.
+    const QSize viewport = view - QSize(need.vertical ? bars.width() : 0, need.horizontal ? bars.height() : 0);
+    m_scroll->horizontalScrollBar()->setRange(0, std::max(0, canvas.width() - viewport.width()));
+    m_scroll->verticalScrollBar()->setRange(0, std::max(0, canvas.height() - viewport.height()));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_client && event->type() == QEvent::Resize)
         PlaceScrollArea();
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Wheel && WheelOverView(static_cast<QWheelEvent*>(event)))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

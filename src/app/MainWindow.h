@@ -2,6 +2,7 @@
 
 #include "CommandId.h"
 #include "Dispatcher.h"
+#include "ViewScale.h"
 #include "page/PageView.h"
 
 #include <QMainWindow>
@@ -13,6 +14,8 @@ class QAction;
 class QMenu;
 class QMimeData;
 class QScrollArea;
+class QTimer;
+class QWheelEvent;
 
 namespace cartelio {
 
@@ -26,11 +29,19 @@ class CanvasWidget;
 // The main window "Cartelio": the menu bar built from MenuBarTree(), and below it the
 // client area holding the canvas at (5, 5) with 5 pixels to its right and 25 below it
 // (794 x 955 in an 804 x 985 client at start). The window is never larger than the
-// available screen area; a canvas that does not fit scrolls, never scaled. The window
+// available screen area; a canvas that does not fit scrolls. The window
 // widens (or heightens) by a scroll bar where the area allows, so that a canvas too
 // high but not too wide shows only the vertical bar, and the other way round. The title
 // bar carries no buttons where the window manager honours that; closing the window
 // through the window manager is "Salir".
+//
+// The view scale: at start and for a picture that fits in the available area 100 %; a
+// larger picture is shown fitted (the largest step at which all of it shows in the largest
+// window). Ctrl + wheel zooms a step in or out keeping the page point under the pointer in
+// place, Ctrl+plus (or equals) and Ctrl+minus around the centre of the view, Ctrl+0 fits,
+// Ctrl+1 shows 100 %; the window then fits the zoomed canvas as it fits a picture. Shift +
+// wheel scrolls sideways. Away from 100 % the caption carries the scale: "foto.jpg (25 %)".
+// While an object or a band is dragged at the edge of the view, the view scrolls on.
 //
 // The menu items' object names are their command ids; their states follow editor.menu
 // (0 enabled, 3 greyed, 8 checked), whose created states the constructor sets. The
@@ -58,6 +69,13 @@ public:
     void FitToPicture(int width, int height) override;
     void SetCaption(const QString& caption) override;
     void SetPointer(Pointer pointer) override;
+    void Reveal(const QRect& area) override;
+
+    // Shows the page at `scale`, keeping the page point at `anchor` (viewport pixels; the
+    // centre of the view when none) where it is.
+    void ZoomTo(ViewScale scale, std::optional<QPointF> anchor = std::nullopt);
+    // The fitted scale for the page shown.
+    ViewScale FittedScale() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +93,14 @@ private:
     void ApplyState(CommandId id, int state);
     void Exit();
     QRect AvailableArea() const;
+    // Room for the canvas without scroll bars in the largest window the area allows.
+    QSize LargestCanvasRoom() const;
+    void AddZoomKeys();
+    void UpdateCaption();
+    bool WheelOverView(QWheelEvent* event);
+    // While an object or a band is dragged, the pointer held at a canvas position.
+    void FollowHeldPointer(QPointF position);
+    void ScrollTowardsPointer();
     // Sizes the window for a canvas of canvasSize within the available area: room for the
     // canvas and the scroll bars it needs, and no more than the area.
     void SizeWindowTo(QSize canvasSize, bool centre);
@@ -89,6 +115,11 @@ private:
     QWidget* m_client = nullptr;
     QScrollArea* m_scroll = nullptr;
     CanvasWidget* m_canvas = nullptr;
+    QSize m_pageSize;
+    QString m_caption;
+    int m_wheelRest = 0;              // Ctrl + wheel turn short of a step
+    QTimer* m_edgeScroll = nullptr;   // scrolls while the held pointer is at an edge
+    QPointF m_heldPointer;            // in viewport pixels
     std::map<CommandId, QAction*> m_actions;
     bool m_exiting = false;
     bool m_shown = false;

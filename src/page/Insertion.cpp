@@ -14,7 +14,10 @@ int AppendAtStart(InsertionContext& context, PageObject object)
 {
     object.x = context.settings.startX;
     object.y = context.settings.startY;
-    return context.page.history.Insert(std::move(object));
+    const int index = context.page.history.Insert(std::move(object));
+    const PageObject& placed = context.page.objects[index];
+    context.page.View().Reveal(QRect(placed.x, placed.y, placed.width + 1, placed.height + 1));
+    return index;
 }
 
 int FinishInsertion(InsertionContext& context, PageObject object)

@@ -19,7 +19,8 @@ struct InsertionContext {
 // The shared steps of every insertion, after the command has checked HasRoom, got and
 // checked its input and drawn the new object onto pageBitmap at the start position:
 // the red frame for the kinds that have one on screen (4, 6, 7, 9), the page shown, the
-// insertion sound (unless soundOff) and the record appended at (startX, startY).
+// insertion sound (unless soundOff) and the record appended at (startX, startY) and
+// brought into view.
 // An arrow's handle box lies under the arrow, which is drawn over it once more.
 // `object` holds the kind, size and the kind's own fields; x and y are set here.
 // Returns the new record's index.

@@ -29,6 +29,9 @@ public:
     virtual void FitToPicture(int width, int height) = 0;
     virtual void SetCaption(const QString& caption) = 0;
     virtual void SetPointer(Pointer pointer) = 0;
+    // Brings `area` of the page (its top-left part when it is larger) into view, where the
+    // view shows only part of the page.
+    virtual void Reveal(const QRect& area) { (void)area; }
 };
 
 // A view that shows nothing, for code that runs without a window.

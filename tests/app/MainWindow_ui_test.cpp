@@ -198,8 +198,9 @@ struct FitCase {
     QSize picture;
     int clientWidth;    // expected area below the menu bar, before any vertical bar; -1: the screen's width
     int clientHeight;   // before any horizontal bar; -1: the rest of the screen below the menu bar
-    bool horizontalBar;
+    bool horizontalBar;   // at 100 %
     bool verticalBar;
+    int fittedStep;       // the scale it opens at: 8 is 100 %
 };
 
 void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
@@ -212,12 +213,28 @@ TEST_P(FitToPictureTest, SizesCanvasAndWindowWithinTheScreenWithOnlyTheBarsNeede
     WindowFixture f(c.screen);
     f.window.FitToPicture(c.picture.width(), c.picture.height());
     QApplication::processEvents();
-
-    EXPECT_EQ(f.window.Canvas()->size(), c.picture);   // never scaled
     auto* scroll = f.window.findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
     QScrollBar* horizontal = scroll->horizontalScrollBar();
     QScrollBar* vertical = scroll->verticalScrollBar();
+
+    // A picture larger than the screen opens whole, reduced, without bars.
+    const ViewScale fitted = ViewScale::AtStep(c.fittedStep);
+    EXPECT_EQ(f.window.Canvas()->Scale(), fitted);
+    EXPECT_EQ(f.window.Canvas()->size(), fitted.ToScreen(c.picture));
+    if (!fitted.IsFull()) {
+        EXPECT_FALSE(horizontal->isVisible());
+        EXPECT_FALSE(vertical->isVisible());
+        EXPECT_EQ(scroll->viewport()->size(), f.window.Canvas()->size());
+        // The next step up would not have fitted.
+        const QSize larger = ViewScale::AtStep(c.fittedStep + 1).ToScreen(c.picture);
+        EXPECT_TRUE(larger.width() > c.screen.width() - 10 || larger.height() > c.screen.height() - 30 - f.window.menuBar()->height());
+    }
+
+    // At 100 % the canvas is the picture, with the bars it needs.
+    f.window.ZoomTo(ViewScale());
+    QApplication::processEvents();
+    EXPECT_EQ(f.window.Canvas()->size(), c.picture);
     // Whatever frame the window system puts around the window also has to fit.
     const QSize frame = f.window.frameGeometry().size() - f.window.geometry().size();
     const int clientWidth = c.clientWidth >= 0 ? c.clientWidth + (c.verticalBar ? vertical->sizeHint().width() : 0)
@@ -246,16 +263,18 @@ const QRect kSmallScreen(0, 0, 1024, 768);
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, FitToPictureTest,
-    ::testing::Values(FitCase{"Small", kLargeScreen, {300, 200}, 310, 230, false, false},
-                      FitCase{"StartSize", kLargeScreen, {794, 955}, 804, 985, false, false},
-                      FitCase{"Wide", kLargeScreen, {1500, 400}, 1510, 430, false, false},
-                      FitCase{"FitsSmallScreen", kSmallScreen, {1000, 700}, 1010, 730, false, false},
-                      FitCase{"TallerOnly", kSmallScreen, {600, 1200}, 610, -1, false, true},
-                      FitCase{"WiderOnly", kSmallScreen, {2000, 300}, -1, 330, true, false},
-                      FitCase{"TallerAndWider", kSmallScreen, {2000, 1500}, -1, -1, true, true},
+    ::testing::Values(FitCase{"Small", kLargeScreen, {300, 200}, 310, 230, false, false, 8},
+                      FitCase{"StartSize", kLargeScreen, {794, 955}, 804, 985, false, false, 8},
+                      FitCase{"Wide", kLargeScreen, {1500, 400}, 1510, 430, false, false, 8},
+                      FitCase{"FitsSmallScreen", kSmallScreen, {1000, 700}, 1010, 730, false, false, 8},
+                      FitCase{"TallerOnly", kSmallScreen, {600, 1200}, 610, -1, false, true, 6},
+                      FitCase{"WiderOnly", kSmallScreen, {2000, 300}, -1, 330, true, false, 6},
+                      FitCase{"TallerAndWider", kSmallScreen, {2000, 1500}, -1, -1, true, true, 5},
                       // Taller, and as wide as the screen leaves no room for the vertical bar.
-                      FitCase{"TallerWithoutRoomForItsBar", kSmallScreen, {1009, 1200}, -1, -1, true, true},
-                      FitCase{"OffsetScreen", QRect(200, 100, 900, 700), {1000, 300}, -1, 330, true, false}),
+                      FitCase{"TallerWithoutRoomForItsBar", kSmallScreen, {1009, 1200}, -1, -1, true, true, 6},
+                      FitCase{"OffsetScreen", QRect(200, 100, 900, 700), {1000, 300}, -1, 330, true, false, 7},
+                      // The photo of a camera on a laptop's screen.
+                      FitCase{"Photo", QRect(0, 0, 1366, 768), {6000, 4000}, -1, -1, true, true, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainWindowTest, PointerAndCaption)

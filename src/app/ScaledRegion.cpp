@@ -1,0 +1,149 @@
+#include "ScaledRegion.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace cartelio {
+namespace {
+
+// The page pixels that screen pixel `s` covers along one axis, and by how much: in units
+// of 1/numerator page pixel, screen pixel s spans [s d, s d + d) and page pixel i spans
+// [i n, i n + n).
+struct Span {
+    int first = 0;            // first page pixel
+    int count = 0;            // page pixels within the page
+    int weights[18] = {};     // overlap of each, in units
+    int total = 0;
+};
+
+Span SpanOf(int s, int n, int d, int size)
+{
+    Span span;
+    const qint64 start = qint64(s) * d, end = start + d;
+    const qint64 first = std::max<qint64>(0, start / n);
+    const qint64 last = std::min<qint64>(size - 1, (end + n - 1) / n - 1);
+    span.first = int(first);
+    for (qint64 i = first; i <= last; ++i) {
+        const int w = int(std::min(end, i * n + n) - std::max(start, i * n));
+        span.weights[span.count++] = w;
+        span.total += w;
+    }
+    return span;
+}
+
+void ReduceRows(const QImage& page, int n, int d, const QRect& screen, const std::vector<Span>& columns,
+                QImage& out, int rowBegin, int rowEnd)
+{
+    const int width = screen.width();
+    std::vector<quint32> sums(size_t(width) * 3);
+    for (int row = rowBegin; row < rowEnd; ++row) {
+        auto* target = reinterpret_cast<QRgb*>(out.scanLine(row));
+        const Span rows = SpanOf(screen.top() + row, n, d, page.height());
+        if (rows.count == 0) {
+            std::fill(target, target + width, 0xFFFFFFFFu);
+            continue;
+        }
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int j = 0; j < rows.count; ++j) {
+            const auto* source = reinterpret_cast<const QRgb*>(page.constScanLine(rows.first + j));
+            const quint32 wy = quint32(rows.weights[j]);
+            for (int x = 0; x < width; ++x) {
+                const Span& c = columns[size_t(x)];
+                quint32 r = 0, g = 0, b = 0;
+                const QRgb* p = source + c.first;
+                for (int i = 0; i < c.count; ++i) {
+                    const quint32 w = quint32(c.weights[i]);
+                    r += w * qRed(p[i]);
+                    g += w * qGreen(p[i]);
+                    b += w * qBlue(p[i]);
+                }
+                quint32* sum = &sums[size_t(x) * 3];
+                sum[0] += wy * r;
+                sum[1] += wy * g;
+                sum[2] += wy * b;
+            }
+        }
+        for (int x = 0; x < width; ++x) {
+            const quint32 total = quint32(columns[size_t(x)].total) * quint32(rows.total);
+            if (total == 0) {
+                target[x] = 0xFFFFFFFFu;
+                continue;
+            }
+            const quint32* sum = &sums[size_t(x) * 3];
+            target[x] = qRgb(int((sum[0] + total / 2) / total), int((sum[1] + total / 2) / total),
+                             int((sum[2] + total / 2) / total));
+        }
+    }
+}
+
+// The page pixel at the centre of screen pixel s, or -1 outside the page.
+int CentreOf(int s, int n, int d, int size)
+{
+    const qint64 i = (2 * qint64(s) + 1) * d / (2 * qint64(n));
+    return s < 0 || i >= size ? -1 : int(i);
+}
+
+void EnlargeRows(const QImage& page, int n, int d, const QRect& screen, const std::vector<int>& columns,
+                 QImage& out, int rowBegin, int rowEnd)
+{
+    const int width = screen.width();
+    for (int row = rowBegin; row < rowEnd; ++row) {
+        auto* target = reinterpret_cast<QRgb*>(out.scanLine(row));
+        const int y = CentreOf(screen.top() + row, n, d, page.height());
+        if (y < 0) {
+            std::fill(target, target + width, 0xFFFFFFFFu);
+            continue;
+        }
+        const auto* source = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int column = columns[size_t(x)];
+            target[x] = column < 0 ? 0xFFFFFFFFu : source[column];
+        }
+    }
+}
+
+// Runs work(begin, end) over [0, rows) in bands, on several threads when the page area
+// read is large enough to pay for them.
+template <typename Work>
+void InBands(int rows, qint64 pagePixels, const Work& work)
+{
+    constexpr qint64 kPixelsPerThread = 1 << 20;
+    const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = int(std::clamp<qint64>(pagePixels / kPixelsPerThread, 1, std::min({hardware, 8, rows})));
+    if (threads <= 1) {
+        work(0, rows);
+        return;
+    }
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back([&, t] { work(rows * t / threads, rows * (t + 1) / threads); });
+    work(0, rows / threads);
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+} // namespace
+
+QImage ScaledRegion(const QImage& page, ViewScale scale, const QRect& screen)
+{
+    if (screen.isEmpty())
+        return {};
+    QImage out(screen.size(), QImage::Format_RGB32);
+    const int n = scale.Numerator(), d = scale.Denominator();
+    const qint64 read = qint64(screen.width()) * screen.height() * d * d / (qint64(n) * n);
+    if (scale.Reduces()) {
+        std::vector<Span> columns(size_t(screen.width()));
+        for (int x = 0; x < screen.width(); ++x)
+            columns[size_t(x)] = SpanOf(screen.left() + x, n, d, page.width());
+        InBands(screen.height(), read, [&](int begin, int end) { ReduceRows(page, n, d, screen, columns, out, begin, end); });
+    } else {
+        std::vector<int> columns(size_t(screen.width()));
+        for (int x = 0; x < screen.width(); ++x)
+            columns[size_t(x)] = CentreOf(screen.left() + x, n, d, page.width());
+        InBands(screen.height(), read, [&](int begin, int end) { EnlargeRows(page, n, d, screen, columns, out, begin, end); });
+    }
+    return out;
+}
+
+} // namespace cartelio
