@@ -107,6 +107,7 @@ MainWindow::MainWindow(Editor& editor, CommandRoutes routes, std::optional<QRect
     m_canvas->SetScale(ViewScale(), m_pageSize);
     m_scroll->setWidget(m_canvas);
     m_scroll->viewport()->installEventFilter(this);
+    m_canvas->installEventFilter(this);
     m_edgeScroll = new QTimer(this);
     m_edgeScroll->setInterval(kEdgeTickMs);
     connect(m_edgeScroll, &QTimer::timeout, this, &MainWindow::ScrollTowardsPointer);
@@ -263,14 +264,18 @@ void MainWindow::ZoomTo(ViewScale scale, std::optional<QPointF> anchor)
         return;
     QWidget* viewport = m_scroll->viewport();
     const QPointF at = anchor.value_or(QRectF(viewport->rect()).center());
-    const QPointF page = m_canvas->Scale().ToPageF(QPointF(m_canvas->mapFrom(viewport, at.toPoint())) +
-                                                   (at - at.toPoint()));
+    const QPoint pixel = at.toPoint();
+    const QPointF page = m_canvas->Scale().ToPageF(QPointF(m_canvas->mapFrom(viewport, pixel)) + (at - pixel));
+    const QPoint placed = pos();
     m_canvas->SetScale(scale, m_pageSize);
     SizeWindowTo(m_canvas->size(), false);
-    // The same page point under `at`: the canvas scrolled so that it lies there.
+    // The same page point under the pointer, which stays where it is while the window
+    // may move to fit, or at the centre of the view as it is now: the canvas scrolled so
+    // that it lies there.
+    const QPointF target = anchor ? at - QPointF(pos() - placed) : QRectF(viewport->rect()).center();
     const QPointF shown = page * scale.Factor();
-    m_scroll->horizontalScrollBar()->setValue(int(std::lround(shown.x() - at.x())));
-    m_scroll->verticalScrollBar()->setValue(int(std::lround(shown.y() - at.y())));
+    m_scroll->horizontalScrollBar()->setValue(int(std::lround(shown.x() - target.x())));
+    m_scroll->verticalScrollBar()->setValue(int(std::lround(shown.y() - target.y())));
     UpdateCaption();
 }
 
@@ -319,7 +324,7 @@ void MainWindow::Reveal(const QRect& area)
     reveal(m_scroll->verticalScrollBar(), shown.top(), shown.bottom() + 1, view.height());
 }
 
-bool MainWindow::WheelOverView(QWheelEvent* event)
+bool MainWindow::WheelOverView(const QWheelEvent* event, QPointF at)
 {
     const int turn = event->angleDelta().y();
     if (event->modifiers() & Qt::ControlModifier) {
@@ -327,7 +332,7 @@ bool MainWindow::WheelOverView(QWheelEvent* event)
         const int steps = m_wheelRest / kWheelStep;
         m_wheelRest -= steps * kWheelStep;
         if (steps != 0)
-            ZoomTo(ViewScale::AtStep(m_canvas->Scale().Step() + steps), event->position());
+            ZoomTo(ViewScale::AtStep(m_canvas->Scale().Step() + steps), at);
         return true;
     }
     if (event->modifiers() & Qt::ShiftModifier) {
@@ -448,8 +453,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_client && event->type() == QEvent::Resize)
         PlaceScrollArea();
-    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Wheel && WheelOverView(static_cast<QWheelEvent*>(event)))
-        return true;
+    // Over the canvas, or over the view where the canvas does not reach.
+    if (m_scroll && (watched == m_canvas || watched == m_scroll->viewport()) && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPointF at = watched == m_canvas ? QPointF(m_canvas->mapTo(m_scroll->viewport(), QPoint(0, 0))) + wheel->position()
+                                               : wheel->position();
+        if (WheelOverView(wheel, at)) {
+            wheel->accept();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

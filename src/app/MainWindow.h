@@ -97,7 +97,8 @@ private:
     QSize LargestCanvasRoom() const;
     void AddZoomKeys();
     void UpdateCaption();
-    bool WheelOverView(QWheelEvent* event);
+    // Ctrl + wheel and Shift + wheel at `at` (viewport pixels); false for a plain wheel.
+    bool WheelOverView(const QWheelEvent* event, QPointF at);
     // While an object or a band is dragged, the pointer held at a canvas position.
     void FollowHeldPointer(QPointF position);
     void ScrollTowardsPointer();

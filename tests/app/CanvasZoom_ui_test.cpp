@@ -1,0 +1,396 @@
+#include "app/CanvasWidget.h"
+#include "app/Dispatcher.h"
+#include "app/Editor.h"
+#include "app/MainWindow.h"
+#include "app/ScaledRegion.h"
+#include "app/commands/FileCommands.h"
+#include "app/commands/ObjectCommands.h"
+#include "platform/PictureCodec.h"
+#include "support/Fakes.h"
+#include "support/TempHome.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace cartelio {
+namespace {
+
+constexpr QRgb kRed = 0xFFFF0000u;
+constexpr QRgb kOrange = 0xFFFF8040u;
+
+// Each pixel tells where it was: x in red and the high half of blue, y in green and the
+// low half of blue (both below 4096).
+QRgb LocatedPixel(int x, int y) { return qRgb(x & 255, y & 255, ((x >> 8) << 4) | (y >> 8)); }
+QImage Located(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, LocatedPixel(x, y));
+    return image;
+}
+
+const QRect kScreen(0, 0, 800, 600);
+const QSize kPicture(1200, 1000);   // opens at 50 % on kScreen
+constexpr int kHalf = 6, kQuarter = 4, kTwoThirds = 7, kFull = 8, kOneAndAHalf = 9, kTriple = 11;
+
+// A main window on an 800 x 600 screen whose page was read from a 1200 x 1000 picture,
+// driven by Qt Test events on its real canvas.
+struct ZoomFixture {
+    ZoomFixture() : editor(fakes.Get(), home.Folder()), window(editor, DefaultRoutes(), kScreen)
+    {
+        RunStartup(editor);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        ReadPictureFrom(editor, Write("foto.png", Located(kPicture.width(), kPicture.height())));
+        QApplication::processEvents();
+    }
+
+    QString Write(const char* name, const QImage& image)
+    {
+        const QString path = home.File(QLatin1String(name));
+        EXPECT_TRUE(WritePictureFile(image, path, PictureFormat::Png));
+        return path;
+    }
+    ui::CanvasWidget* Canvas() { return window.Canvas(); }
+    QScrollArea* Scroll() { return window.findChild<QScrollArea*>(); }
+    QWidget* Viewport() { return Scroll()->viewport(); }
+    int Step() { return Canvas()->Scale().Step(); }
+    void ZoomTo(int step)
+    {
+        window.ZoomTo(ViewScale::AtStep(step));
+        QApplication::processEvents();
+    }
+    void Choose(CommandId id)
+    {
+        QAction* action = window.Action(id);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+    }
+    int AddShape(QRect box)
+    {
+        PageObject shape;
+        shape.kind = ObjectKind::Shape;
+        shape.x = box.x();
+        shape.y = box.y();
+        shape.width = box.width();
+        shape.height = box.height();
+        const int index = editor.page.objects.Append();
+        editor.page.objects[index] = shape;
+        editor.page.RefreshPage();
+        return index;
+    }
+    // What the canvas shows on screen, one pixel per canvas pixel.
+    QImage Grabbed(QRect area)
+    {
+        QApplication::processEvents();
+        return Canvas()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // A wheel turn at `at` in `target` (the canvas unless given).
+    void Wheel(QPoint at, int turn, Qt::KeyboardModifiers modifiers, QWidget* target = nullptr)
+    {
+        target = target ? target : Canvas();
+        QWheelEvent event(QPointF(at), QPointF(target->mapToGlobal(at)), QPoint(), QPoint(0, turn), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+        QApplication::processEvents();
+    }
+    // The page point shown at a viewport position.
+    QPoint PageAt(QPoint viewport) { return Canvas()->ToPage(Canvas()->mapFrom(Viewport(), viewport)); }
+
+    testing::TempHome home;
+    testing::FakePrompts fakes;
+    Editor editor;
+    ui::MainWindow window;
+};
+
+TEST(CanvasZoomTest, ALargerPictureOpensWholeAtTheFittedStepWithTheScaleInTheCaption)
+{
+    ZoomFixture f;
+    EXPECT_EQ(f.Step(), kHalf);
+    EXPECT_EQ(f.Canvas()->size(), QSize(600, 500));
+    EXPECT_EQ(f.Viewport()->size(), QSize(600, 500)) << "all of it shows, without bars";
+    EXPECT_EQ(f.window.windowTitle(), QStringLiteral("foto.png (50 %)"));
+    EXPECT_EQ(f.editor.page.pageBitmap.Size(), kPicture) << "the page keeps its pixels";
+
+    // Reduced by area averaging: a screen pixel shows the mean of its 2 x 2 page pixels.
+    const QImage shown = f.Grabbed(QRect(0, 0, 600, 500));
+    for (QPoint p : {QPoint(0, 0), QPoint(37, 411), QPoint(599, 499)}) {
+        const QRgb a = LocatedPixel(2 * p.x(), 2 * p.y()), b = LocatedPixel(2 * p.x() + 1, 2 * p.y() + 1);
+        EXPECT_NEAR(qRed(shown.pixel(p)), (qRed(a) + qRed(b)) / 2.0, 1.0) << p.x() << ", " << p.y();
+        EXPECT_NEAR(qGreen(shown.pixel(p)), (qGreen(a) + qGreen(b)) / 2.0, 1.0) << p.x() << ", " << p.y();
+    }
+
+    // Read again, a picture that fits shows at 100 %, with the file name alone.
+    ReadPictureFrom(f.editor, f.Write("pequena.png", Located(300, 200)));
+    EXPECT_EQ(f.Step(), kFull);
+    EXPECT_EQ(f.Canvas()->size(), QSize(300, 200));
+    EXPECT_EQ(f.window.windowTitle(), QStringLiteral("pequena.png"));
+}
+
+TEST(CanvasZoomTest, KeysZoomAroundTheCentreOfTheView)
+{
+    struct Case {
+        const char* name;
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers extra;
+        int to;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"Plus", kHalf, Qt::Key_Plus, Qt::NoModifier, kTwoThirds, "foto.png (66,7 %)"},
+        {"KeypadPlus", kHalf, Qt::Key_Plus, Qt::KeypadModifier, kTwoThirds, "foto.png (66,7 %)"},
+        {"Equals", kFull, Qt::Key_Equal, Qt::NoModifier, kOneAndAHalf, "foto.png (150 %)"},
+        {"Minus", kHalf, Qt::Key_Minus, Qt::NoModifier, kHalf - 1, "foto.png (33,3 %)"},
+        {"NoFurtherOut", 0, Qt::Key_Minus, Qt::NoModifier, 0, "foto.png (6,25 %)"},
+        {"NoFurtherIn", 14, Qt::Key_Plus, Qt::NoModifier, 14, "foto.png (800 %)"},
+        {"Fit", kTriple, Qt::Key_0, Qt::NoModifier, kHalf, "foto.png (50 %)"},
+        {"Full", kQuarter, Qt::Key_1, Qt::NoModifier, kFull, "foto.png"},
+    };
+    for (const Case& c : cases) {
+        ZoomFixture f;
+        f.ZoomTo(c.from);
+        const QPoint centre = f.Viewport()->rect().center();
+        const QPoint before = f.PageAt(centre);
+        QTest::keyClick(&f.window, c.key, Qt::ControlModifier | c.extra);
+        QApplication::processEvents();
+        EXPECT_EQ(f.Step(), c.to) << c.name;
+        EXPECT_EQ(f.window.windowTitle(), QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_EQ(f.Canvas()->size(), ViewScale::AtStep(c.to).ToScreen(kPicture)) << c.name;
+        if (c.to != kHalf && c.to > 5) {
+            // Where the page is larger than the view, the point at the centre stays there.
+            const QPoint after = f.PageAt(f.Viewport()->rect().center());
+            const int tolerance = 2 * ViewScale::AtStep(std::min(c.from, c.to)).Denominator();
+            EXPECT_NEAR(after.x(), before.x(), tolerance) << c.name;
+            EXPECT_NEAR(after.y(), before.y(), tolerance) << c.name;
+        }
+    }
+}
+
+TEST(CanvasZoomTest, ControlWheelZoomsKeepingThePagePointUnderThePointer)
+{
+    ZoomFixture f;
+    f.ZoomTo(kFull);
+    f.Scroll()->horizontalScrollBar()->setValue(200);
+    f.Scroll()->verticalScrollBar()->setValue(150);
+    const QPoint pointer(120, 90);   // in the viewport
+    const QPoint page = f.PageAt(pointer);
+    f.Wheel(f.Canvas()->mapFrom(f.Viewport(), pointer), 120, Qt::ControlModifier);
+    EXPECT_EQ(f.Step(), kOneAndAHalf);
+    EXPECT_NEAR(f.PageAt(pointer).x(), page.x(), 1);
+    EXPECT_NEAR(f.PageAt(pointer).y(), page.y(), 1);
+    f.Wheel(pointer, -120, Qt::ControlModifier, f.Viewport());
+    EXPECT_EQ(f.Step(), kFull);
+    EXPECT_NEAR(f.PageAt(pointer).x(), page.x(), 2);
+    EXPECT_NEAR(f.PageAt(pointer).y(), page.y(), 2);
+
+    // Half a step waits for the other half; the wheel alone and with Shift scrolls.
+    f.Wheel({10, 10}, 60, Qt::ControlModifier);
+    EXPECT_EQ(f.Step(), kFull);
+    f.Wheel({10, 10}, 60, Qt::ControlModifier);
+    EXPECT_EQ(f.Step(), kOneAndAHalf);
+    QScrollBar* horizontal = f.Scroll()->horizontalScrollBar();
+    QScrollBar* vertical = f.Scroll()->verticalScrollBar();
+    const int x = horizontal->value(), y = vertical->value();
+    f.Wheel({10, 10}, -120, Qt::ShiftModifier);
+    EXPECT_GT(horizontal->value(), x);
+    EXPECT_EQ(vertical->value(), y);
+    // A plain wheel goes on to the view (sent events are not passed on from the canvas).
+    f.Wheel({10, 10}, -120, Qt::NoModifier, f.Viewport());
+    EXPECT_GT(vertical->value(), y);
+    EXPECT_EQ(f.Step(), kOneAndAHalf);
+}
+
+// Dragging at any scale: the object follows the pointer exactly, in page pixels.
+TEST(CanvasZoomTest, ADraggedObjectFollowsThePointerAtEveryScale)
+{
+    for (int step : {kQuarter, kHalf, kTwoThirds, kOneAndAHalf, kTriple}) {
+        ZoomFixture f;
+        const int index = f.AddShape(QRect(100, 120, 90, 60));
+        f.ZoomTo(step);
+        f.Scroll()->horizontalScrollBar()->setValue(0);
+        f.Scroll()->verticalScrollBar()->setValue(0);
+        f.Choose(CommandId::MoveObjects);
+        const ViewScale scale = f.Canvas()->Scale();
+        const QPoint grab = scale.ToScreen(QPoint(130, 150));
+        const QPoint to = grab + QPoint(30, 24);
+        QTest::mousePress(f.Canvas(), Qt::LeftButton, Qt::NoModifier, grab);
+        QTest::mouseMove(f.Canvas(), to);
+        QTest::mouseRelease(f.Canvas(), Qt::LeftButton, Qt::NoModifier, to);
+        const PageObject& moved = f.editor.page.objects[index];
+        const QPoint delta = scale.ToPage(QPointF(to)) - scale.ToPage(QPointF(grab));
+        EXPECT_EQ(QPoint(moved.x, moved.y), QPoint(100, 120) + delta) << "step " << step;
+        EXPECT_NEAR(delta.x(), 30 / scale.Factor(), 1 / scale.Factor()) << "step " << step;
+        // The canvas shows the page as it now is where the object went and where it was.
+        for (QPoint page : {QPoint(moved.x + 45, moved.y + 30), QPoint(145, 150), QPoint(moved.x, moved.y + 30)}) {
+            const QPoint screen = scale.ToScreen(page);
+            const QRgb expected = ScaledRegion(f.editor.page.pageBitmap.Image(), scale, QRect(screen, QSize(1, 1))).pixel(0, 0);
+            EXPECT_EQ(f.Grabbed(QRect(screen, QSize(1, 1))).pixel(0, 0), expected) << "step " << step;
+        }
+        EXPECT_EQ(f.editor.page.pageBitmap.Image().pixel(101, 121), LocatedPixel(101, 121)) << "step " << step;
+    }
+}
+
+TEST(CanvasZoomTest, CoverBandIsThePageRectangleUnderThePointersPathAndShowsOnScreen)
+{
+    ZoomFixture f;
+    f.ZoomTo(kQuarter);
+    f.Choose(CommandId::CoverArea);
+    QTest::mousePress(f.Canvas(), Qt::LeftButton, Qt::NoModifier, {20, 15});
+    QTest::mouseMove(f.Canvas(), {50, 30});
+    QTest::mouseMove(f.Canvas(), {70, 40});
+    // The band, one page pixel wide, shows a screen pixel wide at a quarter.
+    const QImage shown = f.Grabbed(QRect(0, 0, 100, 60));
+    for (QPoint p : {QPoint(45, 15), QPoint(20, 30), QPoint(70, 30), QPoint(45, 40)})
+        EXPECT_EQ(shown.pixel(p), kRed) << p.x() << ", " << p.y();
+    EXPECT_NE(shown.pixel(45, 30), kRed);
+    QTest::mouseRelease(f.Canvas(), Qt::LeftButton, Qt::NoModifier, {70, 40});
+
+    const QRect band(QPoint(82, 62), QPoint(281, 161));   // the page pixels under (20, 15) and (70, 40), end excluded
+    const QImage background = f.editor.page.backgroundBitmap.Image();
+    for (QPoint p : {QPoint(81, 100), QPoint(282, 100), QPoint(150, 61), QPoint(150, 162)})
+        EXPECT_EQ(background.pixel(p), LocatedPixel(p.x(), p.y())) << "outside " << p.x() << ", " << p.y();
+    for (QPoint p : {band.topLeft(), QPoint(180, 120), band.bottomRight()}) {
+        const QRgb covered = background.pixel(p);
+        const int x = qRed(covered) | ((qBlue(covered) >> 4) << 8), y = qGreen(covered) | ((qBlue(covered) & 15) << 8);
+        EXPECT_NEAR(x, band.left() + (p.x() - band.left()) / 10.0, 1.0) << p.x() << ", " << p.y();
+        EXPECT_NEAR(y, band.top() + (p.y() - band.top()) / 10.0, 1.0) << p.x() << ", " << p.y();
+    }
+}
+
+TEST(CanvasZoomTest, UnderlineDrawnAtASixteenthIsInThePictureAndOnScreen)
+{
+    ZoomFixture f;
+    f.ZoomTo(0);
+    f.Choose(CommandId::UnderlineArea);
+    QTest::mousePress(f.Canvas(), Qt::LeftButton, Qt::NoModifier, {5, 5});
+    QTest::mouseMove(f.Canvas(), {20, 12});
+    QTest::mouseMove(f.Canvas(), {30, 20});
+    const QImage shown = f.Grabbed(QRect(0, 0, 40, 30));
+    for (QPoint p : {QPoint(15, 5), QPoint(5, 12), QPoint(30, 12), QPoint(15, 20)})
+        EXPECT_EQ(shown.pixel(p), kOrange) << p.x() << ", " << p.y();
+    QTest::mouseRelease(f.Canvas(), Qt::LeftButton, Qt::NoModifier, {30, 20});
+    const Surface& background = f.editor.page.backgroundBitmap;
+    const QPoint a = ViewScale::AtStep(0).ToPage(QPointF(5, 5)), b = ViewScale::AtStep(0).ToPage(QPointF(30, 20));
+    for (QPoint p : {a, QPoint((a.x() + b.x()) / 2, a.y()), QPoint(b.x() + 1, (a.y() + b.y()) / 2), b})
+        EXPECT_EQ(background.GetPixel(p.x(), p.y()), FromQRgb(kOrange)) << p.x() << ", " << p.y();
+    EXPECT_EQ(background.GetPixel(a.x() + 10, a.y() + 10), FromQRgb(LocatedPixel(a.x() + 10, a.y() + 10)));
+}
+
+TEST(CanvasZoomTest, RightClickCapturesThePagePixelNotTheBlendShown)
+{
+    for (int step : {0, kQuarter, kTwoThirds, kTriple}) {
+        ZoomFixture f;
+        f.ZoomTo(step);
+        f.Scroll()->horizontalScrollBar()->setValue(0);
+        f.Scroll()->verticalScrollBar()->setValue(0);
+        const QPoint at(23, 17);
+        QTest::mouseClick(f.Canvas(), Qt::RightButton, Qt::NoModifier, at);
+        const QPoint page = ViewScale::AtStep(step).ToPage(QPointF(at));
+        EXPECT_EQ(f.editor.selectedColour, FromQRgb(LocatedPixel(page.x(), page.y()))) << "step " << step;
+    }
+}
+
+// Frames one page pixel wide would fade away in the averaging: reduced, they are drawn a
+// screen pixel wide over it.
+TEST(CanvasZoomTest, RedFramesShowAtEveryReducedScale)
+{
+    ZoomFixture f;
+    PageObject text;
+    text.kind = ObjectKind::AngledText;
+    text.x = 400;
+    text.y = 300;
+    text.width = 200;
+    text.height = 96;
+    text.text = QStringLiteral("Hola");
+    f.editor.page.objects[f.editor.page.objects.Append()] = text;
+    f.editor.page.RefreshPage();
+    for (int step = 0; step < kFull; ++step) {
+        f.ZoomTo(step);
+        const ViewScale scale = f.Canvas()->Scale();
+        const QImage shown = f.Grabbed(f.Canvas()->rect());
+        const QPoint topLeft = scale.ToScreen(QPoint(400, 300)), bottomRight = scale.ToScreen(QPoint(600, 396));
+        for (QPoint p : {topLeft, bottomRight, QPoint((topLeft.x() + bottomRight.x()) / 2, topLeft.y()),
+                         QPoint(topLeft.x(), (topLeft.y() + bottomRight.y()) / 2)})
+            EXPECT_EQ(shown.pixel(p), kRed) << "step " << step << ": " << p.x() << ", " << p.y();
+    }
+    // At 100 % the canvas shows the page raster itself, the frame in it.
+    f.ZoomTo(kFull);
+    f.Scroll()->horizontalScrollBar()->setValue(300);
+    f.Scroll()->verticalScrollBar()->setValue(250);
+    const QRect visible = f.Canvas()->visibleRegion().boundingRect();
+    EXPECT_EQ(f.Grabbed(visible), f.editor.page.pageBitmap.Image().copy(visible));
+}
+
+TEST(CanvasZoomTest, AnInsertedObjectOutOfViewIsBroughtIntoView)
+{
+    ZoomFixture f;
+    f.ZoomTo(kTriple);
+    QScrollBar* horizontal = f.Scroll()->horizontalScrollBar();
+    QScrollBar* vertical = f.Scroll()->verticalScrollBar();
+    horizontal->setValue(horizontal->maximum());
+    vertical->setValue(vertical->maximum());
+    f.fakes.files.paths.push_back(f.Write("sello.png", Located(40, 30)));
+    InsertPicture(f.editor);
+    QApplication::processEvents();
+    const PageObject& inserted = f.editor.page.objects[f.editor.page.objects.Count()];
+    const QRect shown = f.Canvas()->Scale().ToScreen(QRect(inserted.x, inserted.y, inserted.width, inserted.height));
+    EXPECT_TRUE(f.Canvas()->visibleRegion().boundingRect().contains(shown));
+}
+
+// Held at the view's edge, a dragged object carries the view on and goes on following
+// the pointer over the page.
+TEST(CanvasZoomTest, DraggingToTheEdgeScrollsTheViewOn)
+{
+    ZoomFixture f;
+    f.ZoomTo(kTriple);
+    const int index = f.AddShape(QRect(20, 20, 30, 30));
+    f.Scroll()->horizontalScrollBar()->setValue(0);
+    f.Scroll()->verticalScrollBar()->setValue(0);
+    f.Choose(CommandId::MoveObjects);
+    QTest::mousePress(f.Canvas(), Qt::LeftButton, Qt::NoModifier, {100, 100});
+    const QPoint edge(f.Viewport()->width() - 2, 100);   // in the viewport, by its right edge
+    QTest::mouseMove(f.Canvas(), f.Canvas()->mapFrom(f.Viewport(), edge));
+    QTest::qWait(300);
+    const int scrolled = f.Scroll()->horizontalScrollBar()->value();
+    EXPECT_GT(scrolled, 0);
+    QTest::mouseRelease(f.Canvas(), Qt::LeftButton, Qt::NoModifier, f.Canvas()->mapFrom(f.Viewport(), edge));
+    const PageObject& moved = f.editor.page.objects[index];
+    // The object is under the pointer still: where the pointer is on the scrolled page.
+    EXPECT_EQ(moved.x - 20, f.PageAt(edge).x() - ViewScale::AtStep(kTriple).ToPage(QPointF(100, 100)).x());
+    QTest::qWait(100);
+    EXPECT_EQ(f.Scroll()->horizontalScrollBar()->value(), scrolled) << "released, the view stays";
+}
+
+TEST(CanvasZoomTest, APictureDroppedOnAZoomedViewIsRead)
+{
+    ZoomFixture f;
+    f.ZoomTo(kTriple);
+    QMimeData data;
+    const QString path = f.Write("soltada.png", Located(200, 100));
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Canvas(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Canvas(), &drop);
+    QApplication::processEvents();
+    EXPECT_EQ(f.editor.currentFileName, path);
+    EXPECT_EQ(f.Step(), kFull);
+    EXPECT_EQ(f.window.windowTitle(), QStringLiteral("soltada.png"));
+    EXPECT_EQ(f.Canvas()->size(), QSize(200, 100));
+}
+
+} // namespace
+} // namespace cartelio
