@@ -1,6 +1,7 @@
 #include "CanvasKeys.h"
 
 #include "CanvasMouse.h"
+#include "CanvasWidget.h"
 #include "Editor.h"
 #include "commands/PageCommands.h"
 
@@ -24,7 +25,7 @@ void AddKey(QWidget& window, const QKeySequence& keys, std::function<void()> act
 
 } // namespace
 
-void InstallCanvasKeys(QWidget& window, QWidget& canvas, Editor& editor)
+void InstallCanvasKeys(QWidget& window, CanvasWidget& canvas, Editor& editor)
 {
     const auto redo = [&editor] {
         if (editor.menu.IsEnabled(CommandId::Undo))
@@ -34,8 +35,8 @@ void InstallCanvasKeys(QWidget& window, QWidget& canvas, Editor& editor)
     AddKey(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), redo);
     AddKey(window, QKeySequence(Qt::Key_Delete), [&canvas, &editor] {
         const QPoint pointer = canvas.mapFromGlobal(QCursor::pos());
-        if (canvas.rect().contains(pointer))
-            CanvasDelete(editor, pointer);
+        if (canvas.visibleRegion().contains(pointer))
+            CanvasDelete(editor, canvas.ToPage(pointer));
     });
     const struct {
         Qt::Key key;

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScrollArea>
@@ -371,6 +372,19 @@ TEST(CanvasZoomTest, DraggingToTheEdgeScrollsTheViewOn)
     EXPECT_EQ(moved.x - 20, f.PageAt(edge).x() - ViewScale::AtStep(kTriple).ToPage(QPointF(100, 100)).x());
     QTest::qWait(100);
     EXPECT_EQ(f.Scroll()->horizontalScrollBar()->value(), scrolled) << "released, the view stays";
+}
+
+TEST(CanvasZoomTest, SuprRemovesTheObjectUnderThePointerAtAQuarter)
+{
+    ZoomFixture f;
+    f.ZoomTo(kQuarter);
+    f.AddShape(QRect(400, 400, 40, 40));
+    f.AddShape(QRect(100, 100, 40, 40));
+    f.Choose(CommandId::MoveObjects);
+    QCursor::setPos(f.Canvas()->mapToGlobal(QPoint(105, 105)));   // page (422, 422)
+    QTest::keyClick(&f.window, Qt::Key_Delete);
+    ASSERT_EQ(f.editor.page.objects.Count(), 2);
+    EXPECT_EQ(f.editor.page.objects[2].x, 100);
 }
 
 TEST(CanvasZoomTest, APictureDroppedOnAZoomedViewIsRead)
