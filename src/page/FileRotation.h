@@ -11,7 +11,10 @@ namespace cartelio {
 // its read-error message), turns it by `turnCode` (TurnPicture: 90, 180, 270, -4 mirror;
 // any other code leaves it unturned) and writes it to `target` as SaveBitmapToFile does
 // (format from the target's extension, atomically, "Grabado con exito ..." once written).
-// Returns true when `target` was written; on any failure `target` is untouched. Reading,
+// The encoder takes the turned rows as they are made, so only the source's raster is held.
+// A JPEG written as JPEG is turned without decoding (TurnJpegLosslessly) when its size
+// allows an exact turn. Returns true when `target` was written; on any failure `target` is
+// untouched. Reading,
 // turning and writing run as one `busy` work, the messages after it.
 bool RotatePictureFileTo(const QString& source, const QString& target, int turnCode, MessagePrompt& messages,
                          BusyWork& busy = WorkHere());

@@ -64,11 +64,16 @@ QString StripExtension(const QString& path)
     return path.left(dot);
 }
 
+bool NamesPictureFile(const QString& path)
+{
+    return !path.contains(QLatin1Char('?')) && !path.contains(QLatin1Char('*')) && !path.endsWith(QLatin1Char(':')) &&
+           FileExists(path);
+}
+
 QImage ReadPictureBitmap(const QString& path, bool& readError)
 {
     readError = false;
-    if (path.contains(QLatin1Char('?')) || path.contains(QLatin1Char('*')) || path.endsWith(QLatin1Char(':')) ||
-        !FileExists(path))
+    if (!NamesPictureFile(path))
         return {};
     PictureReadResult result = PictureReadResult::Ok;
     QImage picture = ReadPictureFile(path, &result);
@@ -119,12 +124,17 @@ QString MimeTypeOfExtension(const QString& extension)
     return {};
 }
 
-bool WriteBitmapToFile(const QImage& bitmap, const QString& path)
+std::optional<PictureFormat> FormatOfName(const QString& path)
 {
     const QString name = FileNamePart(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot < 0 ? QString() : name.mid(dot).toLower();
-    const std::optional<PictureFormat> format = FindEncoderClsid(MimeTypeOfExtension(extension));
+    return FindEncoderClsid(MimeTypeOfExtension(extension));
+}
+
+bool WriteBitmapToFile(const QImage& bitmap, const QString& path)
+{
+    const std::optional<PictureFormat> format = FormatOfName(path);
     return format && WritePictureFile(bitmap, path, *format);
 }
 

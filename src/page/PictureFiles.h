@@ -17,6 +17,10 @@ QString FileNamePart(const QString& path);
 // name part, the dot dropped. Dots in the folders are left alone ("fotos.2024/carta" stays).
 QString StripExtension(const QString& path);
 
+// False when the path holds "?" or "*", ends with ":" or names nothing: no picture is read
+// from it, and nothing is said.
+bool NamesPictureFile(const QString& path);
+
 // The picture of a file at its natural size, Format_RGB32, transparent parts white; its
 // width and height are the picture's size. A null image when the path holds "?" or "*",
 // ends with ":", or names nothing (all without a message), or when the file cannot be
@@ -37,6 +41,10 @@ std::optional<PictureFormat> FindEncoderClsid(const QString& mimeType);
 QString SaveFormatExtension(int saveFormat);
 // "image/png" ... for those extensions (lower-cased, with the dot); empty for any other.
 QString MimeTypeOfExtension(const QString& extension);
+
+// The format a file of that name is written in: by the extension of the file name (from its
+// last dot, lower-cased; only the five extensions above are recognised); none otherwise.
+std::optional<PictureFormat> FormatOfName(const QString& path);
 
 // Writes `bitmap` in the format of the path's extension (from the last dot of the file name,
 // lower-cased; only the five extensions above are recognised), atomically. When the file is

@@ -86,6 +86,13 @@ void DrawPicture(QImage& target, const QImage& source, int x, int y, int turnCod
     }
 }
 
+void TurnRows(const QImage& source, int turnCode, int top, int count, QRgb* out)
+{
+    const int width = TurnedSize(source.size(), turnCode).width();
+    QImage strip(reinterpret_cast<uchar*>(out), width, count, static_cast<qsizetype>(width) * 4, QImage::Format_RGB32);
+    DrawPicture(strip, source, 0, -top, turnCode, false);
+}
+
 QImage TurnPicture(const QImage& source, int turnCode)
 {
     if (source.isNull())

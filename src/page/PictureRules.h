@@ -18,6 +18,10 @@ inline constexpr QRgb TRANSPARENT_KEY = 0xFF00FFu;
 // Any other code gives the picture unturned.
 QImage TurnPicture(const QImage& source, int turnCode);
 
+// Rows [top, top + count) of `source` turned by `turnCode`, as TurnPicture would give them,
+// packed into `out` (TurnedSize(...).width() pixels a row). Quarter turns copy in tiles.
+void TurnRows(const QImage& source, int turnCode, int top, int count, QRgb* out);
+
 // Size of `source` once turned by `turnCode`.
 QSize TurnedSize(QSize source, int turnCode);
 

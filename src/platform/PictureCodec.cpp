@@ -336,12 +336,43 @@ struct JpegErrorManager {
 
 void JpegQuiet(j_common_ptr, int) {}
 
-// Encodes `image` (Format_RGB32) into `buffer` (malloc'ed, `size` bytes; the caller frees it).
-// No C++ object is created between setjmp and the calls that may jump back to it.
-bool EncodeJpeg(const QImage& image, unsigned char*& buffer, unsigned long& size)
+// Rows for the JPEG encoder: `Row(y)` is row y as Format_RGB32 pixels, asked top to bottom.
+// An image gives its own scan lines; a row source is asked a strip at a time.
+class JpegRows {
+public:
+    explicit JpegRows(const QImage& image) : m_image(&image), m_size(image.size()) {}
+    JpegRows(QSize size, const PictureRows& rows)
+        : m_rows(&rows), m_size(size), m_strip(static_cast<std::size_t>(size.width()) * kStrip)
+    {
+    }
+    QSize Size() const { return m_size; }
+    const QRgb* Row(int y)
+    {
+        if (m_image)
+            return reinterpret_cast<const QRgb*>(m_image->constScanLine(y));
+        if (y < m_top || y >= m_top + kStrip) {
+            m_top = y;
+            (*m_rows)(y, std::min(kStrip, m_size.height() - y), m_strip.data());
+        }
+        return m_strip.data() + static_cast<std::size_t>(y - m_top) * static_cast<std::size_t>(m_size.width());
+    }
+
+private:
+    static constexpr int kStrip = 16;
+    const QImage* m_image = nullptr;
+    const PictureRows* m_rows = nullptr;
+    QSize m_size;
+    std::vector<QRgb> m_strip;
+    int m_top = -kStrip;
+};
+
+// Encodes the rows into `buffer` (malloc'ed, `size` bytes; the caller frees it). No C++
+// object is created between setjmp and the calls that may jump back to it.
+bool EncodeJpeg(JpegRows& rows, unsigned char*& buffer, unsigned long& size)
 {
+    const QSize pictureSize = rows.Size();
     // Room for a photo at quality 100 from the start, so that the buffer seldom grows.
-    unsigned long reserved = static_cast<unsigned long>(image.width()) * static_cast<unsigned long>(image.height()) + 65536;
+    unsigned long reserved = static_cast<unsigned long>(pictureSize.width()) * static_cast<unsigned long>(pictureSize.height()) + 65536;
     unsigned char* const first = static_cast<unsigned char*>(std::malloc(reserved));
     buffer = first;
     size = first ? reserved : 0;
@@ -360,8 +391,8 @@ bool EncodeJpeg(const QImage& image, unsigned char*& buffer, unsigned long& size
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(image.width());
-    info.image_height = static_cast<JDIMENSION>(image.height());
+    info.image_width = static_cast<JDIMENSION>(pictureSize.width());
+    info.image_height = static_cast<JDIMENSION>(pictureSize.height());
     // The rows go in as they are: 0xFFRRGGBB words are B, G, R, X bytes in memory.
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "Format_RGB32 rows read as BGRX");
     info.input_components = 4;
@@ -377,8 +408,8 @@ bool EncodeJpeg(const QImage& image, unsigned char*& buffer, unsigned long& size
     info.optimize_coding = FALSE;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {const_cast<JSAMPROW>(image.constScanLine(static_cast<int>(info.next_scanline)))};
-        jpeg_write_scanlines(&info, rows, 1);
+        JSAMPROW row[1] = {reinterpret_cast<JSAMPROW>(const_cast<QRgb*>(rows.Row(static_cast<int>(info.next_scanline))))};
+        jpeg_write_scanlines(&info, row, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
@@ -387,11 +418,11 @@ bool EncodeJpeg(const QImage& image, unsigned char*& buffer, unsigned long& size
     return true;
 }
 
-bool WriteJpeg(const QImage& image, QIODevice& file)
+bool WriteJpeg(JpegRows& rows, QIODevice& file)
 {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    if (!EncodeJpeg(image, buffer, size))
+    if (!EncodeJpeg(rows, buffer, size))
         return false;
     const bool written =
         file.write(reinterpret_cast<const char*>(buffer), static_cast<qint64>(size)) == static_cast<qint64>(size);
@@ -485,7 +516,8 @@ bool WritePictureFile(const QImage& image, const QString& path, PictureFormat fo
     if (format == PictureFormat::Gif) {
         ok = WriteGif(pixels, file);
     } else if (format == PictureFormat::Jpeg) {
-        ok = WriteJpeg(pixels, file);
+        JpegRows rows(pixels);
+        ok = WriteJpeg(rows, file);
     } else {
         QImageWriter writer(&file, QtFormatName(format));
         if (format == PictureFormat::Tiff)
@@ -494,6 +526,31 @@ bool WritePictureFile(const QImage& image, const QString& path, PictureFormat fo
     }
     file.close();
     return ok && WriteFileAtomically(path, bytes);
+}
+
+bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, PictureFormat format)
+{
+    if (size.isEmpty() || path.isEmpty())
+        return false;
+    // The resolution any new image of this process has.
+    const QImage probe(1, 1, QImage::Format_RGB32);
+    const QSize dotsPerMeter(probe.dotsPerMeterX(), probe.dotsPerMeterY());
+    if (format == PictureFormat::Png) {
+        const QByteArray png = EncodePng(size, rows, {}, dotsPerMeter);
+        return !png.isEmpty() && WriteFileAtomically(path, png);
+    }
+    if (format == PictureFormat::Jpeg) {
+        QByteArray bytes;
+        QBuffer file(&bytes);
+        file.open(QIODevice::WriteOnly);
+        JpegRows source(size, rows);
+        return WriteJpeg(source, file) && WriteFileAtomically(path, bytes);
+    }
+    QImage picture = NewLargeRaster(size);
+    if (picture.isNull())
+        return false;
+    rows(0, size.height(), reinterpret_cast<QRgb*>(picture.bits()));
+    return WritePictureFile(picture, path, format);
 }
 
 bool PictureCodecsAvailable()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PngWriter.h"
+
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -30,6 +32,11 @@ QImage ReadPictureFile(const QString& path, PictureReadResult* result = nullptr)
 // an empty one leaves the file as it is without.
 bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format,
                       const QByteArray& payload = {});
+
+// Writes a picture of `size` whose rows come from `rows` as WritePictureFile writes an
+// image, with the resolution a new image of this process has. PNG and JPEG take the rows as they are made, so no raster of the whole
+// picture is held; the other formats gather them into one first.
+bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, PictureFormat format);
 
 // The type of the PNG chunk that carries a payload: ancillary, private, not safe to copy.
 inline constexpr char kPayloadChunk[] = "caRT";

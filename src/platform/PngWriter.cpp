@@ -174,7 +174,7 @@ struct Band {
 
 class BandEncoder {
 public:
-    BandEncoder(QSize size, const PngRowSource& rows, PngBands bands)
+    BandEncoder(QSize size, const PictureRows& rows, PngBands bands)
         : m_size(size), m_rows(rows), m_plan(bands), m_bands(static_cast<std::size_t>(bands.count))
     {
     }
@@ -282,7 +282,7 @@ private:
     }
 
     QSize m_size;
-    const PngRowSource& m_rows;
+    const PictureRows& m_rows;
     PngBands m_plan;
     std::vector<Band> m_bands;
     std::atomic<int> m_next{0};
@@ -310,7 +310,7 @@ PngBands PngBandsFor(QSize size)
     return {rows, static_cast<int>((static_cast<std::int64_t>(size.height()) + rows - 1) / rows)};
 }
 
-QByteArray EncodePng(QSize size, const PngRowSource& rows, const std::vector<PngChunk>& chunks, QSize dotsPerMeter)
+QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngChunk>& chunks, QSize dotsPerMeter)
 {
     if (size.isEmpty() || !rows)
         return {};

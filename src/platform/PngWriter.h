@@ -19,7 +19,7 @@ struct PngChunk {
 // Fills `out` with the rows [top, top + count) of the picture, each `width` Format_RGB32
 // pixels, packed (row r starts at out + r * width). Called from several threads at once,
 // always for rows no other call asks for.
-using PngRowSource = std::function<void(int top, int count, QRgb* out)>;
+using PictureRows = std::function<void(int top, int count, QRgb* out)>;
 
 // How the rows are cut into bands that are filtered and deflated on their own. The cut
 // depends on the size only, so a picture gives the same file on any machine.
@@ -35,7 +35,7 @@ PngBands PngBandsFor(QSize size);
 // stream. `chunks` follow the image data in their order. A resolution (pHYs) is stored when
 // `dotsPerMeter` is not empty. Empty on failure: empty size, a chunk type that is not four
 // ASCII letters, out of memory.
-QByteArray EncodePng(QSize size, const PngRowSource& rows, const std::vector<PngChunk>& chunks = {},
+QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngChunk>& chunks = {},
                      QSize dotsPerMeter = {});
 // `image` with its resolution, as Qt's writer stores it.
 QByteArray EncodePng(const QImage& image, const std::vector<PngChunk>& chunks = {});

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace cartelio {
+
+enum class JpegTurn { Clockwise, Half, Anticlockwise, Mirror };
+
+// `jpeg` (a whole JPEG file) turned in the compressed domain: the result holds the source's
+// DCT coefficients moved and signed for the turn, so nothing is quantised again. No marker
+// of the source (EXIF, ICC, comments) is copied, as decoding keeps none. Empty when the
+// bytes are not a JPEG that decodes without a warning, the picture has more than
+// kMaxPicturePixels, or its size does not allow an exact turn (edge blocks cut off by the
+// size, in the direction the turn moves them).
+QByteArray TurnJpegLosslessly(const QByteArray& jpeg, JpegTurn turn);
+
+} // namespace cartelio

@@ -1,0 +1,145 @@
+#include "page/FileRotation.h"
+
+#include "page/PictureFiles.h"
+#include "page/PictureRules.h"
+#include "platform/JpegTurn.h"
+#include "support/Fakes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace cartelio {
+namespace {
+
+using testing::FakeMessagePrompt;
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Flat fields of a few colours with a gradient strip: larger than the turn's tiles and the
+// encoders' strips, exact in every lossless format (GIF too).
+QImage Fields(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(250, 10, 10), qRgb(0, 128, 60), qRgb(10, 20, 250), qRgb(255, 255, 255)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, y < 8 ? qRgb(x % 200, 100, 50) : colours[(x / 23 + y / 17) % 4]);
+    return image;
+}
+
+struct Turn {
+    const char* name;
+    int code;
+};
+const Turn kTurns[] = {{"90", kTurnClockwise}, {"180", kTurnHalf}, {"270", kTurnAnticlockwise}, {"espejo", kTurnMirror}};
+
+struct Format {
+    const char* extension;
+    PictureFormat format;
+};
+const Format kFormats[] = {{".png", PictureFormat::Png},
+                           {".jpg", PictureFormat::Jpeg},
+                           {".gif", PictureFormat::Gif},
+                           {".tif", PictureFormat::Tiff},
+                           {".bmp", PictureFormat::Bmp}};
+
+class FileRotationTest : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    FakeMessagePrompt messages;
+};
+
+// The encoders take the turned rows as they are made; the file is byte for byte the one the
+// whole turned picture gives.
+TEST_F(FileRotationTest, TurnedRowsWriteTheFileOfTheTurnedPicture)
+{
+    const QString source = Path(QStringLiteral("fuente.png"));
+    ASSERT_TRUE(WritePictureFile(Fields(150, 97), source, PictureFormat::Png));
+    const QImage picture = ReadPictureFile(source);
+    for (const Turn& turn : kTurns)
+        for (const Format& format : kFormats) {
+            SCOPED_TRACE(std::string(turn.name) + format.extension);
+            const QString target = Path(QStringLiteral("Migrado") + QLatin1String(format.extension));
+            const QString whole = Path(QStringLiteral("entera") + QLatin1String(format.extension));
+            messages.shown.clear();
+            ASSERT_TRUE(RotatePictureFileTo(source, target, turn.code, messages));
+            ASSERT_TRUE(WritePictureFile(TurnPicture(picture, turn.code), whole, format.format));
+            EXPECT_EQ(Bytes(target), Bytes(whole));
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, QStringLiteral("Grabado con exito ..."));
+        }
+}
+
+// JPEG to JPEG: turned without decoding when the size allows it exactly, otherwise decoded,
+// turned and written at quality 100 as any picture is.
+TEST_F(FileRotationTest, JpegToJpegTurnsLosslesslyWhereTheSizeAllows)
+{
+    struct Case {
+        const char* name;
+        QSize size;
+        bool lossless;
+    };
+    const Case cases[] = {{"WholeBlocks", {80, 48}, true}, {"CutBlocks", {33, 17}, false}};
+    for (const Case& c : cases) {
+        const QString source = Path(QStringLiteral("foto.jpg"));
+        ASSERT_TRUE(WritePictureFile(Fields(c.size.width(), c.size.height()), source, PictureFormat::Jpeg));
+        for (const Turn& turn : kTurns) {
+            SCOPED_TRACE(std::string(c.name) + " " + turn.name);
+            const QString target = Path(QStringLiteral("Migrado.jpg"));
+            messages.shown.clear();
+            ASSERT_TRUE(RotatePictureFileTo(source, target, turn.code, messages));
+            EXPECT_EQ(messages.shown.size(), 1u);
+            const JpegTurn jpegTurn = turn.code == kTurnClockwise  ? JpegTurn::Clockwise
+                                      : turn.code == kTurnHalf     ? JpegTurn::Half
+                                      : turn.code == kTurnMirror   ? JpegTurn::Mirror
+                                                                   : JpegTurn::Anticlockwise;
+            const QByteArray lossless = TurnJpegLosslessly(Bytes(source), jpegTurn);
+            EXPECT_EQ(lossless.isEmpty(), !c.lossless);
+            if (c.lossless) {
+                EXPECT_EQ(Bytes(target), lossless);
+            } else {
+                const QString decoded = Path(QStringLiteral("decodificada.jpg"));
+                ASSERT_TRUE(WritePictureFile(TurnPicture(ReadPictureFile(source), turn.code), decoded,
+                                             PictureFormat::Jpeg));
+                EXPECT_EQ(Bytes(target), Bytes(decoded));
+            }
+            EXPECT_EQ(ReadPictureFile(target).size(), TurnedSize(c.size, turn.code));
+        }
+    }
+}
+
+TEST_F(FileRotationTest, AJpegWrittenInAnotherFormatIsDecoded)
+{
+    const QString source = Path(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(WritePictureFile(Fields(80, 48), source, PictureFormat::Jpeg));
+    const QString target = Path(QStringLiteral("Migrado.png"));
+    ASSERT_TRUE(RotatePictureFileTo(source, target, kTurnClockwise, messages));
+    EXPECT_TRUE(ReadPictureFile(target) == TurnPicture(ReadPictureFile(source), kTurnClockwise));
+}
+
+TEST_F(FileRotationTest, ADamagedJpegSaysItCannotBeReadAndWritesNothing)
+{
+    const QString source = Path(QStringLiteral("rota.jpg"));
+    ASSERT_TRUE(WritePictureFile(Fields(80, 48), source, PictureFormat::Jpeg));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(200);
+    file.close();
+    const QString target = Path(QStringLiteral("Migrado.jpg"));
+    EXPECT_FALSE(RotatePictureFileTo(source, target, kTurnHalf, messages));
+    EXPECT_FALSE(QFile::exists(target));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <") + source + ">");
+}
+
+} // namespace
+} // namespace cartelio
