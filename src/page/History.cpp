@@ -158,7 +158,8 @@ void History::Apply(const Step& step, bool forward)
 void History::PutBack(int index, const PageObject& object)
 {
     m_objects.InsertAt(index, object);
-    ++m_layout;
+    if (index != m_objects.Count())
+        ++m_layout;   // the records after it have moved up
 }
 
 void History::TakeAway(int index)

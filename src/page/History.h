@@ -62,8 +62,9 @@ public:
     void MarkSaved();
     bool HasUnsavedChanges() const { return m_saved != static_cast<std::ptrdiff_t>(m_done); }
 
-    // Grows whenever a record comes or goes (insertion, removal, their undo and redo): an
-    // object index kept is good only while this stays the same.
+    // Grows whenever a record goes (a removal, an insertion undone) or comes back before
+    // others: an object index kept is good only while this stays the same. A new last record
+    // leaves it.
     std::uint64_t Layout() const { return m_layout; }
 
 private:

@@ -510,5 +510,19 @@ TEST_F(EditTest, ChangeOfAnObjectRemovedMeanwhileChangesNothing)
     EXPECT_EQ(editor.page.pageBitmap.Image(), before);
 }
 
+TEST_F(EditTest, AnInsertionMeanwhileLeavesTheChangeToGoOn)
+{
+    ShapeSettings shape;
+    shape.shapeWidth = shape.shapeHeight = 30;
+    Build(editor, ShapeObject(shape));
+    EditObject(editor, 3);
+    editor.page.history.Insert(Square({10, 10}, 8, qRgb(0, 0, 0)));
+    auto* shapes = OpenDialog<ui::ShapesDialog>();
+    Type(shapes, 7007, QStringLiteral("44"));
+    Click(shapes, 7035);
+    EXPECT_EQ(editor.page.objects[3].width, 44);
+    EXPECT_EQ(editor.page.objects.Count(), 5);
+}
+
 } // namespace
 } // namespace cartelio

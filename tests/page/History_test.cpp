@@ -217,16 +217,19 @@ TEST(History, BandPixelsComeBackExactly)
     EXPECT_EQ(background, drawn);
 }
 
-TEST(History, LayoutChangesWhenRecordsComeOrGo)
+TEST(History, LayoutChangesWhenKeptIndicesMayNoLongerHold)
 {
     HistoryFixture f;
     std::uint64_t layout = f.page.history.Layout();
-    for (const char* steps : {"+A", "+B", "-2", "u", "r", "u"}) {
+    // Changes: a removal, its undo (the record comes back before others), its redo, an
+    // insertion undone.
+    for (const char* steps : {"+A +B +C -2", "u", "r", "u u"}) {
         f.Run(steps);
         EXPECT_NE(f.page.history.Layout(), layout) << steps;
         layout = f.page.history.Layout();
     }
-    for (const char* steps : {"m2", "~2X", "b", "u", "u", "u"}) {
+    // Keeps: a new last record, moves, changes, bands and their undo.
+    for (const char* steps : {"+D", "m2", "~2X", "b", "u", "u", "u", "r"}) {
         f.Run(steps);
         EXPECT_EQ(f.page.history.Layout(), layout) << steps;
     }
