@@ -8,6 +8,7 @@
 #include "commands/SettingsCommands.h"
 #include "commands/TextCommands.h"
 #include "platform/ui/DialogKit.h"
+#include "platform/ui/ModalPrompt.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
@@ -87,9 +88,12 @@ CommandRoutes DefaultRoutes()
     };
     routes.exit = [] {
         // Open dialogs would refuse the close that quit() asks of every window, and they
-        // hold references into the editor: they go first, without their clean-up.
-        ui::DiscardProgramDialogs();
-        QCoreApplication::quit();
+        // hold references into the editor: they go first, without their clean-up, once no
+        // prompt of theirs is waiting inside one of their handlers.
+        ui::AfterPrompts([] {
+            ui::DiscardProgramDialogs();
+            QCoreApplication::quit();
+        });
     };
     return routes;
 }

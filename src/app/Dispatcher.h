@@ -23,7 +23,8 @@ struct CommandRoutes {
     std::function<void()> exit;
 };
 
-// The handlers of the command groups, and as "Salir": every open dialog discarded
+// The handlers of the command groups, and as "Salir": any prompt a dialog is waiting on
+// closed as cancelled (ui::AfterPrompts), every open dialog discarded
 // (ui::DiscardProgramDialogs: nothing saved or asked), then QCoreApplication::quit().
 CommandRoutes DefaultRoutes();
 

@@ -1,3 +1,5 @@
+#include "platform/ui/DialogKit.h"
+#include "platform/ui/ModalPrompt.h"
 #include "platform/ui/QtColourChooser.h"
 #include "platform/ui/QtFileChooser.h"
 #include "platform/ui/QtMessagePrompt.h"
@@ -11,7 +13,11 @@
 #include <QTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace cartelio::ui {
 namespace {
@@ -129,6 +135,145 @@ TEST(QtColourChooserTest, IsOwnedByTheWindowThatAsksForAColour)
     QtColourChooser colours;
     EXPECT_EQ(colours.Choose(0x808080, custom), -1);
     EXPECT_EQ(owner, &asking);
+}
+
+// Records whether a window is blocked by a modal window, as Qt tells it.
+class BlockWatch : public QObject {
+public:
+    explicit BlockWatch(QWidget* window) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked)
+            blocked = true;
+        else if (event->type() == QEvent::WindowUnblocked)
+            blocked = false;
+        return false;
+    }
+    bool blocked = false;
+};
+
+struct PromptKind {
+    const char* name;
+    std::function<void()> ask;   // opens the prompt and waits for it
+};
+
+std::vector<PromptKind> PromptKinds(CustomColours& custom)
+{
+    return {
+        {"message", [] { QtMessagePrompt().Show(QStringLiteral("Datos Incorrectos ..."), kProgramTitle, MessageButtons::Ok); }},
+        {"colour chooser", [&custom] { QtColourChooser().Choose(0x808080, custom); }},
+    };
+}
+
+TEST(ModalPromptTest, APromptOfADialogBlocksThatDialogAlone)
+{
+    CustomColours custom{};
+    for (const PromptKind& kind : PromptKinds(custom)) {
+        SCOPED_TRACE(kind.name);
+        QWidget main;   // stands in for the main window
+        main.setWindowTitle(QStringLiteral("Cartelio"));
+        main.show();
+        ProgramDialog other(QStringLiteral("Otro"), QSize(100, 80));
+        other.show();
+        ProgramDialog asking(QStringLiteral("Insertar flechas"), QSize(200, 150));
+        asking.show();
+        QApplication::setActiveWindow(&asking);
+        ASSERT_EQ(QApplication::activeWindow(), &asking);
+        BlockWatch mainWatch(&main), otherWatch(&other), askingWatch(&asking);
+
+        QWidget* owner = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        bool mainBlocked = true, otherBlocked = true, askingBlocked = false;
+        QTimer::singleShot(0, [&] {
+            auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(prompt, nullptr);
+            owner = prompt->parentWidget();
+            modality = prompt->windowModality();
+            mainBlocked = mainWatch.blocked;
+            otherBlocked = otherWatch.blocked;
+            askingBlocked = askingWatch.blocked;
+            prompt->reject();
+        });
+        kind.ask();
+        EXPECT_EQ(owner, &asking);
+        EXPECT_EQ(modality, Qt::WindowModal);
+        EXPECT_TRUE(askingBlocked);
+        EXPECT_FALSE(mainBlocked);
+        EXPECT_FALSE(otherBlocked);
+        EXPECT_FALSE(askingWatch.blocked);   // usable again once the prompt has closed
+    }
+}
+
+TEST(ModalPromptTest, APromptOfAnotherWindowOrOverAnotherPromptBlocksEverything)
+{
+    QWidget main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ProgramDialog dialog(QStringLiteral("Insertar flechas"), QSize(200, 150));
+    dialog.show();
+
+    std::vector<Qt::WindowModality> modalities;
+    QTimer::singleShot(0, [&] {
+        auto* first = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(first, nullptr);
+        modalities.push_back(first->windowModality());
+        // A dialog's prompt asked for while the first one waits.
+        QApplication::setActiveWindow(&dialog);
+        QTimer::singleShot(0, [&] {
+            auto* second = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(second, nullptr);
+            modalities.push_back(second->windowModality());
+            second->reject();
+            first->reject();
+        });
+        QtMessagePrompt().Show(QStringLiteral("segundo"), kProgramTitle, MessageButtons::Ok);
+    });
+    QtMessagePrompt().Show(QStringLiteral("primero"), kProgramTitle, MessageButtons::Ok);
+    EXPECT_EQ(modalities, (std::vector<Qt::WindowModality>{Qt::ApplicationModal, Qt::ApplicationModal}));
+}
+
+// A dialog whose button handler waits on a message and then uses the dialog.
+class AskingDialog : public ProgramDialog {
+public:
+    AskingDialog() : ProgramDialog(QStringLiteral("Preguntas"), QSize(200, 150)) {}
+    void Ask()
+    {
+        const MessageAnswer answer =
+            QtMessagePrompt().Show(QStringLiteral("Desea guardar ?"), kProgramTitle, MessageButtons::YesNo);
+        answers.push_back(answer);
+        setWindowTitle(QStringLiteral("respondida"));
+    }
+    std::vector<MessageAnswer> answers;
+};
+
+TEST(ModalPromptTest, AfterPromptsWaitsUntilEveryWaitingPromptHasReturned)
+{
+    QPointer<AskingDialog> dialog = new AskingDialog;
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    std::vector<QString> steps;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+        // "Salir" chosen from the main window while the dialog waits on its question.
+        ui::AfterPrompts([&] {
+            steps.push_back(QStringLiteral("after"));
+            EXPECT_EQ(dialog->answers.size(), 1u);
+            delete dialog.data();
+        });
+        steps.push_back(QStringLiteral("asked to end"));
+    });
+    dialog->Ask();
+    steps.push_back(QStringLiteral("handler returned"));
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dialog->answers, std::vector<MessageAnswer>{MessageAnswer::No});
+    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.isNull(); }, 2000));
+    EXPECT_EQ(steps, (std::vector<QString>{QStringLiteral("asked to end"), QStringLiteral("handler returned"),
+                                           QStringLiteral("after")}));
+
+    // With no prompt open it runs at once.
+    bool ran = false;
+    ui::AfterPrompts([&ran] { ran = true; });
+    EXPECT_TRUE(ran);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "QtColourChooser.h"
 
-#include <QApplication>
+#include "ModalPrompt.h"
+
 #include <QColorDialog>
 
 namespace cartelio::ui {
@@ -11,11 +12,11 @@ Colour QtColourChooser::Choose(Colour initial, CustomColours& custom)
     for (int i = 0; i < count; ++i)
         QColorDialog::setCustomColor(i, ToQColor(custom[static_cast<std::size_t>(i)] & 0xFFFFFF));
 
-    // Owned by the window in use (the dialog whose button opened it), so that the window
-    // manager keeps it above that window, even above one that stays on top.
-    QColorDialog dialog(initial < 0 ? QColor(Qt::black) : ToQColor(initial), QApplication::activeWindow());
+    // RunPrompt gives it to the window in use (the dialog whose button opened it), so that
+    // the window manager keeps it above that window, even above one that stays on top.
+    QColorDialog dialog(initial < 0 ? QColor(Qt::black) : ToQColor(initial));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = RunPrompt(dialog) == QDialog::Accepted;
 
     for (int i = 0; i < count; ++i)
         custom[static_cast<std::size_t>(i)] = FromQColor(QColorDialog::customColor(i));

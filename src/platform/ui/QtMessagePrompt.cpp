@@ -1,5 +1,7 @@
 #include "QtMessagePrompt.h"
 
+#include "ModalPrompt.h"
+
 #include <QMessageBox>
 
 namespace cartelio::ui {
@@ -28,7 +30,7 @@ std::unique_ptr<QMessageBox> QtMessagePrompt::MakeBox(const QString& text, const
 MessageAnswer QtMessagePrompt::Show(const QString& text, const QString& title, MessageButtons buttons)
 {
     const std::unique_ptr<QMessageBox> box = MakeBox(text, title, buttons);
-    const int answer = box->exec();
+    const int answer = RunPrompt(*box);
     if (buttons == MessageButtons::YesNo)
         return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
     return MessageAnswer::Ok;
