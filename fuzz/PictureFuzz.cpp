@@ -1,11 +1,14 @@
-// Picture loading: any bytes as a picture file, through the codecs of every format.
+// Picture loading: any bytes as a picture file, through the decoders of the formats a user's
+// file is read in: libpng for PNG, Qt's plugins for JPEG, GIF, BMP, TIFF, ICO and WebP.
 #include "FuzzSupport.h"
 
 #include "page/PictureFiles.h"
 #include "platform/PictureCodec.h"
+#include "platform/ReadableFormat.h"
 
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <bit>
 
@@ -28,24 +31,36 @@ public:
     int m_shown = 0;
 };
 
-// Qt's codec plugins are not instrumented, so the fuzzer sees nothing of what happens in
-// them. These counters (a section libFuzzer reads as extra coverage, cleared before each
-// input) tell it which codec took the input, into which raster format, at what size order
-// and whether it decoded, so that inputs reaching new codec paths are kept.
-void CountCodecPath(const QString& path, const QImage& picture)
+// The decoders (libpng and Qt's plugins) are not instrumented, so the fuzzer sees nothing
+// of what happens in them. These counters (a section libFuzzer reads as extra coverage,
+// cleared before each input) tell it which decoder took the input and whether it decoded,
+// the picture's size order, for a PNG its bit depth, colour type and interlacing, and for
+// the others the raster format Qt's plugin announces, so that inputs reaching new decoder
+// paths are kept.
+void CountCodecPath(const QString& path, const QByteArray& head, const QImage& picture)
 {
-    static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const qsizetype format = formats.indexOf(reader.format());
-    const bool decoded = !picture.isNull();
-    g_codecCounters[static_cast<std::size_t>(format + 1) % 64 * 2 + (decoded ? 1 : 0)] = 1;
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        g_codecCounters[128 + std::bit_width(static_cast<unsigned>(size.width())) % 32] = 1;
-        g_codecCounters[160 + std::bit_width(static_cast<unsigned>(size.height())) % 32] = 1;
+    const std::optional<ReadableFormat> format = ReadableFormatOf(head);
+    const int decoder = format ? static_cast<int>(*format) + 1 : 0;
+    g_codecCounters[decoder * 2 + (picture.isNull() ? 0 : 1)] = 1;
+    if (!picture.isNull()) {
+        g_codecCounters[32 + std::bit_width(static_cast<unsigned>(picture.width())) % 32] = 1;
+        g_codecCounters[64 + std::bit_width(static_cast<unsigned>(picture.height())) % 32] = 1;
     }
-    g_codecCounters[192 + static_cast<int>(reader.imageFormat()) % 64] = 1;
+    if (format == ReadableFormat::Png) {
+        // IHDR: bit depth, colour type and interlace method follow width and height.
+        const QByteArray header = head.mid(24, 5);
+        if (header.size() == 5) {
+            const auto depth = static_cast<unsigned>(static_cast<uchar>(header[0]));
+            const auto colourType = static_cast<unsigned>(static_cast<uchar>(header[1]));
+            const auto interlace = static_cast<unsigned>(static_cast<uchar>(header[4]));
+            g_codecCounters[96 + (std::bit_width(depth) % 8) * 8 + colourType % 8] = 1;
+            g_codecCounters[160 + interlace % 4 * 2 + (picture.isNull() ? 0 : 1)] = 1;
+        }
+    } else if (format) {
+        QImageReader reader(path, QtDecoderName(*format));
+        reader.setAutoDetectImageFormat(false);
+        g_codecCounters[192 + static_cast<int>(reader.imageFormat()) % 64] = 1;
+    }
 }
 
 } // namespace
@@ -64,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CountingPrompt messages;
     const QImage picture = LoadPictureBitmap(path, messages);
-    CountCodecPath(path, picture);
+    const QByteArray head = fuzz::Bytes(data, std::min<std::size_t>(size, 32));
+    CountCodecPath(path, head, picture);
+    // Only the allowed formats reach a decoder.
+    FUZZ_CHECK(picture.isNull() || ReadableFormatOf(head).has_value());
     if (picture.isNull()) {
         // An existing file that gives no picture is reported once.
         FUZZ_CHECK(messages.m_shown == 1);

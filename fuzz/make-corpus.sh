@@ -47,9 +47,54 @@ write("corpus/fuzz_textfile/utf8.txt", b"\xef\xbb\xbfEspa\xc3\xb1a \xe2\x82\xac\
 write("corpus/fuzz_textfile/long.txt", b"".join(b"linea %04d de prueba\r\n" % i for i in range(500)))
 PY
 
-# Pictures: one small file of each format.
-for f in png:png jpg:jpeg gif:gif tif:tiff bmp:bmp; do
-  ext=${f%%:*}; name=${f##*:}
+# Pictures: one small file of each format read.
+for ext in png jpg gif tif bmp ico webp; do
   convert -size 6x4 gradient:red-blue -strip "$ext:corpus/fuzz_picture/small.$ext"
 done
+
+# PNG in the colour types and bit depths libpng reads, plain and interlaced, with a tRNS
+# colour or palette alphas.
+python3 - <<'PY'
+import struct, zlib
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
+ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+
+def png(name, w, h, colour_type, depth, interlaced=False, trns=None):
+    channels = CHANNELS[colour_type]
+    top = (1 << depth) - 1
+    def sample(x, y, k):
+        return (x * 7919 + y * 104729 + k * 1234 + 17) % (top + 1)
+    def row(xs, y):
+        bits = "".join(format(sample(x, y, k), "0%db" % depth) for x in xs for k in range(channels))
+        bits += "0" * (-len(bits) % 8)
+        return b"\0" + int(bits, 2).to_bytes(len(bits) // 8, "big") if bits else b""
+    raw = b""
+    if interlaced:
+        for x0, y0, dx, dy in ADAM7:
+            xs = range(x0, w, dx)
+            if len(xs):
+                raw += b"".join(row(xs, y) for y in range(y0, h, dy))
+    else:
+        raw = b"".join(row(range(w), y) for y in range(h))
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, colour_type, 0, 0, int(interlaced)))
+    if colour_type == 3:
+        data += chunk(b"PLTE", bytes((i * 53 % 256, i * 29 % 256, i * 97 % 256)[j] for i in range(top + 1) for j in range(3)))
+    if trns is not None:
+        data += chunk(b"tRNS", trns)
+    data += chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+    open("corpus/fuzz_picture/" + name, "wb").write(data)
+
+png("rgb16-key.png", 9, 7, 2, 16, trns=struct.pack(">HHH", 17, 1251, 2485))
+png("rgb16-key-interlaced.png", 9, 7, 2, 16, True, trns=struct.pack(">HHH", 17, 1251, 2485))
+png("rgba16-interlaced.png", 9, 7, 6, 16, True)
+png("gray1.png", 9, 7, 0, 1)
+png("gray16-key.png", 9, 7, 0, 16, trns=struct.pack(">H", 17))
+png("grayalpha8-interlaced.png", 9, 7, 4, 8, True)
+png("palette4-alphas.png", 9, 7, 3, 4, trns=bytes([0, 128, 255]))
+png("palette2-interlaced.png", 9, 7, 3, 2, True)
+PY
 ls -l corpus/*

@@ -1,11 +1,14 @@
 #include "PictureCodec.h"
 
 #include "LargeRaster.h"
+#include "PngReader.h"
+#include "ReadableFormat.h"
 
 #include "AtomicWrite.h"
 #include "PngWriter.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace cartelio {
@@ -442,6 +446,39 @@ const char* QtFormatName(PictureFormat format)
     return "png";
 }
 
+// Decodes `file` with the one Qt plugin of `format`, no other: the content has chosen it.
+QImage ReadWithQt(QIODevice& file, ReadableFormat format)
+{
+    QImageReader::setAllocationLimit(kAllocationLimitMiB);
+    QImageReader reader(&file, QtDecoderName(format));
+    reader.setAutoDetectImageFormat(false);
+    const QSize declared = reader.size();
+    if (declared.isValid() &&
+        static_cast<std::int64_t>(declared.width()) * declared.height() > kMaxPicturePixels)
+        return {};
+    // A photo decodes into a raster on huge pages (the JPEG reader fills an image of the
+    // right size and format as it is).
+    QImage decoded;
+    if (declared.isValid() && format == ReadableFormat::Jpeg)
+        decoded = NewLargeRaster(declared);
+    if (!reader.read(&decoded))
+        return {};
+    if (decoded.isNull() || decoded.width() <= 0 || decoded.height() <= 0 ||
+        static_cast<std::int64_t>(decoded.width()) * decoded.height() > kMaxPicturePixels)
+        return {};
+    if (!decoded.hasAlphaChannel())
+        return decoded.convertToFormat(QImage::Format_RGB32);
+    // Transparent parts come out white.
+    QImage picture(decoded.size(), QImage::Format_RGB32);
+    if (!picture.isNull()) {
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(0, 0, decoded);
+    }
+    return picture;
+}
+
 } // namespace
 
 QImage ReadPictureFile(const QString& path, PictureReadResult* result)
@@ -450,46 +487,16 @@ QImage ReadPictureFile(const QString& path, PictureReadResult* result)
         SetResult(result, PictureReadResult::Missing);
         return {};
     }
-    QImageReader::setAllocationLimit(kAllocationLimitMiB);
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize declared = reader.size();
-    if (declared.isValid() &&
-        static_cast<std::int64_t>(declared.width()) * declared.height() > kMaxPicturePixels) {
-        SetResult(result, PictureReadResult::Undecodable);
+    SetResult(result, PictureReadResult::Undecodable);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    }
-    // A photo decodes into a raster on huge pages (the JPEG reader fills an image of the
-    // right size and format as it is).
-    QImage decoded;
-    if (declared.isValid() && reader.format() == "jpeg")
-        decoded = NewLargeRaster(declared);
-    if (!reader.read(&decoded))
-        decoded = QImage();
-    if (decoded.isNull() || decoded.width() <= 0 || decoded.height() <= 0 ||
-        static_cast<std::int64_t>(decoded.width()) * decoded.height() > kMaxPicturePixels) {
-        SetResult(result, PictureReadResult::Undecodable);
+    const std::optional<ReadableFormat> format = ReadableFormatOf(file.peek(kFormatSignatureBytes));
+    if (!format)
         return {};
-    }
-
-    QImage picture;
-    if (!decoded.hasAlphaChannel()) {
-        picture = decoded.convertToFormat(QImage::Format_RGB32);
-    } else {
-        // Transparent parts come out white.
-        picture = QImage(decoded.size(), QImage::Format_RGB32);
-        if (!picture.isNull()) {
-            picture.fill(Qt::white);
-            QPainter painter(&picture);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            painter.drawImage(0, 0, decoded);
-        }
-    }
-    if (picture.isNull()) {
-        SetResult(result, PictureReadResult::Undecodable);
-        return {};
-    }
-    SetResult(result, PictureReadResult::Ok);
+    QImage picture = *format == ReadableFormat::Png ? ReadPng(file, kMaxPicturePixels) : ReadWithQt(file, *format);
+    if (!picture.isNull())
+        SetResult(result, PictureReadResult::Ok);
     return picture;
 }
 

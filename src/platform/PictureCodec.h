@@ -20,8 +20,10 @@ enum class PictureReadResult {
 };
 
 // Reads a picture at its natural size into Format_RGB32, transparent parts white. The
-// format is found from the content, not the name. A declared size over kMaxPicturePixels
-// is refused before anything is decoded. A null image with `result` set on failure.
+// format is found from the content, not the name, among PNG (decoded by libpng), JPEG, GIF,
+// BMP, TIFF, ICO and WebP (ReadableFormat.h); any other content is undecodable. A declared
+// size over kMaxPicturePixels is refused before anything is decoded. A null image with
+// `result` set on failure.
 QImage ReadPictureFile(const QString& path, PictureReadResult* result = nullptr);
 
 // Writes `image` in `format` to a temporary file in the same folder and renames it over
