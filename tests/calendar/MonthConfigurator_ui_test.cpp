@@ -192,13 +192,14 @@ TEST_F(MonthConfiguratorTest, MonthFollowsTheSelectionAndSurvivesTypedText)
 
 TEST_F(MonthConfiguratorTest, EveryWayOutSetsTheResultAndClearsTheGuard)
 {
-    enum class Way { Accept, Cancel, Escape, Close };
+    enum class Way { Accept, Enter, Cancel, Escape, Close };
     struct Case {
         const char* name;
         Way way;
         bool accepted;
     };
     const Case cases[] = {{"Aceptar", Way::Accept, true},
+                          {"Enter on a check box", Way::Enter, true},
                           {"Cancelar", Way::Cancel, false},
                           {"Escape", Way::Escape, false},
                           {"window manager", Way::Close, false}};
@@ -212,6 +213,7 @@ TEST_F(MonthConfiguratorTest, EveryWayOutSetsTheResultAndClearsTheGuard)
         QTest::mouseClick(Control<QCheckBox>(7711), Qt::LeftButton);
         switch (c.way) {
         case Way::Accept: QTest::mouseClick(Control<QPushButton>(7721), Qt::LeftButton); break;
+        case Way::Enter: QTest::keyClick(Control<QCheckBox>(7711), Qt::Key_Return); break;
         case Way::Cancel: QTest::mouseClick(Control<QPushButton>(7722), Qt::LeftButton); break;
         case Way::Escape: QTest::keyClick(&dialog, Qt::Key_Escape); break;
         case Way::Close: dialog.close(); break;

@@ -50,5 +50,17 @@ TEST(CapturedColourDialogTest, StaysOnTopAndSeveralOpenAtOnce)
     EXPECT_TRUE(second.isNull());
 }
 
+TEST(CapturedColourDialogTest, EnterPressesAceptar)
+{
+    QPointer<CapturedColourDialog> dialog = new CapturedColourDialog(kRed);
+    dialog->Open();
+    QSignalSpy finished(dialog.data(), &ProgramDialog::Finished);
+    QTest::keyClick(dialog.data(), Qt::Key_Return);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.front().front().toBool());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+}
+
 } // namespace
 } // namespace cartelio::ui

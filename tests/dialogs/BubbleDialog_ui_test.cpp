@@ -107,6 +107,16 @@ TEST_F(BubbleDialogTest, OpeningChecksTheCurrentGlyph)
     EXPECT_FALSE(state.bubbleDialogOpen);
 }
 
+TEST_F(BubbleDialogTest, EnterOnAGlyphOptionAccepts)
+{
+    Open();
+    Click(10069);
+    QTest::keyClick(Control<QRadioButton>(10069), Qt::Key_Return);
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_EQ(state.bubble.glyph, "^");
+    EXPECT_EQ(state.bubbleAccepted, 1);
+}
+
 TEST_F(BubbleDialogTest, EachOptionChoosesItsGlyphAndRedrawsThePreview)
 {
     const char codes[] = {'(', ')', '*', '[', ']', '^', '_', '{', '}', 'Y'};

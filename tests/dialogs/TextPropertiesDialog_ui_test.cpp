@@ -239,6 +239,15 @@ TEST_F(TextPropertiesDialogTest, OnlyAChoiceFromTheOpenSizeListChangesTheSize)
     EXPECT_EQ(state.workingStyle.pointSize, 11);
 }
 
+TEST_F(TextPropertiesDialogTest, EnterOnAStyleBoxCommitsLikeAceptar)
+{
+    Open();
+    Click(10130);
+    QTest::keyClick(Control<QCheckBox>(10130), Qt::Key_Return);
+    EXPECT_TRUE(m_dialog.isNull() || !m_dialog->isVisible());
+    EXPECT_EQ(state.currentStyle.bold, 1);
+}
+
 TEST_F(TextPropertiesDialogTest, StyleBoxesSetTheWorkingFlags)
 {
     Open();

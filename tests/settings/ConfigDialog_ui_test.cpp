@@ -164,6 +164,19 @@ TEST_F(ConfigDialogTest, AFixedPointLetsTheDialogEnd)
     EXPECT_EQ(state.app.startX, 80);
 }
 
+TEST_F(ConfigDialogTest, EnterInAStartBoxPressesSalir)
+{
+    Open();
+    Type(2003, QStringLiteral("800"));
+    QTest::keyClick(Control<QLineEdit>(2003), Qt::Key_Return);
+    ASSERT_EQ(messages.shown.size(), 1u);   // the refusal, as from "Salir"
+    EXPECT_EQ(finished->count(), 0);
+    Type(2003, QStringLiteral("80"));
+    QTest::keyClick(Control<QLineEdit>(2003), Qt::Key_Return);
+    EXPECT_EQ(finished->count(), 1);
+    EXPECT_EQ(state.app.startX, 80);
+}
+
 TEST_F(ConfigDialogTest, EscapeAndTheWindowCloseActAsExit)
 {
     Open();

@@ -146,6 +146,17 @@ TEST_F(ImageSizeDialogTest, AnAcceptedSizeIsShownAtTheNextOpening)
     EXPECT_EQ(Height()->text(), QStringLiteral("400"));
 }
 
+TEST_F(ImageSizeDialogTest, EnterInASizeBoxAccepts)
+{
+    Open();
+    Click(ImageSizeDialog::kIdTrueSize);
+    Type(Width(), QStringLiteral("600"));
+    Type(Height(), QStringLiteral("400"));
+    QTest::keyClick(Height(), Qt::Key_Return);
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_TRUE(finished->at(0).at(0).toBool());
+}
+
 TEST_F(ImageSizeDialogTest, CheckingAgainClearsTheStoredSize)
 {
     state.imageSize = {0, 600, 400};
