@@ -335,27 +335,31 @@ TEST_P(PartialCompositionTest, NoObjectDrawsOutsideItsExtent)
     const QRgb grey = qRgb(128, 128, 128);
     Page& page = editor.page;
     const int count = page.objects.Count();
-    for (int i = 2; i <= count; ++i) {
-        page.pageBitmap.Image().fill(grey);
-        PageObject& object = page.objects[i];
-        object.x = 150;
-        object.y = 160;
-        const int saved = page.objects.Count();
-        // Compose this record only: it is the last one while the others are hidden behind it.
-        std::swap(page.objects[i], page.objects[saved]);
-        const QRect extent = page.ScreenExtent(saved);
-        const KindRenderer& renderer = page.renderers.Get(page.objects[saved].kind);
-        ASSERT_TRUE(renderer);
-        renderer(page.pageBitmap, page.objects[saved], true);
-        if (KindHasScreenFrame(page.objects[saved].kind))
-            DrawObjectFrame(page.pageBitmap, page.objects[saved]);
-        const QImage& image = page.pageBitmap.Image();
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (!extent.contains(x, y) && image.pixel(x, y) != grey)
-                    FAIL() << "record " << i << " (kind " << static_cast<int>(page.objects[saved].kind)
-                           << ") draws at (" << x << ", " << y << ") outside its extent";
-        std::swap(page.objects[i], page.objects[saved]);
+    // An odd x too: centred lines round their whole start there.
+    for (const int left : {150, 151}) {
+        for (int i = 2; i <= count; ++i) {
+            page.pageBitmap.Image().fill(grey);
+            PageObject& object = page.objects[i];
+            object.x = left;
+            object.y = 160;
+            const int saved = page.objects.Count();
+            // Compose this record only: it is the last one while the others are hidden behind it.
+            std::swap(page.objects[i], page.objects[saved]);
+            const QRect extent = page.ScreenExtent(saved);
+            const KindRenderer& renderer = page.renderers.Get(page.objects[saved].kind);
+            ASSERT_TRUE(renderer);
+            renderer(page.pageBitmap, page.objects[saved], true);
+            if (KindHasScreenFrame(page.objects[saved].kind))
+                DrawObjectFrame(page.pageBitmap, page.objects[saved]);
+            const QImage& image = page.pageBitmap.Image();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (!extent.contains(x, y) && image.pixel(x, y) != grey)
+                        FAIL() << "record " << i << " at x " << left << " (kind "
+                               << static_cast<int>(page.objects[saved].kind) << ") draws at (" << x << ", " << y
+                               << ") outside its extent";
+            std::swap(page.objects[i], page.objects[saved]);
+        }
     }
 }
 
