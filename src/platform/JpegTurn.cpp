@@ -1,44 +1,320 @@
 #include "JpegTurn.h"
 
+#include "OrderedWork.h"
 #include "PictureCodec.h"
 
+#include <cstdio>   // jpeglib.h needs FILE
+#include <jpeglib.h>
 #include <turbojpeg.h>
 
+#include <csetjmp>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace cartelio {
+namespace {
 
-QByteArray TurnJpegLosslessly(const QByteArray& jpeg, JpegTurn turn)
+using Bytes = std::vector<unsigned char>;
+
+struct JumpingError {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    bool warned = false;
+};
+
+[[noreturn]] void JumpOnError(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingError*>(info->err)->jump, 1); }
+
+void NoteWarning(j_common_ptr info, int level)
 {
-    if (jpeg.isEmpty() || static_cast<unsigned long long>(jpeg.size()) > std::numeric_limits<unsigned long>::max())
+    if (level < 0)
+        reinterpret_cast<JumpingError*>(info->err)->warned = true;
+}
+
+void InstallErrors(jpeg_error_mgr*& slot, JumpingError& error)
+{
+    slot = jpeg_std_error(&error.base);
+    error.base.error_exit = JumpOnError;
+    error.base.emit_message = NoteWarning;
+}
+
+// The source's coefficients, read once; the block rows of each component are looked up
+// before the workers start, so that they only read memory.
+struct Source {
+    jpeg_decompress_struct info{};
+    JumpingError error;
+    bool created = false;
+    std::vector<std::vector<JBLOCKROW>> rows;   // [component][block row]
+
+    ~Source()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+};
+
+// False when the bytes are not a JPEG that reads without a warning. No C++ object is made
+// between setjmp and the calls that may jump back to it.
+bool ReadCoefficients(const QByteArray& jpeg, Source& source)
+{
+    InstallErrors(source.info.err, source.error);
+    if (setjmp(source.error.jump))
+        return false;
+    jpeg_create_decompress(&source.info);
+    source.created = true;
+    jpeg_mem_src(&source.info, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                 static_cast<unsigned long>(jpeg.size()));
+    if (jpeg_read_header(&source.info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if (static_cast<std::int64_t>(source.info.image_width) * source.info.image_height > kMaxPicturePixels)
+        return false;
+    jvirt_barray_ptr* arrays = jpeg_read_coefficients(&source.info);
+    if (!arrays || source.error.warned)
+        return false;
+    source.rows.resize(static_cast<std::size_t>(source.info.num_components));
+    for (int c = 0; c < source.info.num_components; ++c) {
+        const jpeg_component_info& component = source.info.comp_info[c];
+        for (JDIMENSION r = 0; r < component.height_in_blocks; ++r)
+            source.rows[static_cast<std::size_t>(c)].push_back(source.info.mem->access_virt_barray(
+                reinterpret_cast<j_common_ptr>(&source.info), arrays[c], r, 1, FALSE)[0]);
+    }
+    return true;
+}
+
+// What the turned picture looks like: its size, its MCU and how it is cut into slabs of MCU
+// rows that are encoded on their own and joined by restart markers.
+struct Plan {
+    const Source* source = nullptr;
+    JpegTurn turn = JpegTurn::Half;
+    bool quarter = false;
+    JDIMENSION width = 0, height = 0;   // of the turned picture
+    int mcuWidth = 0, mcuHeight = 0;
+    int mcusPerRow = 0, mcuRows = 0;
+    int rowsPerSlab = 0, slabs = 0;
+};
+
+// The parallel way takes whole MCUs of 8-bit YCbCr or grey pictures; anything else goes to
+// TurboJPEG's transform.
+bool MakePlan(const Source& source, JpegTurn turn, Plan& plan)
+{
+    const jpeg_decompress_struct& in = source.info;
+    const bool colours = (in.num_components == 3 && in.jpeg_color_space == JCS_YCbCr) ||
+                         (in.num_components == 1 && in.jpeg_color_space == JCS_GRAYSCALE);
+    if (!colours || in.data_precision != 8)
+        return false;
+    const int inMcuWidth = in.max_h_samp_factor * DCTSIZE;
+    const int inMcuHeight = in.max_v_samp_factor * DCTSIZE;
+    if (in.image_width % static_cast<JDIMENSION>(inMcuWidth) || in.image_height % static_cast<JDIMENSION>(inMcuHeight))
+        return false;
+    plan.source = &source;
+    plan.turn = turn;
+    plan.quarter = turn == JpegTurn::Clockwise || turn == JpegTurn::Anticlockwise;
+    plan.width = plan.quarter ? in.image_height : in.image_width;
+    plan.height = plan.quarter ? in.image_width : in.image_height;
+    plan.mcuWidth = plan.quarter ? inMcuHeight : inMcuWidth;
+    plan.mcuHeight = plan.quarter ? inMcuWidth : inMcuHeight;
+    plan.mcusPerRow = static_cast<int>(plan.width / static_cast<JDIMENSION>(plan.mcuWidth));
+    plan.mcuRows = static_cast<int>(plan.height / static_cast<JDIMENSION>(plan.mcuHeight));
+    // A restart interval counts MCUs in 16 bits; slabs of about 8 MCU rows balance well.
+    if (plan.mcusPerRow > 0xFFFF)
+        return false;
+    plan.rowsPerSlab = std::max(1, std::min(8, 0xFFFF / plan.mcusPerRow));
+    plan.slabs = (plan.mcuRows + plan.rowsPerSlab - 1) / plan.rowsPerSlab;
+    return true;
+}
+
+// Block (bx, by) of component `c` of the turned picture, from the source's blocks: moved,
+// and for the quarter turns transposed, with the signs the turn gives the odd frequencies.
+void TurnedBlock(const Plan& plan, int c, JDIMENSION bx, JDIMENSION by, JCOEF* out)
+{
+    const jpeg_component_info& component = plan.source->info.comp_info[c];
+    const JDIMENSION wide = component.width_in_blocks;
+    const JDIMENSION high = component.height_in_blocks;
+    const auto& rows = plan.source->rows[static_cast<std::size_t>(c)];
+    const JCOEF* in = nullptr;
+    switch (plan.turn) {
+    case JpegTurn::Mirror: in = rows[by][wide - 1 - bx]; break;
+    case JpegTurn::Half: in = rows[high - 1 - by][wide - 1 - bx]; break;
+    case JpegTurn::Clockwise: in = rows[high - 1 - bx][by]; break;
+    case JpegTurn::Anticlockwise: in = rows[bx][wide - 1 - by]; break;
+    }
+    for (int v = 0; v < DCTSIZE; ++v)
+        for (int u = 0; u < DCTSIZE; ++u) {
+            const bool odd = plan.turn == JpegTurn::Mirror || plan.turn == JpegTurn::Clockwise ? (u & 1)
+                             : plan.turn == JpegTurn::Anticlockwise                           ? (v & 1)
+                                                                                                 : ((u + v) & 1);
+            const JCOEF value = plan.quarter ? in[u * DCTSIZE + v] : in[v * DCTSIZE + u];
+            out[v * DCTSIZE + u] = static_cast<JCOEF>(odd ? -value : value);
+        }
+}
+
+// Encodes slab `slab` of the turned picture as a JPEG of its own (standard Huffman tables, so
+// every slab codes alike) into `out`. No C++ object is made between setjmp and the calls that
+// may jump back to it.
+bool EncodeSlab(const Plan& plan, int slab, Bytes& out)
+{
+    jpeg_compress_struct info;
+    JumpingError error;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    InstallErrors(info.err, error);
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    const jpeg_decompress_struct& in = plan.source->info;
+    // Only read from the source; the call is not declared const.
+    jpeg_copy_critical_parameters(const_cast<j_decompress_ptr>(&in), &info);
+    const int firstRow = slab * plan.rowsPerSlab;
+    const int mcuRows = std::min(plan.rowsPerSlab, plan.mcuRows - firstRow);
+    info.image_width = plan.width;
+    info.image_height = static_cast<JDIMENSION>(mcuRows * plan.mcuHeight);
+    info.optimize_coding = FALSE;
+    info.restart_interval = 0;
+    if (plan.quarter) {
+        for (int c = 0; c < info.num_components; ++c)
+            std::swap(info.comp_info[c].h_samp_factor, info.comp_info[c].v_samp_factor);
+        for (JQUANT_TBL* table : info.quant_tbl_ptrs)
+            if (table)
+                for (int v = 0; v < DCTSIZE; ++v)
+                    for (int u = v + 1; u < DCTSIZE; ++u)
+                        std::swap(table->quantval[v * DCTSIZE + u], table->quantval[u * DCTSIZE + v]);
+    }
+    jvirt_barray_ptr arrays[MAX_COMPONENTS];
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const auto wide = static_cast<JDIMENSION>(plan.mcusPerRow * component.h_samp_factor);
+        const auto high = static_cast<JDIMENSION>(mcuRows * component.v_samp_factor);
+        arrays[c] = info.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, TRUE, wide,
+                                                  high, static_cast<JDIMENSION>(component.v_samp_factor));
+    }
+    jpeg_write_coefficients(&info, arrays);
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const auto first = static_cast<JDIMENSION>(firstRow * component.v_samp_factor);
+        const auto high = static_cast<JDIMENSION>(mcuRows * component.v_samp_factor);
+        for (JDIMENSION r = 0; r < high; ++r) {
+            JBLOCKROW row =
+                info.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&info), arrays[c], r, 1, TRUE)[0];
+            for (JDIMENSION bx = 0; bx < component.width_in_blocks; ++bx)
+                TurnedBlock(plan, c, bx, first + r, row[bx]);
+        }
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    out.assign(buffer, buffer + size);
+    std::free(buffer);
+    return true;
+}
+
+// Offset of the marker `code` at the top level of a JPEG's header (before its scan data),
+// or -1.
+long FindMarker(const Bytes& jpeg, unsigned char code)
+{
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        if (jpeg[at + 1] == code)
+            return static_cast<long>(at);
+        if (jpeg[at + 1] == 0xDA)
+            return -1;
+        at += 2 + (static_cast<std::size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    }
+    return -1;
+}
+
+// The slabs joined: the first slab's header with the whole height and a restart interval,
+// then each slab's scan data, restart markers between them, and the end marker.
+QByteArray TurnInSlabs(const Plan& plan)
+{
+    std::vector<Bytes> slabs(static_cast<std::size_t>(plan.slabs));
+    QByteArray joined;
+    const auto worker = [&]() -> OrderedJob {
+        return [&](int slab) { return EncodeSlab(plan, slab, slabs[static_cast<std::size_t>(slab)]); };
+    };
+    const bool ok = RunInOrder(plan.slabs, worker, [&](int slab) {
+        Bytes& bytes = slabs[static_cast<std::size_t>(slab)];
+        const long sos = FindMarker(bytes, 0xDA);
+        if (sos < 0 || bytes.size() < 4 || bytes[bytes.size() - 2] != 0xFF || bytes[bytes.size() - 1] != 0xD9)
+            throw std::runtime_error("slab without a scan");
+        const std::size_t scan = static_cast<std::size_t>(sos) + 2 + (static_cast<std::size_t>(bytes[static_cast<std::size_t>(sos) + 2]) << 8 | bytes[static_cast<std::size_t>(sos) + 3]);
+        if (slab == 0) {
+            long frame = FindMarker(bytes, 0xC0);
+            if (frame < 0)
+                frame = FindMarker(bytes, 0xC1);
+            if (frame < 0)
+                throw std::runtime_error("slab without a frame header");
+            bytes[static_cast<std::size_t>(frame) + 5] = static_cast<unsigned char>(plan.height >> 8);
+            bytes[static_cast<std::size_t>(frame) + 6] = static_cast<unsigned char>(plan.height);
+            joined.reserve(static_cast<qsizetype>(bytes.size()) * plan.slabs + 4096);
+            joined.append(reinterpret_cast<const char*>(bytes.data()), sos);
+            const int interval = plan.rowsPerSlab * plan.mcusPerRow;
+            const char restart[6] = {'\xFF', '\xDD', 0, 4, static_cast<char>(interval >> 8), static_cast<char>(interval)};
+            joined.append(restart, 6);
+            joined.append(reinterpret_cast<const char*>(bytes.data()) + sos, static_cast<qsizetype>(scan) - sos);
+        } else {
+            const char marker[2] = {'\xFF', static_cast<char>(0xD0 + (slab - 1) % 8)};
+            joined.append(marker, 2);
+        }
+        joined.append(reinterpret_cast<const char*>(bytes.data()) + scan, static_cast<qsizetype>(bytes.size() - scan - 2));
+        Bytes().swap(bytes);
+    });
+    if (!ok)
         return {};
-    const auto* source = reinterpret_cast<const unsigned char*>(jpeg.constData());
-    const auto size = static_cast<unsigned long>(jpeg.size());
+    joined.append("\xFF\xD9", 2);
+    return joined;
+}
+
+// TurboJPEG's transform for what the parallel way does not take (other colour spaces,
+// partial MCUs that an exact transform still allows).
+QByteArray TurnWithTurboJpeg(const QByteArray& jpeg, JpegTurn turn)
+{
     tjhandle handle = tjInitTransform();
     if (!handle)
         return {};
-    QByteArray turned;
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(handle, source, size, &width, &height, &subsampling, &colourspace) == 0 && width > 0 &&
-        height > 0 && static_cast<std::int64_t>(width) * height <= kMaxPicturePixels) {
-        tjtransform transform{};
-        switch (turn) {
-        case JpegTurn::Clockwise: transform.op = TJXOP_ROT90; break;
-        case JpegTurn::Half: transform.op = TJXOP_ROT180; break;
-        case JpegTurn::Anticlockwise: transform.op = TJXOP_ROT270; break;
-        case JpegTurn::Mirror: transform.op = TJXOP_HFLIP; break;
-        }
-        transform.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;
-        unsigned char* output = nullptr;
-        unsigned long outputSize = 0;
-        // A warning (a damaged or truncated file) fails the call as an error does.
-        if (tjTransform(handle, source, size, 1, &output, &outputSize, &transform, TJFLAG_STOPONWARNING) == 0 &&
-            outputSize > 0 && outputSize <= static_cast<unsigned long>(std::numeric_limits<int>::max()))
-            turned = QByteArray(reinterpret_cast<const char*>(output), static_cast<qsizetype>(outputSize));
-        tjFree(output);
+    tjtransform transform{};
+    switch (turn) {
+    case JpegTurn::Clockwise: transform.op = TJXOP_ROT90; break;
+    case JpegTurn::Half: transform.op = TJXOP_ROT180; break;
+    case JpegTurn::Anticlockwise: transform.op = TJXOP_ROT270; break;
+    case JpegTurn::Mirror: transform.op = TJXOP_HFLIP; break;
     }
+    transform.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;
+    unsigned char* output = nullptr;
+    unsigned long outputSize = 0;
+    QByteArray turned;
+    // A warning (a damaged or truncated file) fails the call as an error does.
+    if (tjTransform(handle, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                    static_cast<unsigned long>(jpeg.size()), 1, &output, &outputSize, &transform,
+                    TJFLAG_STOPONWARNING) == 0 &&
+        outputSize > 0 && outputSize <= static_cast<unsigned long>(std::numeric_limits<int>::max()))
+        turned = QByteArray(reinterpret_cast<const char*>(output), static_cast<qsizetype>(outputSize));
+    tjFree(output);
     tjDestroy(handle);
     return turned;
+}
+
+} // namespace
+
+QByteArray TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn)
+{
+    if (jpeg.isEmpty() || static_cast<unsigned long long>(jpeg.size()) > std::numeric_limits<unsigned long>::max())
+        return {};
+    {
+        auto source = std::make_unique<Source>();
+        if (!ReadCoefficients(jpeg, *source))
+            return {};
+        Plan plan;
+        if (MakePlan(*source, turn, plan)) {
+            jpeg = QByteArray();   // the coefficients hold all that is needed now
+            return TurnInSlabs(plan);
+        }
+    }
+    return TurnWithTurboJpeg(jpeg, turn);
 }
 
 } // namespace cartelio

@@ -6,12 +6,14 @@ namespace cartelio {
 
 enum class JpegTurn { Clockwise, Half, Anticlockwise, Mirror };
 
-// `jpeg` (a whole JPEG file) turned in the compressed domain: the result holds the source's
-// DCT coefficients moved and signed for the turn, so nothing is quantised again. No marker
-// of the source (EXIF, ICC, comments) is copied, as decoding keeps none. Empty when the
-// bytes are not a JPEG that decodes without a warning, the picture has more than
-// kMaxPicturePixels, or its size does not allow an exact turn (edge blocks cut off by the
-// size, in the direction the turn moves them).
-QByteArray TurnJpegLosslessly(const QByteArray& jpeg, JpegTurn turn);
+// `jpeg` (a whole JPEG file, taken over so that it can be released early) turned in the
+// compressed domain: the result holds the source's DCT coefficients moved and signed for the
+// turn, so nothing is quantised again. No marker of the source (EXIF, ICC, comments) is
+// copied, as decoding keeps none. An 8-bit YCbCr or grey picture of whole MCUs is encoded in
+// slabs of MCU rows on all cores, joined by restart markers; other pictures go through
+// TurboJPEG's exact transform. Empty when the bytes are not a JPEG that reads without a
+// warning, the picture has more than kMaxPicturePixels, or its size does not allow an exact
+// turn (edge blocks cut off by the size, in the direction the turn moves them).
+QByteArray TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn);
 
 } // namespace cartelio

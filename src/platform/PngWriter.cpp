@@ -1,16 +1,13 @@
 #include "PngWriter.h"
 
+#include "OrderedWork.h"
+
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <sched.h>
-#include <thread>
 
 namespace cartelio {
 namespace {
@@ -168,80 +165,25 @@ struct Band {
     Bytes deflated;
     std::uint32_t adler = 1;
     std::size_t rawLength = 0;
-    bool done = false;
-    bool failed = false;
 };
 
+// One worker's buffers, and the filtering and deflating of a band with them.
 class BandEncoder {
 public:
-    BandEncoder(QSize size, const PictureRows& rows, PngBands bands)
-        : m_size(size), m_rows(rows), m_plan(bands), m_bands(static_cast<std::size_t>(bands.count))
+    BandEncoder(QSize size, const PictureRows& rows, PngBands plan)
+        : m_size(size), m_rows(rows), m_plan(plan), m_compressor(libdeflate_alloc_compressor(kDeflateLevel)),
+          m_pixels(static_cast<std::size_t>(size.width()) * kRowsPerFetch),
+          m_prior(static_cast<std::size_t>(size.width()) * 3), m_row(m_prior.size()), m_scratch(m_prior.size())
     {
     }
+    ~BandEncoder() { libdeflate_free_compressor(m_compressor); }
+    BandEncoder(const BandEncoder&) = delete;
+    BandEncoder& operator=(const BandEncoder&) = delete;
 
-    // Runs the workers; `take(i, band)` is called in band order on this thread as each
-    // band is ready, and may release the band's bytes.
-    bool Run(const std::function<void(int, Band&)>& take)
+    bool Encode(int index, Band& band)
     {
-        const int workers = std::min(UsableCores(), m_plan.count);
-        std::vector<std::thread> threads;
-        threads.reserve(static_cast<std::size_t>(workers));
-        for (int i = 0; i < workers; ++i)
-            threads.emplace_back([this] { Work(); });
-        bool ok = true;
-        for (int i = 0; i < m_plan.count; ++i) {
-            std::unique_lock lock(m_mutex);
-            m_ready.wait(lock, [&] { return m_bands[static_cast<std::size_t>(i)].done; });
-            Band& band = m_bands[static_cast<std::size_t>(i)];
-            lock.unlock();
-            if (band.failed || !ok) {
-                ok = false;
-                m_stop = true;
-                continue;
-            }
-            take(i, band);
-        }
-        for (std::thread& thread : threads)
-            thread.join();
-        return ok;
-    }
-
-private:
-    // Takes bands until none is left; after a failure the rest are only marked failed, so
-    // that Run never waits for a band nobody encodes.
-    void Work()
-    {
-        libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
-        const std::size_t n = static_cast<std::size_t>(m_size.width()) * 3;
-        std::vector<QRgb> pixels;
-        Bytes prior, row, scratch, raw;
-        for (int index = m_next++; index < m_plan.count; index = m_next++) {
-            Band& band = m_bands[static_cast<std::size_t>(index)];
-            bool ok = compressor && !m_stop;
-            if (ok) {
-                try {
-                    pixels.resize(static_cast<std::size_t>(m_size.width()) * kRowsPerFetch);
-                    prior.resize(n);
-                    row.resize(n);
-                    scratch.resize(n);
-                    ok = Encode(index, band, compressor, pixels, prior, row, scratch, raw);
-                } catch (const std::bad_alloc&) {
-                    ok = false;
-                }
-            }
-            if (!ok)
-                m_stop = true;
-            std::lock_guard lock(m_mutex);
-            band.failed = !ok;
-            band.done = true;
-            m_ready.notify_all();
-        }
-        libdeflate_free_compressor(compressor);
-    }
-
-    bool Encode(int index, Band& band, libdeflate_compressor* compressor, std::vector<QRgb>& pixels, Bytes& prior,
-                Bytes& row, Bytes& scratch, Bytes& raw)
-    {
+        if (!m_compressor)
+            return false;
         const int width = m_size.width();
         const std::size_t n = static_cast<std::size_t>(width) * 3;
         const int top = index * m_plan.rowsPerBand;
@@ -253,27 +195,27 @@ private:
                 out[3 * x + 2] = static_cast<std::uint8_t>(qBlue(source[x]));
             }
         };
-        std::fill(prior.begin(), prior.end(), 0);
+        std::fill(m_prior.begin(), m_prior.end(), 0);
         if (top > 0) {
-            m_rows(top - 1, 1, pixels.data());
-            toRgb(pixels.data(), prior.data());
+            m_rows(top - 1, 1, m_pixels.data());
+            toRgb(m_pixels.data(), m_prior.data());
         }
         band.rawLength = static_cast<std::size_t>(bottom - top) * (n + 1);
-        raw.resize(band.rawLength);
-        std::uint8_t* out = raw.data();
+        m_raw.resize(band.rawLength);
+        std::uint8_t* out = m_raw.data();
         for (int y = top; y < bottom; y += kRowsPerFetch) {
             const int count = std::min(kRowsPerFetch, bottom - y);
-            m_rows(y, count, pixels.data());
+            m_rows(y, count, m_pixels.data());
             for (int r = 0; r < count; ++r, out += n + 1) {
-                toRgb(pixels.data() + static_cast<std::size_t>(r) * width, row.data());
-                FilterRow(row.data(), prior.data(), n, out, scratch.data());
-                std::swap(row, prior);
+                toRgb(m_pixels.data() + static_cast<std::size_t>(r) * width, m_row.data());
+                FilterRow(m_row.data(), m_prior.data(), n, out, m_scratch.data());
+                std::swap(m_row, m_prior);
             }
         }
-        band.adler = libdeflate_adler32(1, raw.data(), raw.size());
-        band.deflated.resize(libdeflate_deflate_compress_bound(compressor, raw.size()) + 8);
-        const std::size_t length =
-            libdeflate_deflate_compress(compressor, raw.data(), raw.size(), band.deflated.data(), band.deflated.size());
+        band.adler = libdeflate_adler32(1, m_raw.data(), m_raw.size());
+        band.deflated.resize(libdeflate_deflate_compress_bound(m_compressor, m_raw.size()) + 8);
+        const std::size_t length = libdeflate_deflate_compress(m_compressor, m_raw.data(), m_raw.size(),
+                                                               band.deflated.data(), band.deflated.size());
         if (length == 0)
             return false;
         band.deflated.resize(length);
@@ -281,25 +223,16 @@ private:
         return index + 1 == m_plan.count || MakeJoinable(band.deflated, band.rawLength);
     }
 
+private:
     QSize m_size;
     const PictureRows& m_rows;
     PngBands m_plan;
-    std::vector<Band> m_bands;
-    std::atomic<int> m_next{0};
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
+    libdeflate_compressor* m_compressor;
+    std::vector<QRgb> m_pixels;
+    Bytes m_prior, m_row, m_scratch, m_raw;
 };
 
 } // namespace
-
-int UsableCores()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 PngBands PngBandsFor(QSize size)
 {
@@ -340,8 +273,13 @@ QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngC
         const PngBands plan = PngBandsFor(size);
         std::uint32_t adler = 1;
         const std::uint8_t zlibHeader[2] = {0x78, 0x9C};
-        BandEncoder encoder(size, rows, plan);
-        const bool ok = encoder.Run([&](int index, Band& band) {
+        std::vector<Band> bands(static_cast<std::size_t>(plan.count));
+        const auto worker = [&]() -> OrderedJob {
+            auto encoder = std::make_shared<BandEncoder>(size, rows, plan);
+            return [encoder, &bands](int index) { return encoder->Encode(index, bands[static_cast<std::size_t>(index)]); };
+        };
+        const bool ok = RunInOrder(plan.count, worker, [&](int index) {
+            Band& band = bands[static_cast<std::size_t>(index)];
             adler = static_cast<std::uint32_t>(adler32_combine64(adler, band.adler, static_cast<z_off64_t>(band.rawLength)));
             const bool first = index == 0;
             const bool last = index + 1 == plan.count;

@@ -40,7 +40,4 @@ QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngC
 // `image` with its resolution, as Qt's writer stores it.
 QByteArray EncodePng(const QImage& image, const std::vector<PngChunk>& chunks = {});
 
-// Threads the machine lets this process run at once (the CPUs it may use), at least 1.
-int UsableCores();
-
 } // namespace cartelio

@@ -182,11 +182,38 @@ TEST_P(LosslessTurn, MovesTheSourceCoefficientsExactly)
 INSTANTIATE_TEST_SUITE_P(
     TurnsAndSources, LosslessTurn,
     testing::Combine(testing::ValuesIn(kTurns),
-                     testing::Values(SourceCase{"Chroma444", TJSAMP_444, 64, 48}, SourceCase{"Chroma420", TJSAMP_420, 80, 48},
-                                     SourceCase{"Chroma422", TJSAMP_422, 96, 40})),
+                     // Sizes over several slabs of MCU rows both ways, and one within one slab.
+                     testing::Values(SourceCase{"Chroma444", TJSAMP_444, 200, 152},
+                                     SourceCase{"Chroma420", TJSAMP_420, 208, 176},
+                                     SourceCase{"Chroma422", TJSAMP_422, 208, 136},
+                                     SourceCase{"Grey", TJSAMP_GRAY, 72, 40},
+                                     SourceCase{"OneSlab", TJSAMP_444, 64, 48})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
+
+// A mirror needs whole MCUs across only: a partial MCU row at the bottom still turns exactly
+// (through TurboJPEG's transform).
+TEST(JpegTurn, AMirrorTakesPartialRowsAtTheBottom)
+{
+    const QByteArray jpeg = MakeJpeg(64, 47, TJSAMP_444);
+    const QByteArray turned = TurnJpegLosslessly(jpeg, JpegTurn::Mirror);
+    ASSERT_FALSE(turned.isEmpty());
+    const Coefficients in = ReadCoefficients(jpeg);
+    const Coefficients out = ReadCoefficients(turned);
+    ASSERT_EQ(out.components.size(), 3u);
+    for (std::size_t c = 0; c < 3; ++c) {
+        const auto& a = in.components[c];
+        const auto& b = out.components[c];
+        ASSERT_EQ(b.blocksHigh, a.blocksHigh);
+        int wrong = 0;
+        for (int by = 0; by < b.blocksHigh; ++by)
+            for (int bx = 0; bx < b.blocksWide; ++bx)
+                for (int k = 0; k < 64; ++k)
+                    wrong += b.At(bx, by, k / 8, k % 8) != Expected(a, JpegTurn::Mirror, bx, by, k / 8, k % 8);
+        EXPECT_EQ(wrong, 0);
+    }
+}
 
 TEST(JpegTurn, SizesThatCutEdgeBlocksAreLeftToTheDecodingWay)
 {

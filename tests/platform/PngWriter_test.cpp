@@ -1,5 +1,6 @@
 #include "platform/PngWriter.h"
 
+#include "platform/OrderedWork.h"
 #include "platform/PictureCodec.h"
 
 #include <QFile>

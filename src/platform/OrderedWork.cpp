@@ -1,0 +1,84 @@
+#include "OrderedWork.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <sched.h>
+#include <thread>
+#include <vector>
+
+namespace cartelio {
+
+int UsableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool RunInOrder(int count, const std::function<OrderedJob()>& worker, const std::function<void(int index)>& take)
+{
+    if (count <= 0)
+        return true;
+    enum class State : unsigned char { Waiting, Done, Failed };
+    std::vector<State> states(static_cast<std::size_t>(count), State::Waiting);
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable ready;
+    // Every index is marked done or failed by the worker that took it, so the loop below
+    // never waits for an index nobody runs.
+    auto work = [&] {
+        OrderedJob job;
+        try {
+            job = worker();
+        } catch (...) {
+            stop = true;
+        }
+        for (int index = next++; index < count; index = next++) {
+            bool ok = job && !stop;
+            if (ok) {
+                try {
+                    ok = job(index);
+                } catch (...) {
+                    ok = false;
+                }
+            }
+            if (!ok)
+                stop = true;
+            std::lock_guard lock(mutex);
+            states[static_cast<std::size_t>(index)] = ok ? State::Done : State::Failed;
+            ready.notify_all();
+        }
+    };
+    const int workers = std::min(UsableCores(), count);
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(workers));
+    for (int i = 0; i < workers; ++i)
+        threads.emplace_back(work);
+    bool ok = true;
+    for (int index = 0; index < count; ++index) {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [&] { return states[static_cast<std::size_t>(index)] != State::Waiting; });
+        const bool failed = states[static_cast<std::size_t>(index)] == State::Failed;
+        lock.unlock();
+        if (failed || !ok) {
+            ok = false;
+            stop = true;
+            continue;
+        }
+        try {
+            take(index);
+        } catch (...) {
+            ok = false;
+            stop = true;
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return ok;
+}
+
+} // namespace cartelio

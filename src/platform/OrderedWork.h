@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+namespace cartelio {
+
+// A job for one index; false when it failed.
+using OrderedJob = std::function<bool(int index)>;
+
+// Runs the jobs 0 .. count - 1 on the cores this process may use and hands them on in order.
+// Each worker thread makes its own job from `worker` once (so that it owns its buffers) and
+// runs it for the next index nobody has taken. `take(i)` runs on the calling thread, in index
+// order, once job i is done. After a failed job (or an exception in one) no job starts and no
+// take runs any more, and false is returned.
+bool RunInOrder(int count, const std::function<OrderedJob()>& worker, const std::function<void(int index)>& take);
+
+// Threads the machine lets this process run at once (the CPUs it may use), at least 1.
+int UsableCores();
+
+} // namespace cartelio
