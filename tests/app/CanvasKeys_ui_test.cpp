@@ -5,6 +5,7 @@
 #include "support/Fakes.h"
 #include "support/TempHome.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -133,6 +134,23 @@ TEST(CanvasKeysTest, UndoAfterADragPutsTheObjectWhereTheDragBegan)
     EXPECT_EQ(f.At(2), QPoint(100, 100));
     EXPECT_EQ(f.Lefts(), (std::vector<int>{100, 200, 300}));
     EXPECT_EQ(f.Canvas().Shown().pixel(105, 105), qRgb(100, 0, 255));
+}
+
+TEST(CanvasKeysTest, WithOnlyInsertionsDeshacerTakesThemFromTheLast)
+{
+    KeysFixture f;
+    f.editor.settings.app.soundOff = 0;
+    QAction* undo = f.window.Action(CommandId::Undo);
+    for (const std::vector<int>& left : {std::vector<int>{100, 200}, {100}, {}}) {
+        undo->trigger();
+        EXPECT_EQ(f.Lefts(), left);
+    }
+    EXPECT_EQ(f.Canvas().Shown(), f.editor.page.backgroundBitmap.Image());
+    undo->trigger();   // nothing left: no sound, no change
+    f.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.fakes.sound.played, (std::vector<Sound>(3, Sound::Undo)));
+    RunCommand(f.editor, CommandId::CoverArea);
+    EXPECT_FALSE(undo->isEnabled());
 }
 
 } // namespace

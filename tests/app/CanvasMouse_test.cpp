@@ -235,6 +235,38 @@ TEST_F(CanvasMouseTest, UnderlineDrawsATwoPixelOrangeOutline)
     }
 }
 
+TEST_F(CanvasMouseTest, BandsAreUndoneAndRedoneInTurnWithTheSounds)
+{
+    editor.settings.app.soundOff = 0;
+    const QImage original = editor.page.backgroundBitmap.Image().copy();
+    // An underline at the background's corner, where its pen reaches past the raster, then a cover.
+    editor.mouseMode = MouseMode::Underline;
+    CanvasLeftPress(editor, {350, 360});
+    CanvasMouseMove(editor, {399, 399});
+    CanvasLeftRelease(editor, {399, 399});
+    const QImage underlined = editor.page.backgroundBitmap.Image().copy();
+    editor.mouseMode = MouseMode::Cover;
+    CanvasLeftPress(editor, {20, 30});
+    CanvasMouseMove(editor, {120, 90});
+    CanvasLeftRelease(editor, {120, 90});
+    const QImage covered = editor.page.backgroundBitmap.Image().copy();
+    ASSERT_NE(underlined, original);
+    ASSERT_NE(covered, underlined);
+
+    InsertionContext context = editor.Insertion();
+    UndoLastObject(context);
+    EXPECT_EQ(editor.page.backgroundBitmap.Image(), underlined);
+    UndoLastObject(context);
+    EXPECT_EQ(editor.page.backgroundBitmap.Image(), original);
+    EXPECT_EQ(view.shown, original);
+    UndoLastObject(context);   // nothing left: no sound
+    RedoNextStep(context);
+    RedoNextStep(context);
+    EXPECT_EQ(editor.page.backgroundBitmap.Image(), covered);
+    EXPECT_EQ(view.shown, covered);
+    EXPECT_EQ(fakes.sound.played, (std::vector<Sound>{Sound::Undo, Sound::Undo, Sound::Insert, Sound::Insert}));
+}
+
 TEST_F(CanvasMouseTest, UnderlineClickWithoutMovementDrawsADot)
 {
     editor.mouseMode = MouseMode::Underline;
