@@ -1,6 +1,6 @@
 #include "History.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace cartelio {
 
@@ -75,8 +75,10 @@ void History::RecordBackground(QRect area, const QImage& before)
     const QRect clipped = area & background.rect();
     if (clipped.isEmpty())
         return;
-    const QImage kept = before.copy(QRect(clipped.topLeft() - area.topLeft(), clipped.size()));
-    Push(Background{clipped.topLeft(), kept, background.copy(clipped)});
+    QImage kept = before.copy(QRect(clipped.topLeft() - area.topLeft(), clipped.size()));
+    if (kept.format() != background.format())
+        kept = kept.convertToFormat(background.format());
+    Push(Background{clipped.topLeft(), std::move(kept)});
 }
 
 bool History::Undo()
@@ -131,7 +133,7 @@ void History::Push(Step step)
     ++m_done;
 }
 
-void History::Apply(const Step& step, bool forward)
+void History::Apply(Step& step, bool forward)
 {
     if (const auto* s = std::get_if<Insertion>(&step)) {
         if (forward)
@@ -150,8 +152,8 @@ void History::Apply(const Step& step, bool forward)
         const QPoint at = forward ? s->to : s->from;
         object.x = at.x();
         object.y = at.y();
-    } else if (const auto* s = std::get_if<Background>(&step)) {
-        PaintBackground(s->at, forward ? s->after : s->before);
+    } else if (auto* s = std::get_if<Background>(&step)) {
+        SwapBackground(s->at, s->pixels);
     }
 }
 
@@ -179,14 +181,15 @@ void History::SetValues(int index, const PageObject& values)
     object.dragging = dragging;
 }
 
-void History::PaintBackground(QPoint at, const QImage& pixels)
+void History::SwapBackground(QPoint at, QImage& pixels)
 {
     QImage& background = m_background.Image();
     const QRect area = QRect(at, pixels.size()) & background.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(background.scanLine(y)) + area.left(),
-                    reinterpret_cast<const QRgb*>(pixels.constScanLine(y - at.y())) + (area.left() - at.x()),
-                    static_cast<std::size_t>(area.width()) * sizeof(QRgb));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(background.scanLine(y)) + area.left();
+        auto* kept = reinterpret_cast<QRgb*>(pixels.scanLine(y - at.y())) + (area.left() - at.x());
+        std::swap_ranges(row, row + area.width(), kept);
+    }
 }
 
 } // namespace cartelio

@@ -86,19 +86,20 @@ private:
         QPoint from;
         QPoint to;
     };
+    // The pixels of the background's area that are not there now: those from before while
+    // the step is done, those from after while it is undone. Undo and redo swap them in.
     struct Background {
         QPoint at;
-        QImage before;
-        QImage after;
+        QImage pixels;
     };
     using Step = std::variant<Insertion, Removal, Changed, Move, Background>;
 
     void Push(Step step);
-    void Apply(const Step& step, bool forward);
+    void Apply(Step& step, bool forward);
     void PutBack(int index, const PageObject& object);
     void TakeAway(int index);
     void SetValues(int index, const PageObject& values);
-    void PaintBackground(QPoint at, const QImage& pixels);
+    void SwapBackground(QPoint at, QImage& pixels);
 
     ObjectTable& m_objects;
     Surface& m_background;

@@ -215,6 +215,8 @@ TEST(History, BandPixelsComeBackExactly)
     EXPECT_EQ(background, original);
     f.Run("r");
     EXPECT_EQ(background, drawn);
+    f.Run("u");
+    EXPECT_EQ(background, original);
 }
 
 TEST(History, LayoutChangesWhenKeptIndicesMayNoLongerHold)
