@@ -173,7 +173,7 @@ void MainWindow::ApplyState(CommandId id, int state)
 
 void MainWindow::Exit()
 {
-    if (m_exiting)
+    if (m_exiting || !MayDropUnsavedWork(m_editor))
         return;
     m_exiting = true;
     close();
@@ -182,6 +182,10 @@ void MainWindow::Exit()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!m_exiting && !MayDropUnsavedWork(m_editor)) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (!m_exiting) {
         m_exiting = true;
@@ -234,7 +238,7 @@ void MainWindow::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     const QString path = DroppedFilePath(event->mimeData());
-    QMetaObject::invokeMethod(this, [this, path] { ReadPictureFrom(m_editor, path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, path] { ReadDroppedPicture(m_editor, path); }, Qt::QueuedConnection);
 }
 
 QSize MainWindow::ClientSize() const { return m_client->size(); }

@@ -33,7 +33,8 @@ class CanvasWidget;
 // widens (or heightens) by a scroll bar where the area allows, so that a canvas too
 // high but not too wide shows only the vertical bar, and the other way round. The title
 // bar carries no buttons where the window manager honours that; closing the window
-// through the window manager is "Salir".
+// through the window manager is "Salir". "Salir", Ctrl+Q, closing the window and a drop
+// first ask about unsaved objects (MayDropUnsavedWork); No leaves everything as it was.
 //
 // The view scale: at start and for a picture that fits in the available area 100 %; a
 // larger picture is shown fitted (the largest step at which all of it shows in the largest

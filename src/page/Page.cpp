@@ -52,10 +52,10 @@ void Page::ComposePage(bool screenMode)
 namespace {
 
 // The fields that decide what a record draws, apart from where: all but x, y, dragging and
-// the bitmap (compared by its cache key).
+// the bitmap (compared by its cache key) and the bitmap's source file, which draws nothing.
 bool SameDrawing(const PageObject& a, const PageObject& b)
 {
-    static_assert(sizeof(PageObject) == 248, "a new PageObject field: compare it here");
+    static_assert(sizeof(PageObject) == 272, "a new PageObject field: compare it here");
     return a.kind == b.kind && a.width == b.width && a.height == b.height && a.backColour == b.backColour &&
            a.textColour == b.textColour && a.year == b.year && a.month == b.month &&
            a.borderColour == b.borderColour && a.pointSize == b.pointSize && a.includeHolidays == b.includeHolidays &&

@@ -23,6 +23,15 @@ public:
     ObjectTable objects;
     Surface pageBitmap;          // the composed page shown on the canvas
     Surface backgroundBitmap;    // the picture read; null until one is read
+    // The file backgroundBitmap was first read from, as read (empty when it was not kept),
+    // and the background's cache key while it is still exactly that file's picture (0 once
+    // it is known to differ).
+    QByteArray backgroundSource;
+    qint64 backgroundSourceKey = 0;
+    bool BackgroundAsRead() const
+    {
+        return backgroundSourceKey != 0 && backgroundBitmap.Image().cacheKey() == backgroundSourceKey;
+    }
     KindRenderers renderers;
     History history{objects, backgroundBitmap};   // every change of the table or the background
 

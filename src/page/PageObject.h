@@ -3,6 +3,7 @@
 #include "ArrowSettings.h"
 #include "platform/Colour.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -52,6 +53,7 @@ struct PageObject {
     std::int32_t dragging = 0;
     ObjectKind kind = ObjectKind::None;
     QImage bitmap;                      // kinds 1, 8, 10, 11 (Format_RGB32)
+    QByteArray source;                  // the file bitmap is exactly the picture of, as read; or empty
     std::int32_t year = 0;
     std::int32_t month = 0;
     Colour borderColour = 0;

@@ -70,13 +70,15 @@ bool NamesPictureFile(const QString& path)
            FileExists(path);
 }
 
-QImage ReadPictureBitmap(const QString& path, bool& readError)
+QImage ReadPictureBitmap(const QString& path, bool& readError, QByteArray* source)
 {
     readError = false;
+    if (source)
+        source->clear();
     if (!NamesPictureFile(path))
         return {};
     PictureReadResult result = PictureReadResult::Ok;
-    QImage picture = ReadPictureFile(path, &result);
+    QImage picture = ReadPictureFile(path, &result, source);
     readError = picture.isNull() && result != PictureReadResult::Missing;
     return picture;
 }
@@ -88,11 +90,11 @@ void ShowReadError(const QString& path, MessagePrompt& messages)
                   QString(), MessageButtons::Ok);
 }
 
-QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages, BusyWork& busy)
+QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages, BusyWork& busy, QByteArray* source)
 {
     QImage picture;
     bool readError = false;
-    busy.Run([&] { picture = ReadPictureBitmap(path, readError); });
+    busy.Run([&] { picture = ReadPictureBitmap(path, readError, source); });
     if (readError)
         ShowReadError(path, messages);
     return picture;
@@ -132,10 +134,10 @@ std::optional<PictureFormat> FormatOfName(const QString& path)
     return FindEncoderClsid(MimeTypeOfExtension(extension));
 }
 
-bool WriteBitmapToFile(const QImage& bitmap, const QString& path)
+bool WriteBitmapToFile(const QImage& bitmap, const QString& path, const QByteArray& payload)
 {
     const std::optional<PictureFormat> format = FormatOfName(path);
-    return format && WritePictureFile(bitmap, path, *format);
+    return format && WritePictureFile(bitmap, path, *format, payload);
 }
 
 void ShowSaved(MessagePrompt& messages)
@@ -143,10 +145,11 @@ void ShowSaved(MessagePrompt& messages)
     messages.Show(QStringLiteral("Grabado con exito ..."), kProgramTitle, MessageButtons::Ok);
 }
 
-bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& messages, BusyWork& busy)
+bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& messages, BusyWork& busy,
+                      const std::function<QByteArray()>& payload)
 {
     bool written = false;
-    busy.Run([&] { written = WriteBitmapToFile(bitmap, path); });
+    busy.Run([&] { written = WriteBitmapToFile(bitmap, path, payload ? payload() : QByteArray()); });
     if (written)
         ShowSaved(messages);
     return written;
@@ -157,14 +160,15 @@ QString SavedPictureName(const QString& fileName, int saveFormat)
     return StripExtension(fileName) + SaveFormatExtension(saveFormat);
 }
 
-bool SavePage(const QImage& page, const QString& fileName, int saveFormat, MessagePrompt& messages, BusyWork& busy)
+bool SavePage(const QImage& page, const QString& fileName, int saveFormat, MessagePrompt& messages, BusyWork& busy,
+              const std::function<QByteArray()>& payload)
 {
     const QString name = SavedPictureName(fileName, saveFormat);
     if (FileExists(name) &&
         messages.Show(QStringLiteral("El fichero existe ...\r\nSobreescribir?"), kProgramTitle,
                       MessageButtons::YesNo) != MessageAnswer::Yes)
         return false;
-    return SaveBitmapToFile(page, name, messages, busy);
+    return SaveBitmapToFile(page, name, messages, busy, payload);
 }
 
 bool SaveRotatedPicture(const QImage& picture, int saveFormat, MessagePrompt& messages)

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace cartelio {
@@ -26,11 +27,14 @@ bool NamesPictureFile(const QString& path);
 // ends with ":", or names nothing (all without a message), or when the file cannot be
 // decoded or is larger than kMaxPicturePixels: then the read-error message
 // "[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <path>" is shown
-// with an empty title. The reading runs as `busy` work, the message after it.
-QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages, BusyWork& busy = WorkHere());
+// with an empty title. The reading runs as `busy` work, the message after it. With `source`,
+// the file's bytes as read are left there when they gave the picture (ReadPictureFile);
+// otherwise it is empty.
+QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages, BusyWork& busy = WorkHere(),
+                         QByteArray* source = nullptr);
 // LoadPictureBitmap without its message, for busy work: `readError` tells whether the
 // read-error message is due (ShowReadError).
-QImage ReadPictureBitmap(const QString& path, bool& readError);
+QImage ReadPictureBitmap(const QString& path, bool& readError, QByteArray* source = nullptr);
 void ShowReadError(const QString& path, MessagePrompt& messages);
 
 // The encoder for a MIME type: the first of BMP, JPEG, GIF, TIFF, PNG whose type contains
@@ -47,13 +51,15 @@ QString MimeTypeOfExtension(const QString& extension);
 std::optional<PictureFormat> FormatOfName(const QString& path);
 
 // Writes `bitmap` in the format of the path's extension (from the last dot of the file name,
-// lower-cased; only the five extensions above are recognised), atomically. When the file is
-// in place, says "Grabado con exito ..." (title "Programador"); a failure says nothing. The
-// writing runs as `busy` work, the message after it.
+// lower-cased; only the five extensions above are recognised), atomically, carrying
+// `payload` where the format can (WritePictureFile). When the file is in place, says
+// "Grabado con exito ..." (title "Programador"); a failure says nothing. The writing runs
+// as `busy` work, the message after it.
+// `payload`, when given, is called within the busy work for the bytes to carry.
 bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& messages,
-                      BusyWork& busy = WorkHere());
+                      BusyWork& busy = WorkHere(), const std::function<QByteArray()>& payload = {});
 // SaveBitmapToFile without its message, for busy work; ShowSaved says it.
-bool WriteBitmapToFile(const QImage& bitmap, const QString& path);
+bool WriteBitmapToFile(const QImage& bitmap, const QString& path, const QByteArray& payload = {});
 void ShowSaved(MessagePrompt& messages);
 
 // The file a page saved under `fileName` is written to: StripExtension(fileName) + the
@@ -63,8 +69,9 @@ QString SavedPictureName(const QString& fileName, int saveFormat);
 // Writes `page` as SavedPictureName(fileName, saveFormat). When that file
 // exists, asks "El fichero existe ...\r\nSobreescribir?" (Yes/No) and writes only on Yes.
 // Returns true when the file was written. The question comes before the `busy` work.
+// `payload` as for SaveBitmapToFile.
 bool SavePage(const QImage& page, const QString& fileName, int saveFormat, MessagePrompt& messages,
-              BusyWork& busy = WorkHere());
+              BusyWork& busy = WorkHere(), const std::function<QByteArray()>& payload = {});
 
 // Writes `picture` as "Migrado" + the extension of `saveFormat` into the process's current
 // folder, overwriting without asking.

@@ -1,6 +1,7 @@
 #include "PictureCodec.h"
 
 #include "LargeRaster.h"
+#include "PayloadCarriage.h"
 #include "PngReader.h"
 #include "ReadableFormat.h"
 
@@ -287,7 +288,21 @@ int WriteToDevice(GifFileType* gif, const GifByteType* data, int length)
     return static_cast<int>(file->write(reinterpret_cast<const char*>(data), length));
 }
 
-bool WriteGif(const QImage& image, QIODevice& file)
+// The payload as an application extension, in sub-blocks of at most 255 bytes.
+bool PutGifPayload(GifFileType* gif, const QByteArray& payload)
+{
+    if (payload.size() > kMaxCarriedPayload || EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+        EGifPutExtensionBlock(gif, 11, "CARTELIO1.0") != GIF_OK)
+        return false;
+    for (qsizetype at = 0; at < payload.size(); at += 255) {
+        const int length = static_cast<int>(std::min<qsizetype>(255, payload.size() - at));
+        if (EGifPutExtensionBlock(gif, length, payload.constData() + at) != GIF_OK)
+            return false;
+    }
+    return EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
+bool WriteGif(const QImage& image, QIODevice& file, const QByteArray& payload)
 {
     if (image.width() > 0xFFFF || image.height() > 0xFFFF)
         return false;
@@ -315,7 +330,10 @@ bool WriteGif(const QImage& image, QIODevice& file)
         GifFreeMapObject(map);
         return false;
     }
+    if (!payload.isEmpty())
+        EGifSetGifVersion(gif, true);   // application extensions are GIF89a
     bool ok = EGifPutScreenDesc(gif, image.width(), image.height(), 8, 0, map) == GIF_OK &&
+              (payload.isEmpty() || PutGifPayload(gif, payload)) &&
               EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
     for (int y = 0; ok && y < image.height(); ++y)
         ok = EGifPutLine(gif, indexed.indices.data() + static_cast<size_t>(y) * image.width(), image.width()) ==
@@ -370,9 +388,10 @@ private:
     int m_top = -kStrip;
 };
 
-// Encodes the rows into `buffer` (malloc'ed, `size` bytes; the caller frees it). No C++
-// object is created between setjmp and the calls that may jump back to it.
-bool EncodeJpeg(JpegRows& rows, unsigned char*& buffer, unsigned long& size)
+// Encodes the rows into `buffer` (malloc'ed, `size` bytes; the caller frees it), with
+// `segments` as payload segments after JFIF. No C++ object is created between setjmp and
+// the calls that may jump back to it.
+bool EncodeJpeg(JpegRows& rows, const std::vector<QByteArray>& segments, unsigned char*& buffer, unsigned long& size)
 {
     const QSize pictureSize = rows.Size();
     // Room for a photo at quality 100 from the start, so that the buffer seldom grows.
@@ -411,6 +430,9 @@ bool EncodeJpeg(JpegRows& rows, unsigned char*& buffer, unsigned long& size)
     // pass over the whole picture's coefficients (time and memory of a large photo).
     info.optimize_coding = FALSE;
     jpeg_start_compress(&info, TRUE);
+    for (const QByteArray& segment : segments)
+        jpeg_write_marker(&info, kJpegPayloadMarker, reinterpret_cast<const JOCTET*>(segment.constData()),
+                          static_cast<unsigned>(segment.size()));
     while (info.next_scanline < info.image_height) {
         JSAMPROW row[1] = {reinterpret_cast<JSAMPROW>(const_cast<QRgb*>(rows.Row(static_cast<int>(info.next_scanline))))};
         jpeg_write_scanlines(&info, row, 1);
@@ -422,11 +444,14 @@ bool EncodeJpeg(JpegRows& rows, unsigned char*& buffer, unsigned long& size)
     return true;
 }
 
-bool WriteJpeg(JpegRows& rows, QIODevice& file)
+bool WriteJpeg(JpegRows& rows, QIODevice& file, const QByteArray& payload)
 {
+    const std::vector<QByteArray> segments = JpegPayloadSegments(payload);
+    if (!payload.isEmpty() && segments.empty())
+        return false;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    if (!EncodeJpeg(rows, buffer, size))
+    if (!EncodeJpeg(rows, segments, buffer, size))
         return false;
     const bool written =
         file.write(reinterpret_cast<const char*>(buffer), static_cast<qint64>(size)) == static_cast<qint64>(size);
@@ -479,10 +504,24 @@ QImage ReadWithQt(QIODevice& file, ReadableFormat format)
     return picture;
 }
 
+QImage ReadFrom(QIODevice& file, PictureReadResult* result)
+{
+    SetResult(result, PictureReadResult::Undecodable);
+    const std::optional<ReadableFormat> format = ReadableFormatOf(file.peek(kFormatSignatureBytes));
+    if (!format)
+        return {};
+    QImage picture = *format == ReadableFormat::Png ? ReadPng(file, kMaxPicturePixels) : ReadWithQt(file, *format);
+    if (!picture.isNull())
+        SetResult(result, PictureReadResult::Ok);
+    return picture;
+}
+
 } // namespace
 
-QImage ReadPictureFile(const QString& path, PictureReadResult* result)
+QImage ReadPictureFile(const QString& path, PictureReadResult* result, QByteArray* bytes)
 {
+    if (bytes)
+        bytes->clear();
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         SetResult(result, PictureReadResult::Missing);
         return {};
@@ -491,13 +530,25 @@ QImage ReadPictureFile(const QString& path, PictureReadResult* result)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const std::optional<ReadableFormat> format = ReadableFormatOf(file.peek(kFormatSignatureBytes));
-    if (!format)
-        return {};
-    QImage picture = *format == ReadableFormat::Png ? ReadPng(file, kMaxPicturePixels) : ReadWithQt(file, *format);
-    if (!picture.isNull())
-        SetResult(result, PictureReadResult::Ok);
-    return picture;
+    if (bytes && file.size() <= kMaxKeptPictureBytes) {
+        QByteArray read = file.read(kMaxKeptPictureBytes + 1);
+        if (read.size() <= kMaxKeptPictureBytes) {
+            QImage picture = ReadPictureData(read, result);
+            if (!picture.isNull())
+                *bytes = std::move(read);
+            return picture;
+        }
+        file.seek(0);
+    }
+    return ReadFrom(file, result);
+}
+
+QImage ReadPictureData(const QByteArray& bytes, PictureReadResult* result)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadFrom(buffer, result);
 }
 
 bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format, const QByteArray& payload)
@@ -521,10 +572,10 @@ bool WritePictureFile(const QImage& image, const QString& path, PictureFormat fo
     file.open(QIODevice::WriteOnly);
     bool ok = false;
     if (format == PictureFormat::Gif) {
-        ok = WriteGif(pixels, file);
+        ok = WriteGif(pixels, file, payload);
     } else if (format == PictureFormat::Jpeg) {
         JpegRows rows(pixels);
-        ok = WriteJpeg(rows, file);
+        ok = WriteJpeg(rows, file, payload);
     } else {
         QImageWriter writer(&file, QtFormatName(format));
         if (format == PictureFormat::Tiff)
@@ -551,7 +602,7 @@ bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, 
         QBuffer file(&bytes);
         file.open(QIODevice::WriteOnly);
         JpegRows source(size, rows);
-        return WriteJpeg(source, file) && WriteFileAtomically(path, bytes);
+        return WriteJpeg(source, file, {}) && WriteFileAtomically(path, bytes);
     }
     QImage picture = NewLargeRaster(size);
     if (picture.isNull())

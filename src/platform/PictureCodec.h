@@ -2,6 +2,7 @@
 
 #include "PngWriter.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -23,15 +24,23 @@ enum class PictureReadResult {
 // format is found from the content, not the name, among PNG (decoded by libpng), JPEG, GIF,
 // BMP, TIFF, ICO and WebP (ReadableFormat.h); any other content is undecodable. A declared
 // size over kMaxPicturePixels is refused before anything is decoded. A null image with
-// `result` set on failure.
-QImage ReadPictureFile(const QString& path, PictureReadResult* result = nullptr);
+// `result` set on failure. With `bytes`, a file of at most kMaxKeptPictureBytes is read
+// whole and decoded from memory, and its bytes are left there when they gave the picture;
+// otherwise `bytes` is empty.
+QImage ReadPictureFile(const QString& path, PictureReadResult* result = nullptr, QByteArray* bytes = nullptr);
+// The same for the bytes of a picture file held in memory.
+QImage ReadPictureData(const QByteArray& bytes, PictureReadResult* result = nullptr);
+
+// Files up to this size can be kept in memory as read, beside their picture.
+inline constexpr qsizetype kMaxKeptPictureBytes = 512 * 1024 * 1024;
 
 // Writes `image` in `format` to a temporary file in the same folder and renames it over
 // `path`; on failure `path` is untouched. JPEG at quality 100 without chroma subsampling;
 // GIF with a median-cut palette and Floyd-Steinberg dithering, exact for images of at most
 // 256 colours; TIFF with LZW; PNG as 8-bit RGB by the parallel writer (PngWriter.h). A
-// non-empty `payload` travels in the PNG's private chunk kPayloadChunk after the image data;
-// an empty one leaves the file as it is without.
+// non-empty `payload` travels inside a PNG, JPEG or GIF file as PayloadCarriage.h says
+// (for PNG the private chunk kPayloadChunk after the image data); TIFF and BMP are written
+// without it, and an empty one leaves every file as it is without.
 bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format,
                       const QByteArray& payload = {});
 

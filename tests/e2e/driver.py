@@ -285,9 +285,20 @@ class Session:
         self.program = None
         return code
 
+    UNSAVED = "Hay objetos sin grabar ...\nSeguir sin grabarlos?"
+
     def quit(self):
-        """Leaves through "Salir" and checks that the program ends cleanly."""
+        """Leaves through "Salir" and checks that the program ends cleanly; the question
+        about unsaved objects, when the page has them, is answered Yes."""
         self.app.menu_item("Archivos", "Salir").press()
+        from accessibility import ALERT
+        asked = wait_for("the program to end or ask", lambda: "ended" if self.program.poll() is not None else
+                         "asked" if any(w.role == ALERT for w in self.app.windows()) else None)
+        if asked == "asked":
+            # The program ends on the answer: its windows are not looked at afterwards.
+            box, text = self.app.alert()
+            check(box.name == "Programador" and text == self.UNSAVED, "asked %r (%r)" % (text, box.name))
+            box.button("Yes").press()
         code = self.wait_exit()
         check(code == 0, "the program ended with code %s" % code)
 

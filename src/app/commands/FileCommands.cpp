@@ -3,6 +3,9 @@
 #include "app/Editor.h"
 #include "page/FileRotation.h"
 #include "page/PictureFiles.h"
+#include "page/WorkPayload.h"
+#include "settings/AppSettings.h"
+#include "platform/PayloadCarriage.h"
 
 namespace cartelio {
 namespace {
@@ -20,13 +23,42 @@ constexpr CommandId kPictureItems[] = {
 // The left-button mode items by MouseMode (1 to 3): the active one is ticked while enabled.
 constexpr CommandId kModeItems[] = {C::MoveObjects, C::CoverArea, C::UnderlineArea};
 
+const QString kUnsavedObjects = QStringLiteral("Hay objetos sin grabar ...\r\nSeguir sin grabarlos?");
+const QString kKeepsObjects = QStringLiteral("Esta imagen guarda sus objetos ...\r\nSeguir editandolos?");
+
+// The work in a picture file's bytes, when it is whole and valid; for busy work.
+std::optional<RebuiltWork> WorkIn(const QByteArray& file)
+{
+    const QByteArray payload = FindPicturePayload(file);
+    return payload.isEmpty() ? std::nullopt : ReadWorkPayload(payload);
+}
+
+bool CarriesWork(int saveFormat)
+{
+    return saveFormat == kFormatPng || saveFormat == kFormatJpeg || saveFormat == kFormatGif;
+}
+
 } // namespace
+
+bool MayDropUnsavedWork(Editor& editor)
+{
+    return !editor.page.history.HasUnsavedChanges() ||
+           editor.Messages().Show(kUnsavedObjects, kProgramTitle, MessageButtons::YesNo) == MessageAnswer::Yes;
+}
 
 // A new page starts only once a picture has been read: a cancelled chooser, a missing
 // file or a picture that cannot be decoded leave the page, its objects and the window.
 void ReadPicture(Editor& editor)
 {
+    if (!MayDropUnsavedWork(editor))
+        return;
     ReadPictureFrom(editor, editor.Files().ChooseOpen(OpenPictureRequest(editor.currentFileName)));
+}
+
+void ReadDroppedPicture(Editor& editor, const QString& path)
+{
+    if (MayDropUnsavedWork(editor))
+        ReadPictureFrom(editor, path);
 }
 
 void ReadPictureFrom(Editor& editor, const QString& path)
@@ -34,10 +66,21 @@ void ReadPictureFrom(Editor& editor, const QString& path)
     editor.currentFileName = path;
     if (!FileExists(editor.currentFileName))
         return;
-    QImage picture = LoadPictureBitmap(editor.currentFileName, editor.Messages(), editor.Busy());
+    QImage picture;
+    QByteArray source;
+    bool readError = false;
+    std::optional<RebuiltWork> work;
+    editor.Busy().Run([&] {
+        picture = ReadPictureBitmap(editor.currentFileName, readError, &source);
+        if (!picture.isNull())
+            work = WorkIn(source);
+    });
+    if (readError)
+        ShowReadError(editor.currentFileName, editor.Messages());
     if (picture.isNull())
         return;
-    const QSize size = picture.size();
+    if (work && editor.Messages().Show(kKeepsObjects, kProgramTitle, MessageButtons::YesNo) != MessageAnswer::Yes)
+        work.reset();
 
     Page& page = editor.page;
     page.objects.Reset();
@@ -50,10 +93,17 @@ void ReadPictureFrom(Editor& editor, const QString& path)
     // the picture read is not kept beside them.
     page.pageBitmap = Surface();
     page.backgroundBitmap = Surface();
-    page.backgroundBitmap = Surface(picture);
-    picture = QImage();
-    page.pageBitmap = page.backgroundBitmap;
-    page.View().FitToPicture(size.width(), size.height());
+    if (work) {
+        picture = QImage();
+        RebuildPage(page, std::move(*work));
+    } else {
+        page.backgroundBitmap = Surface(picture);
+        picture = QImage();
+        page.pageBitmap = page.backgroundBitmap;
+        page.backgroundSource = WithoutPicturePayload(source);
+        page.backgroundSourceKey = source.isEmpty() ? 0 : page.backgroundBitmap.Image().cacheKey();
+    }
+    page.View().FitToPicture(page.backgroundBitmap.Width(), page.backgroundBitmap.Height());
     page.View().SetCaption(FileNamePart(editor.currentFileName));
     page.ShowPage();
 }
@@ -73,8 +123,10 @@ void SavePicture(Editor& editor)
     if (!page.backgroundBitmap.IsNull())
         page.pageBitmap.CopyBitmap(page.backgroundBitmap);
     page.ComposePage(false);
-    SavePage(page.pageBitmap.Image(), editor.currentFileName, editor.settings.app.saveFormat, editor.Messages(),
-             editor.Busy());
+    const int format = editor.settings.app.saveFormat;
+    const auto work = [&page, format] { return CarriesWork(format) ? MakeWorkPayload(page) : QByteArray(); };
+    if (SavePage(page.pageBitmap.Image(), editor.currentFileName, format, editor.Messages(), editor.Busy(), work))
+        page.history.MarkSaved();
     page.View().SetCaption(FileNamePart(editor.currentFileName));
     page.RefreshPage();
 }

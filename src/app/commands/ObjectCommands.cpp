@@ -7,6 +7,7 @@
 #include "dialogs/ui/ShapesDialog.h"
 #include "page/DrawShape.h"
 #include "page/PictureFiles.h"
+#include "platform/PayloadCarriage.h"
 
 namespace cartelio {
 
@@ -74,11 +75,15 @@ bool ChoosePicture(Editor& editor, ObjectKind kind)
 std::optional<PageObject> ChosenPictureObject(Editor& editor, ObjectKind kind, int rotation)
 {
     QImage picture;
+    QByteArray source;
     bool readError = false;
     editor.Busy().Run([&] {
-        picture = ReadPictureBitmap(editor.insertPictureName, readError);
+        picture = ReadPictureBitmap(editor.insertPictureName, readError, &source);
+        const QSize natural = picture.size();
         if (!picture.isNull())
             picture = SizedPicture(std::move(picture), editor.settings.imageSize, kind);
+        if (picture.size() != natural)
+            source.clear();   // a scaled picture is kept as its pixels
     });
     if (readError)
         ShowReadError(editor.insertPictureName, editor.Messages());
@@ -94,6 +99,7 @@ std::optional<PageObject> ChosenPictureObject(Editor& editor, ObjectKind kind, i
     object.width = picture.width();
     object.height = picture.height();
     object.bitmap = std::move(picture);
+    object.source = WithoutPicturePayload(source);
     if (IsTurnedKind(kind))
         object.rotation = rotation;
     if (kind == ObjectKind::Image)

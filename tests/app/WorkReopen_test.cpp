@@ -1,0 +1,593 @@
+// Saving a page and reading the saved picture back: the work it carries rebuilds the page.
+#include "app/Dispatcher.h"
+#include "app/Editor.h"
+#include "app/commands/FileCommands.h"
+#include "app/commands/ObjectCommands.h"
+#include "page/ShapeSettings.h"
+#include "page/WorkPayload.h"
+#include "platform/PayloadCarriage.h"
+#include "platform/PictureCodec.h"
+#include "support/EditorTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace cartelio {
+namespace {
+
+const QString kKeepsObjects = QStringLiteral("Esta imagen guarda sus objetos ...\r\nSeguir editandolos?");
+
+QImage Numbered(int w, int h, int seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((5 * x + seed) & 255, (7 * y + 3 * seed) & 255, (x * y + seed) & 255));
+    return image;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QImage Decoded(const QString& path)
+{
+    return QImageReader(path).read().convertToFormat(QImage::Format_RGB32);
+}
+
+// Every field of two records, the bitmap by its pixels.
+void ExpectSameRecord(const PageObject& a, const PageObject& b)
+{
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(std::tie(a.x, a.y, a.width, a.height, a.backColour, a.textColour, a.year, a.month, a.borderColour,
+                       a.pointSize, a.includeHolidays, a.transparentFill, a.framed, a.alignment, a.styleBits),
+              std::tie(b.x, b.y, b.width, b.height, b.backColour, b.textColour, b.year, b.month, b.borderColour,
+                       b.pointSize, b.includeHolidays, b.transparentFill, b.framed, b.alignment, b.styleBits));
+    EXPECT_EQ(a.faceName, b.faceName);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(std::tie(a.rotation, a.rounded, a.shapeType, a.fillStyle, a.penStyle, a.penWidth, a.cornerRounding,
+                       a.bubbleColour, a.glyph, a.glyphSize, a.frameFill, a.frameColour, a.frameOn),
+              std::tie(b.rotation, b.rounded, b.shapeType, b.fillStyle, b.penStyle, b.penWidth, b.cornerRounding,
+                       b.bubbleColour, b.glyph, b.glyphSize, b.frameFill, b.frameColour, b.frameOn));
+    EXPECT_TRUE(a.arrow == b.arrow);
+    EXPECT_EQ(a.bitmap.isNull(), b.bitmap.isNull());
+    if (!a.bitmap.isNull()) {
+        EXPECT_TRUE(a.bitmap.convertToFormat(QImage::Format_RGB32) == b.bitmap.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+PageObject TextObject(ObjectKind kind, const QString& text)
+{
+    PageObject o;
+    o.kind = kind;
+    o.SetText(text);
+    o.SetFaceName(QStringLiteral("DejaVu Serif"));
+    o.pointSize = 18;
+    o.styleBits = 1;
+    o.textColour = RgbColour(200, 20, 20);
+    o.backColour = kind == ObjectKind::AlignedText ? RgbColour(230, 230, 120) : -2;
+    o.width = 24;
+    o.height = 28;
+    return o;
+}
+
+// One record of each kind that is not a picture, as their insertions leave them.
+struct Kind {
+    const char* name;
+    std::function<PageObject()> make;
+};
+
+const std::vector<Kind>& DrawnKinds()
+{
+    static const std::vector<Kind> kinds = {
+        {"AngledText",
+         [] {
+             PageObject o = TextObject(ObjectKind::AngledText, QStringLiteral("Oferta \u00f1and\u00fa"));
+             o.rotation = 300;
+             return o;
+         }},
+        {"LinedText",
+         [] {
+             PageObject o = TextObject(ObjectKind::LinedText, QStringLiteral("uno\r\ndos\r\ntres\r\n"));
+             o.alignment = kAlignRight;
+             return o;
+         }},
+        {"AlignedText",
+         [] {
+             PageObject o = TextObject(ObjectKind::AlignedText, QStringLiteral("Un parrafo que se reparte en el area."));
+             o.alignment = kAlignJustified;
+             o.width = 160;
+             o.height = 90;
+             o.frameOn = 1;
+             o.frameFill = RgbColour(10, 200, 240);
+             o.frameColour = RgbColour(0, 0, 120);
+             return o;
+         }},
+        {"Shape",
+         [] {
+             ShapeSettings shape;
+             shape.rounded = 1;
+             shape.fillStyle = 5;
+             shape.penStyle = 0;
+             shape.penWidth = 3;
+             shape.borderColour = RgbColour(0, 120, 0);
+             shape.fillColour = RgbColour(250, 0, 100);
+             shape.cornerRounding = 30;
+             shape.shapeWidth = 120;
+             shape.shapeHeight = 70;
+             return ShapeObject(shape);
+         }},
+        {"Arrow",
+         [] {
+             PageObject o;
+             o.kind = ObjectKind::Arrow;
+             o.width = o.height = 10;
+             o.arrow.length = 80;
+             o.arrow.colour = RgbColour(0, 0, 255);
+             o.arrow.heads = 2;
+             o.arrow.penWidth = 4;
+             o.arrow.direction = 3;
+             o.arrow.closedHead = 1;
+             o.arrow.headSize = 14;
+             return o;
+         }},
+        {"Bubble",
+         [] {
+             PageObject o;
+             o.kind = ObjectKind::Bubble;
+             o.width = o.height = 50;
+             o.bubbleColour = RgbColour(255, 200, 0);
+             o.SetGlyph("a");
+             o.glyphSize = 60;
+             return o;
+         }},
+        {"Month",
+         [] {
+             PageObject o;
+             o.kind = ObjectKind::Month;
+             o.year = 2026;
+             o.month = 2;
+             o.borderColour = RgbColour(90, 0, 0);
+             o.backColour = RgbColour(255, 250, 200);
+             o.pointSize = 9;
+             o.framed = 1;
+             o.includeHolidays = 1;
+             o.alignment = 2;
+             o.width = 150;
+             o.height = 120;
+             return o;
+         }},
+    };
+    return kinds;
+}
+
+// The picture insertions, each with the file it inserts.
+struct PictureKind {
+    const char* name;
+    void (*insert)(Editor&);
+    const char* file;
+};
+
+const std::vector<PictureKind> kPictureKinds = {
+    {"Image", InsertPicture, "logo.png"},
+    {"TransparentImage", InsertTransparentPicture, "sello.bmp"},
+    {"RotatedImage", InsertTurnedPicture, "flecha.jpg"},
+    {"RotatedTransparentImage", InsertTurnedTransparentPicture, "marca.bmp"},
+};
+
+// A second program run: its own folder and prompts, as after a restart.
+struct Restarted {
+    testing::TempHome home;
+    testing::FakePrompts fakes;
+    Editor editor{fakes.Get(), home.Folder()};
+    testing::RecordingPageView view;
+    Restarted()
+    {
+        RunStartup(editor);
+        editor.page.SetView(&view);
+    }
+    ~Restarted() { ui::DiscardProgramDialogs(); }
+    void Read(const QString& path, MessageAnswer answer = MessageAnswer::Yes)
+    {
+        fakes.messages.answers.push_back(answer);
+        fakes.files.paths.push_back(path);
+        ReadPicture(editor);
+    }
+    bool Asked() const
+    {
+        for (const auto& shown : fakes.messages.shown)
+            if (shown.text == kKeepsObjects && shown.title == kProgramTitle && shown.buttons == MessageButtons::YesNo)
+                return true;
+        return false;
+    }
+    // The page as "Grabar Imagen" composes it for a file.
+    QImage FileComposition()
+    {
+        Page& page = editor.page;
+        page.pageBitmap.ClearTarget(kWhite);
+        page.pageBitmap.CopyBitmap(page.backgroundBitmap);
+        page.ComposePage(false);
+        QImage composed = page.pageBitmap.Image().copy();
+        page.RefreshPage();
+        return composed;
+    }
+};
+
+struct WorkReopenTest : testing::EditorTest {
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        QDir().mkpath(home.File(QStringLiteral("trabajo")));
+        WriteSources();
+        fakes.files.paths.push_back(home.File(QStringLiteral("foto.jpg")));
+        ReadPicture(editor);
+        ASSERT_FALSE(editor.page.backgroundBitmap.IsNull());
+    }
+
+    void WriteSources()
+    {
+        ASSERT_TRUE(WritePictureFile(Numbered(300, 240, 1), home.File(QStringLiteral("foto.jpg")), PictureFormat::Jpeg));
+        ASSERT_TRUE(WritePictureFile(Numbered(30, 20, 2), home.File(QStringLiteral("logo.png")), PictureFormat::Png));
+        QImage stamp = Numbered(24, 16, 3);
+        for (int x = 0; x < 12; ++x)
+            stamp.setPixel(x, 5, 0xFFFF00FFu);
+        ASSERT_TRUE(WritePictureFile(stamp, home.File(QStringLiteral("sello.bmp")), PictureFormat::Bmp));
+        ASSERT_TRUE(WritePictureFile(Numbered(21, 13, 4), home.File(QStringLiteral("flecha.jpg")), PictureFormat::Jpeg));
+        ASSERT_TRUE(WritePictureFile(stamp.mirrored(), home.File(QStringLiteral("marca.bmp")), PictureFormat::Bmp));
+    }
+
+    void AddDrawn(const Kind& kind, QPoint at)
+    {
+        PageObject object = kind.make();
+        object.x = at.x();
+        object.y = at.y();
+        editor.page.objects[editor.page.objects.Append()] = object;
+    }
+
+    void AddPicture(const PictureKind& kind, QPoint at, int turn = 90)
+    {
+        editor.fileRotation = turn;
+        fakes.files.paths.push_back(home.File(QLatin1String(kind.file)));
+        kind.insert(editor);
+        PageObject& last = editor.page.objects[editor.page.objects.Count()];
+        last.x = at.x();
+        last.y = at.y();
+    }
+
+    // Saves the page in `format` as trabajo/cartel + its extension; the file's path.
+    QString Save(int format)
+    {
+        editor.settings.app.saveFormat = format;
+        editor.page.RefreshPage();
+        fakes.files.paths.push_back(home.File(QStringLiteral("trabajo/cartel.jpg")));
+        SavePicture(editor);
+        const QString ext = format == kFormatPng ? QStringLiteral(".png") : format == kFormatGif ? QStringLiteral(".gif")
+                                                                                                  : QStringLiteral(".jpg");
+        return home.File(QStringLiteral("trabajo/cartel") + ext);
+    }
+
+    // The file moved to another folder than the one it was saved in and its sources deleted.
+    QString Moved(const QString& saved)
+    {
+        const QString elsewhere = home.File(QStringLiteral("otra"));
+        QDir().mkpath(elsewhere);
+        const QString moved = elsewhere + QStringLiteral("/") + QFileInfo(saved).fileName();
+        QFile::remove(moved);
+        EXPECT_TRUE(QFile::rename(saved, moved));
+        for (const char* name : {"foto.jpg", "logo.png", "sello.bmp", "flecha.jpg", "marca.bmp"})
+            QFile::remove(home.File(QLatin1String(name)));
+        return moved;
+    }
+
+    QImage FileComposition()
+    {
+        Page& page = editor.page;
+        page.pageBitmap.ClearTarget(kWhite);
+        page.pageBitmap.CopyBitmap(page.backgroundBitmap);
+        page.ComposePage(false);
+        QImage composed = page.pageBitmap.Image().copy();
+        page.RefreshPage();
+        return composed;
+    }
+
+    void ExpectRebuilt(Restarted& run)
+    {
+        EXPECT_TRUE(run.Asked());
+        const Page& before = editor.page;
+        const Page& after = run.editor.page;
+        ASSERT_EQ(after.objects.Count(), before.objects.Count());
+        for (int i = 2; i <= before.objects.Count(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectSameRecord(after.objects[i], before.objects[i]);
+        }
+        EXPECT_TRUE(after.backgroundBitmap.Image() == before.backgroundBitmap.Image());
+        EXPECT_EQ(run.editor.menu.State(CommandId::SavePicture), kMenuEnabled);
+    }
+};
+
+TEST_F(WorkReopenTest, EachKindAloneComesBackInPngAndJpeg)
+{
+    for (int format : {kFormatPng, kFormatJpeg}) {
+        for (const Kind& kind : DrawnKinds()) {
+            SCOPED_TRACE(std::string(kind.name) + (format == kFormatPng ? " png" : " jpeg"));
+            editor.page.objects.Reset();
+            AddDrawn(kind, {40, 50});
+            const QImage page = FileComposition();
+            Restarted run;
+            run.Read(Moved(Save(format)));
+            WriteSources();
+            ExpectRebuilt(run);
+            EXPECT_TRUE(run.FileComposition() == page);
+        }
+        for (const PictureKind& kind : kPictureKinds) {
+            SCOPED_TRACE(std::string(kind.name) + (format == kFormatPng ? " png" : " jpeg"));
+            editor.page.objects.Reset();
+            AddPicture(kind, {60, 30});
+            const QImage page = FileComposition();
+            Restarted run;
+            run.Read(Moved(Save(format)));
+            WriteSources();
+            ExpectRebuilt(run);
+            EXPECT_TRUE(run.FileComposition() == page);
+        }
+    }
+}
+
+TEST_F(WorkReopenTest, APngRebuildsTheSavedPicturePixelForPixel)
+{
+    int step = 0;
+    for (const Kind& kind : DrawnKinds()) {
+        ++step;
+        AddDrawn(kind, {10 + 30 * step, 15 + 25 * step});
+    }
+    for (const PictureKind& kind : kPictureKinds) {
+        ++step;
+        AddPicture(kind, {200 - 20 * step, 10 + 20 * step}, step % 2 ? 270 : -4);
+    }
+    const QString saved = Save(kFormatPng);
+    const QImage written = Decoded(saved);
+
+    Restarted run;
+    run.Read(Moved(saved));
+    ExpectRebuilt(run);
+    EXPECT_TRUE(run.FileComposition() == written);
+}
+
+TEST_F(WorkReopenTest, JpegAndGifRebuildThePageAsItWasBeforeCompression)
+{
+    for (int format : {kFormatJpeg, kFormatGif}) {
+        SCOPED_TRACE(format);
+        editor.page.objects.Reset();
+        int step = 0;
+        for (const Kind& kind : DrawnKinds()) {
+            ++step;
+            AddDrawn(kind, {12 + 25 * step, 20 + 20 * step});
+        }
+        for (const PictureKind& kind : kPictureKinds) {
+            ++step;
+            AddPicture(kind, {150, 10 + 25 * step});
+        }
+        const QImage page = FileComposition();
+        Restarted run;
+        run.Read(Moved(Save(format)));
+        WriteSources();
+        ExpectRebuilt(run);
+        EXPECT_TRUE(run.FileComposition() == page);
+    }
+}
+
+TEST_F(WorkReopenTest, ACoveredAndUnderlinedBackgroundComesBackAsItWas)
+{
+    AddDrawn(DrawnKinds()[0], {30, 30});
+    // What a cover and an underline leave in the background.
+    QImage& background = editor.page.backgroundBitmap.Image();
+    for (int y = 100; y < 140; ++y)
+        for (int x = 50; x < 120; ++x)
+            background.setPixel(x, y, qRgb(x / 8 * 8, y / 8 * 8, 0));
+    editor.page.backgroundBitmap.SetPenWidth(2);
+    editor.page.backgroundBitmap.DrawBox(150, 20, 260, 60, 0, RgbColour(255, 128, 0), -2, 0);
+    EXPECT_FALSE(editor.page.BackgroundAsRead());
+
+    for (int format : {kFormatPng, kFormatJpeg}) {
+        SCOPED_TRACE(format);
+        const QImage page = FileComposition();
+        Restarted run;
+        run.Read(Moved(Save(format)));
+        WriteSources();
+        ExpectRebuilt(run);
+        EXPECT_TRUE(run.FileComposition() == page);
+    }
+}
+
+TEST_F(WorkReopenTest, TheFileGrowsByItsSourcesAndTheRecordsOnly)
+{
+    int step = 0;
+    for (const Kind& kind : DrawnKinds()) {
+        ++step;
+        AddDrawn(kind, {10 + 20 * step, 10 + 20 * step});
+    }
+    for (const PictureKind& kind : kPictureKinds) {
+        ++step;
+        AddPicture(kind, {100, 10 + 20 * step});
+    }
+    // The same logo twice is carried once.
+    AddPicture(kPictureKinds[0], {5, 200});
+
+    qint64 sources = 0;
+    for (const char* name : {"foto.jpg", "logo.png", "sello.bmp", "flecha.jpg", "marca.bmp"})
+        sources += QFileInfo(home.File(QLatin1String(name))).size();
+    // The records uncompressed: 133 bytes of fields each, texts in UTF-16, and the headers.
+    qint64 records = 1024;
+    for (int i = 2; i <= editor.page.objects.Count(); ++i) {
+        const PageObject& o = editor.page.objects[i];
+        records += 133 + 2 * (o.text.size() + o.faceName.size()) + static_cast<qint64>(o.glyph.size());
+    }
+
+    for (int format : {kFormatPng, kFormatJpeg}) {
+        SCOPED_TRACE(format);
+        const QString withWork = Save(format);
+        const qint64 grown = QFileInfo(withWork).size();
+        // The same page written without the work.
+        const QString plain = home.File(QStringLiteral("plain"));
+        ASSERT_TRUE(WritePictureFile(FileComposition(), plain,
+                                     format == kFormatPng ? PictureFormat::Png : PictureFormat::Jpeg));
+        EXPECT_GT(grown, QFileInfo(plain).size());
+        EXPECT_LE(grown - QFileInfo(plain).size(), sources + records);
+    }
+}
+
+TEST_F(WorkReopenTest, AnsweringNoReadsThePlainPicture)
+{
+    AddDrawn(DrawnKinds()[3], {20, 20});
+    const QString saved = Save(kFormatPng);
+
+    Restarted run;
+    run.Read(saved, MessageAnswer::No);
+    EXPECT_TRUE(run.Asked());
+    EXPECT_EQ(run.editor.page.objects.Count(), 1);
+    EXPECT_TRUE(run.editor.page.backgroundBitmap.Image() == Decoded(saved));
+}
+
+// Files with the work taken out, damaged or from a later version read as plain pictures,
+// without the question.
+TEST_F(WorkReopenTest, AnUnusablePayloadReadsAsAPlainPictureWithoutAQuestion)
+{
+    AddDrawn(DrawnKinds()[1], {20, 20});
+    const QString saved = Save(kFormatPng);
+    const QByteArray file = ReadAll(saved);
+    const QByteArray payload = FindPicturePayload(file);
+    ASSERT_FALSE(payload.isEmpty());
+
+    // A payload byte changed inside the file: the PNG stays readable, the work does not.
+    const qsizetype inside = file.indexOf(payload) + payload.size() / 2;
+    QByteArray damaged = file;
+    damaged[inside] = static_cast<char>(damaged[inside] ^ 0x40);
+    // A version from a later program, its checksum made right.
+    QByteArray newer = payload;
+    newer[8] = static_cast<char>(kWorkPayloadVersion + 1);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"removed", WithoutPicturePayload(file)},
+        {"damaged", damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home.File(QLatin1String(c.name) + QStringLiteral(".png"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        Restarted run;
+        run.Read(path);
+        EXPECT_FALSE(run.Asked());
+        EXPECT_EQ(run.editor.page.objects.Count(), 1);
+        EXPECT_TRUE(run.editor.page.backgroundBitmap.Image() == Decoded(saved));
+    }
+    EXPECT_FALSE(ReadWorkPayload(newer).has_value());
+}
+
+TEST_F(WorkReopenTest, ARebuiltPageCanBeSavedAndReopenedAgain)
+{
+    AddDrawn(DrawnKinds()[0], {20, 20});
+    AddPicture(kPictureKinds[0], {80, 80});
+    Restarted first;
+    first.Read(Moved(Save(kFormatPng)));
+    ASSERT_EQ(first.editor.page.objects.Count(), 3);
+    EXPECT_TRUE(first.editor.page.BackgroundAsRead());
+    first.editor.page.MoveObject(3, {15, -5});
+    const QImage moved = first.FileComposition();
+
+    first.editor.settings.app.saveFormat = kFormatJpeg;
+    first.fakes.files.paths.push_back(first.home.File(QStringLiteral("otra.jpg")));
+    SavePicture(first.editor);
+    ASSERT_FALSE(FindPicturePayload(ReadAll(first.home.File(QStringLiteral("otra.jpg")))).isEmpty());
+    Restarted second;
+    second.Read(first.home.File(QStringLiteral("otra.jpg")));
+    ASSERT_EQ(second.editor.page.objects.Count(), 3);
+    EXPECT_EQ(second.editor.page.objects[3].x, 95);
+    EXPECT_TRUE(second.FileComposition() == moved);
+}
+
+TEST_F(WorkReopenTest, SettingsRecordsAreThoseOfTheLastObjectOfEachKind)
+{
+    AddDrawn(DrawnKinds()[3], {20, 20});
+    PageObject second = DrawnKinds()[3].make();
+    second.penWidth = 7;
+    second.shapeType = 7002;
+    editor.page.objects[editor.page.objects.Append()] = second;
+    AddDrawn(DrawnKinds()[4], {60, 60});
+    Restarted run;
+    run.Read(Save(kFormatPng));
+    EXPECT_TRUE(run.editor.objectDialogs.shape == ShapeSettingsOf(second));
+    EXPECT_TRUE(run.editor.objectDialogs.arrow == DrawnKinds()[4].make().arrow);
+}
+
+TEST_F(WorkReopenTest, BmpAndTiffAreWrittenWithoutWork)
+{
+    AddDrawn(DrawnKinds()[0], {20, 20});
+    for (int format : {kFormatBmp, kFormatTiff}) {
+        editor.settings.app.saveFormat = format;
+        const QString name = format == kFormatBmp ? QStringLiteral("trabajo/c.bmp") : QStringLiteral("trabajo/c.tif");
+        fakes.files.paths.push_back(home.File(name));
+        SavePicture(editor);
+        const QByteArray written = ReadAll(home.File(name));
+        ASSERT_FALSE(written.isEmpty());
+        const QString plain = home.File(QStringLiteral("plain"));
+        ASSERT_TRUE(WritePictureFile(FileComposition(), plain,
+                                     format == kFormatBmp ? PictureFormat::Bmp : PictureFormat::Tiff));
+        EXPECT_EQ(written, ReadAll(plain));
+    }
+}
+
+TEST_F(WorkReopenTest, ARebuiltPageIsSavedAndDeshacerTakesItsObjectsFromTheLast)
+{
+    AddDrawn(DrawnKinds()[0], {20, 20});
+    AddDrawn(DrawnKinds()[3], {50, 50});
+    AddPicture(kPictureKinds[0], {80, 80});
+    Restarted run;
+    run.Read(Save(kFormatPng));
+    ASSERT_EQ(run.editor.page.objects.Count(), 4);
+    EXPECT_FALSE(run.editor.page.history.HasUnsavedChanges());
+    for (ObjectKind left : {ObjectKind::Shape, ObjectKind::AngledText, ObjectKind::None}) {
+        RunCommand(run.editor, CommandId::Undo);
+        EXPECT_EQ(run.editor.page.objects[run.editor.page.objects.Count()].kind, left);
+        EXPECT_TRUE(run.editor.page.history.HasUnsavedChanges());
+    }
+    EXPECT_EQ(run.editor.page.objects.Count(), 1);
+    RunCommand(run.editor, CommandId::Undo);
+    EXPECT_EQ(run.editor.page.objects.Count(), 1);
+}
+
+TEST_F(WorkReopenTest, OnlyASaveThatWroteTheFileMarksTheWorkSaved)
+{
+    editor.settings.app.saveFormat = kFormatPng;
+    const QString name = home.File(QStringLiteral("trabajo/cartel.png"));
+    ASSERT_TRUE(WritePictureFile(Numbered(4, 4, 0), name, PictureFormat::Png));
+    editor.page.history.Insert(DrawnKinds()[0].make());
+    struct Case {
+        const char* name;
+        QString chosen;
+        MessageAnswer overwrite;
+        bool saved;
+    };
+    for (const Case& c : {Case{"cancelled", QString(), MessageAnswer::Yes, false},
+                          Case{"overwrite refused", name, MessageAnswer::No, false},
+                          Case{"overwritten", name, MessageAnswer::Yes, true}}) {
+        SCOPED_TRACE(c.name);
+        fakes.files.paths.push_back(c.chosen);
+        fakes.messages.answers.assign(1, c.overwrite);
+        SavePicture(editor);
+        EXPECT_EQ(editor.page.history.HasUnsavedChanges(), !c.saved);
+    }
+}
+
+} // namespace
+} // namespace cartelio
