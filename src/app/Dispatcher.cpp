@@ -117,6 +117,8 @@ void RunStartup(Editor& editor)
 
 void RunCommand(Editor& editor, CommandId id, const CommandRoutes& routes)
 {
+    if (editor.Busy().Working())
+        return;
     switch (id) {
     case C::Turn90: ChooseRotation(editor, id, kTurn90); return;
     case C::Turn180: ChooseRotation(editor, id, kTurn180); return;

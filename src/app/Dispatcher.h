@@ -40,6 +40,7 @@ void RunStartup(Editor& editor);
 // handler in `routes`. "Configuracion" and "Tamaño imagenes" do nothing while their
 // dialog's guard is set; the handler sets the guard when it opens the dialog, the dialog
 // clears it. "Propiedades Texto" and "Dias Festivos" keep their guards in their handlers.
+// Nothing runs while file work is under way (BusyWork::Working).
 void RunCommand(Editor& editor, CommandId id, const CommandRoutes& routes);
 void RunCommand(Editor& editor, CommandId id);
 

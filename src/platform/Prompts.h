@@ -79,6 +79,9 @@ class BusyWork {
 public:
     virtual ~BusyWork() = default;
     virtual void Run(const std::function<void()>& work) = 0;
+    // True while a Run is under way: what reaches the program then without input events
+    // (a screen reader pressing a menu item) starts no command either.
+    virtual bool Working() const { return false; }
 };
 
 // Runs the work where it is called: for callers without windows.

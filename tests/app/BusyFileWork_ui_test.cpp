@@ -66,6 +66,8 @@ public:
         ++heldRuns;
     }
 
+    bool Working() const override { return m_qt.Working(); }
+
     std::function<void()> during;
     std::function<void()> afterwards;
     int heldRuns = 0;
@@ -139,8 +141,9 @@ struct BusyFixture {
         return editor.page.objects.Count() >= 2 && editor.page.objects[2].kind == ObjectKind::Shape;
     }
 
-    // A drag on the shape by (50, 40), "Leer Imagen"'s shortcut, a click on the menu bar's
-    // first item and the window manager's close.
+    // A drag on the shape by (50, 40), "Leer Imagen"'s shortcut and its item pressed as a
+    // screen reader presses it, a click on the menu bar's first item and the window
+    // manager's close.
     void SendInput()
     {
         ui::CanvasWidget* canvas = window.Canvas();
@@ -149,6 +152,7 @@ struct BusyFixture {
         QTest::mouseMove(canvas, {160, 150});
         QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, {160, 150});
         QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+        window.Action(CommandId::ReadPicture)->trigger();
         QMenuBar* bar = window.menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(bar->actions().at(0)).center());
         popupOpened = QApplication::activePopupWidget() != nullptr;
@@ -252,7 +256,7 @@ TEST_P(BusyFileWorkTest, PointerIsBusyInputIsDroppedAndTheWindowPaintsWhileTheWo
     if (f.HasShape()) {
         EXPECT_EQ(f.ShapeAt(), QPoint(100, 100)) << "the drag moved the shape after the work";
     }
-    EXPECT_EQ(f.fakes.files.asked.size(), asked) << "Ctrl+O ran \"Leer Imagen\"";
+    EXPECT_EQ(f.fakes.files.asked.size(), asked) << "\"Leer Imagen\" ran";
     EXPECT_FALSE(f.popupOpened) << "the menu opened";
     EXPECT_TRUE(f.window.isVisible());
     EXPECT_EQ(f.exits, 0);
@@ -270,7 +274,7 @@ TEST(BusyFileWorkTest, InputAfterTheWorkIsActedOn)
 
     f.SendInput();
     EXPECT_EQ(f.ShapeAt(), QPoint(150, 140));
-    EXPECT_EQ(f.fakes.files.asked.size(), asked + 1);
+    EXPECT_EQ(f.fakes.files.asked.size(), asked + 2);
     EXPECT_TRUE(f.popupOpened);
     EXPECT_EQ(f.exits, 1);
 }

@@ -23,13 +23,23 @@ TEST(QtBusyWorkTest, WorkRunsOffTheUiThreadAndHasEndedWhenRunReturns)
     QtBusyWork busy;
     std::thread::id worker;
     bool ended = false;
+    std::atomic<bool> looked{false};
+    bool workingDuring = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
+        workingDuring = busy.Working();
+        looked = true;
+    });
     busy.Run([&] {
-        std::this_thread::sleep_for(20ms);
+        while (!looked)
+            std::this_thread::sleep_for(1ms);
         worker = std::this_thread::get_id();
         ended = true;
     });
     EXPECT_TRUE(ended);
     EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_TRUE(workingDuring);
+    EXPECT_FALSE(busy.Working());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -41,6 +51,7 @@ TEST(QtBusyWorkTest, WhatTheWorkThrowsIsRethrownAndInputFlowsAgain)
     QtBusyWork busy;
     EXPECT_THROW(busy.Run([] { throw std::runtime_error("fallo"); }), std::runtime_error);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(busy.Working());
     QTest::keyClicks(&edit, QStringLiteral("ok"));
     EXPECT_EQ(edit.text(), QStringLiteral("ok"));
 }

@@ -68,6 +68,11 @@ protected:
 
 void QtBusyWork::Run(const std::function<void()>& work)
 {
+    struct Count {
+        int& runs;
+        explicit Count(int& r) : runs(r) { ++runs; }
+        ~Count() { --runs; }
+    } count(m_runs);
     InputDropper dropper;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     QEventLoop loop;

@@ -15,9 +15,11 @@ namespace cartelio::ui {
 class QtBusyWork final : public BusyWork {
 public:
     void Run(const std::function<void()>& work) override;
+    bool Working() const override { return m_runs > 0; }
 
 private:
-    std::atomic<bool> m_working{false};
+    int m_runs = 0;                       // Runs under way, nested ones included
+    std::atomic<bool> m_working{false};   // a worker thread is running
 };
 
 } // namespace cartelio::ui
