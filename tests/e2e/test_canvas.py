@@ -1,4 +1,5 @@
-"""The canvas with the mouse: an object dragged with the left button, then "Deshacer"."""
+"""The canvas with the mouse: an object dragged with the left button, then "Deshacer" takes
+the drag and then the insertion back."""
 
 import os
 import sys
@@ -21,11 +22,17 @@ def drag_moves_object(session):
                    lambda: (lambda b: b if b == (300, 250, 359, 289) else None)(changed_box(session)),
                    timeout=10, interval=0.2)
     check(box, "after the drag the picture covers %s" % (box,))
-    # "Deshacer" takes the moved object away, wherever it is.
-    undo_clears(session, "moved picture")
-    # Nothing is left to undo: a second "Deshacer" changes nothing.
+    # "Deshacer" takes the drag back: the picture is where the drag began.
     session.app.command("Modificar", "Deshacer")
-    check(changed_box(session) is None and session.running(), "a second Deshacer changed the page")
+    box = wait_for("the picture back where it was",
+                   lambda: (lambda b: b if b == (100, 100, 159, 139) else None)(changed_box(session)),
+                   timeout=10, interval=0.2)
+    check(box, "after Deshacer the picture covers %s" % (box,))
+    # Then its insertion.
+    undo_clears(session, "picture")
+    # Nothing is left to undo: another "Deshacer" changes nothing.
+    session.app.command("Modificar", "Deshacer")
+    check(changed_box(session) is None and session.running(), "a third Deshacer changed the page")
 
 
 def two_objects_undone_in_turn(session):
