@@ -3,10 +3,12 @@
 #include "FuzzSupport.h"
 
 #include "page/PictureFiles.h"
+#include "platform/JpegTurn.h"
 #include "platform/PictureCodec.h"
 #include "platform/ReadableFormat.h"
 
 #include <QGuiApplication>
+#include <QBuffer>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -83,6 +85,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CountCodecPath(path, head, picture);
     // Only the allowed formats reach a decoder.
     FUZZ_CHECK(picture.isNull() || ReadableFormatOf(head).has_value());
+
+    // "Rotar Fichero Imagen" reads a JPEG's coefficients to turn it without decoding: a
+    // result is a JPEG of the source's size turned.
+    const auto turn = static_cast<JpegTurn>(size % 4);
+    const QByteArray turned =
+        TurnJpegLosslessly(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), turn);
+    if (!turned.isEmpty()) {
+        QBuffer buffer;
+        buffer.setData(turned);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize made = QImageReader(&buffer, "jpeg").size();
+        FUZZ_CHECK(made.isValid());
+        const bool quarter = turn == JpegTurn::Clockwise || turn == JpegTurn::Anticlockwise;
+        if (!picture.isNull())
+            FUZZ_CHECK(made == (quarter ? picture.size().transposed() : picture.size()));
+    }
     if (picture.isNull()) {
         // An existing file that gives no picture is reported once.
         FUZZ_CHECK(messages.m_shown == 1);

@@ -51,6 +51,13 @@ PY
 for ext in png jpg gif tif bmp ico webp; do
   convert -size 6x4 gradient:red-blue -strip "$ext:corpus/fuzz_picture/small.$ext"
 done
+# JPEGs that the lossless turn takes: whole MCUs in 4:2:0 and grey, a progressive one, and a
+# 4:4:4 one with restart markers.
+convert -size 32x16 gradient:red-blue -strip -sampling-factor 2x2 -quality 90 corpus/fuzz_picture/mcu420.jpg
+convert -size 16x8 gradient:white-black -strip -colorspace Gray corpus/fuzz_picture/grey.jpg
+convert -size 16x16 gradient:green-blue -strip -interlace JPEG corpus/fuzz_picture/progressive.jpg
+convert -size 24x16 gradient:red-yellow -strip -sampling-factor 1x1 -define jpeg:restart-interval=1 \
+  corpus/fuzz_picture/restarts.jpg
 
 # PNG in the colour types and bit depths libpng reads, plain and interlaced, with a tRNS
 # colour or palette alphas.

@@ -70,6 +70,23 @@ bool ReadCoefficients(const QByteArray& jpeg, Source& source)
         return false;
     if (static_cast<std::int64_t>(source.info.image_width) * source.info.image_height > kMaxPicturePixels)
         return false;
+    // A sequential scan spends at least two bits on every block (its DC and end codes): a
+    // file too short for its declared size is refused before its coefficients are allocated.
+    if (!jpeg_has_multiple_scans(&source.info)) {
+        std::int64_t blocks = 0;
+        for (int c = 0; c < source.info.num_components; ++c) {
+            const jpeg_component_info& component = source.info.comp_info[c];
+            const std::int64_t across = (static_cast<std::int64_t>(source.info.image_width) * component.h_samp_factor +
+                                         source.info.max_h_samp_factor * DCTSIZE - 1) /
+                                        (source.info.max_h_samp_factor * DCTSIZE);
+            const std::int64_t down = (static_cast<std::int64_t>(source.info.image_height) * component.v_samp_factor +
+                                       source.info.max_v_samp_factor * DCTSIZE - 1) /
+                                      (source.info.max_v_samp_factor * DCTSIZE);
+            blocks += across * down;
+        }
+        if (jpeg.size() < blocks / 4)
+            return false;
+    }
     jvirt_barray_ptr* arrays = jpeg_read_coefficients(&source.info);
     if (!arrays || source.error.warned)
         return false;
