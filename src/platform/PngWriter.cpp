@@ -15,8 +15,9 @@ namespace {
 // Raw bytes of a band before deflating: large enough that starting each band without the
 // previous one's window costs little size, small enough for many bands per core.
 constexpr std::int64_t kBandBytes = 2 << 20;
-// libdeflate's level: 6 gives smaller files than zlib at its level 7 in far less time.
-constexpr int kDeflateLevel = 6;
+// libdeflate's level: 5 is its cheapest with lazy matching (good on flat drawn areas too) and
+// still gives smaller files than zlib at its level 7.
+constexpr int kDeflateLevel = 5;
 // Rows asked of the source at a time.
 constexpr int kRowsPerFetch = 16;
 
@@ -58,15 +59,29 @@ bool IsChunkType(const QByteArray& type)
            });
 }
 
-inline unsigned Cost(std::uint8_t v) { return v < 128 ? v : 256u - v; }
+inline unsigned Cost(std::uint8_t v) { return std::abs(static_cast<int>(static_cast<std::int8_t>(v))); }
 
-inline std::uint8_t Paeth(int a, int b, int c)
+// The Paeth predictor written without a branch on the bytes, so that its loop vectorises.
+inline int Paeth(int a, int b, int c)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return static_cast<std::uint8_t>(a);
-    return static_cast<std::uint8_t>(pb <= pc ? b : c);
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// Filters `row` into `out` with `predict(left, up, upperLeft)` and returns the sum of the
+// absolute values of the filtered bytes; the first pixel has no left neighbours.
+template <typename Predict>
+unsigned long FilterWith(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::uint8_t* out,
+                         Predict predict)
+{
+    constexpr std::size_t bpp = 3;
+    unsigned long sum = 0;
+    const std::size_t head = std::min(n, bpp);
+    for (std::size_t i = 0; i < head; ++i)
+        sum += Cost(out[i] = static_cast<std::uint8_t>(row[i] - predict(0, prior[i], 0)));
+    for (std::size_t i = bpp; i < n; ++i)
+        sum += Cost(out[i] = static_cast<std::uint8_t>(row[i] - predict(row[i - bpp], prior[i], prior[i - bpp])));
+    return sum;
 }
 
 // Writes the filter type byte and the filtered bytes of `row` (`n` bytes, 3 a pixel) into
@@ -75,36 +90,17 @@ inline std::uint8_t Paeth(int a, int b, int c)
 void FilterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::uint8_t* out,
                std::uint8_t* scratch)
 {
-    constexpr std::size_t bpp = 3;
     std::uint8_t* best = out + 1;
     std::uint8_t bestType = 0;
-    unsigned long bestSum = 0;
-    std::memcpy(best, row, n);
-    for (std::size_t i = 0; i < n; ++i)
-        bestSum += Cost(row[i]);
+    unsigned long bestSum = FilterWith(row, prior, n, best, [](int, int, int) { return 0; });
     std::uint8_t* trial = scratch;
     for (std::uint8_t type = 1; type <= 4; ++type) {
         unsigned long sum = 0;
         switch (type) {
-        case 1:
-            for (std::size_t i = 0; i < n; ++i)
-                sum += Cost(trial[i] = static_cast<std::uint8_t>(row[i] - (i >= bpp ? row[i - bpp] : 0)));
-            break;
-        case 2:
-            for (std::size_t i = 0; i < n; ++i)
-                sum += Cost(trial[i] = static_cast<std::uint8_t>(row[i] - prior[i]));
-            break;
-        case 3:
-            for (std::size_t i = 0; i < n; ++i)
-                sum += Cost(trial[i] = static_cast<std::uint8_t>(
-                                row[i] - (((i >= bpp ? row[i - bpp] : 0) + prior[i]) >> 1)));
-            break;
-        default:
-            for (std::size_t i = 0; i < n; ++i)
-                sum += Cost(trial[i] = static_cast<std::uint8_t>(
-                                row[i] - (i >= bpp ? Paeth(row[i - bpp], prior[i], prior[i - bpp])
-                                                   : Paeth(0, prior[i], 0))));
-            break;
+        case 1: sum = FilterWith(row, prior, n, trial, [](int a, int, int) { return a; }); break;
+        case 2: sum = FilterWith(row, prior, n, trial, [](int, int b, int) { return b; }); break;
+        case 3: sum = FilterWith(row, prior, n, trial, [](int a, int b, int) { return (a + b) >> 1; }); break;
+        default: sum = FilterWith(row, prior, n, trial, Paeth); break;
         }
         if (sum < bestSum) {
             bestSum = sum;
