@@ -1,9 +1,11 @@
 // The drag loop and the composition: what a user feels while moving objects.
 #include "app/CanvasMouse.h"
+#include "app/CanvasWidget.h"
 #include "app/MainWindow.h"
 #include "support/Scene.h"
 
 #include <QApplication>
+#include <optional>
 #include <utility>
 #include <benchmark/benchmark.h>
 
@@ -13,7 +15,9 @@ namespace {
 // A scene shown in the main window, with the object in the middle of the table pressed,
 // or the first object of `kind` brought to the top of the table and pressed.
 struct DragScene {
-    DragScene(int count, bool photo, int kind = 0) : scene(photo), window(*scene.editor)
+    // screen: the area the window fits in; the offscreen screen's when none.
+    DragScene(int count, bool photo, int kind = 0, std::optional<QRect> screen = std::nullopt)
+        : scene(photo), window(*scene.editor, DefaultRoutes(), screen)
     {
         window.show();
         scene.AddMix(count);
@@ -71,6 +75,59 @@ BENCHMARK(BM_DragStep)
     ->Args({1, 1})
     ->Args({50, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A laptop's screen, on which the photo opens at 16.7 %.
+const QRect kLaptopScreen(0, 0, 1366, 768);
+constexpr int kFittedStep = -1;
+
+// Shows the photo in `drag`'s window at a view step (kFittedStep: as it opens), with the
+// dragged object in view.
+void ShowPhotoAt(DragScene& drag, int step)
+{
+    ui::MainWindow& window = drag.window;
+    const QSize photo = drag.scene.editor->page.pageBitmap.Size();
+    window.FitToPicture(photo.width(), photo.height());
+    if (step != kFittedStep)
+        window.ZoomTo(ViewScale::AtStep(step));
+    const PageObject& object = drag.scene.editor->page.objects[drag.dragged];
+    window.Reveal(QRect(object.x, object.y, object.width, object.height));
+    QApplication::processEvents();
+}
+
+// The drag step of BM_DragStep (the photo, 50 objects) in a window on a 1366 x 768 screen,
+// at the fitted scale, a quarter and 100 %.
+void BM_DragStepAtScale(benchmark::State& state)
+{
+    DragScene drag(50, true, 0, kLaptopScreen);
+    ShowPhotoAt(drag, static_cast<int>(state.range(0)));
+    state.counters["percent"] = 100 * drag.window.Canvas()->Scale().Factor();
+    for (auto _ : state)
+        drag.Step();
+    CanvasLeftRelease(*drag.scene.editor, drag.grab);
+}
+BENCHMARK(BM_DragStepAtScale)
+    ->ArgName("step")
+    ->Arg(kFittedStep)
+    ->Arg(4)
+    ->Arg(ViewScale::kFullStep)
+    ->Unit(benchmark::kMillisecond);
+
+// One zoom step of the whole view on the photo with 50 objects, painted: between the
+// fitted scale and the next step in, by turns (the window fits each).
+void BM_ZoomStep(benchmark::State& state)
+{
+    DragScene drag(50, true, 0, kLaptopScreen);
+    CanvasLeftRelease(*drag.scene.editor, drag.grab);
+    ShowPhotoAt(drag, kFittedStep);
+    const ViewScale fitted = drag.window.Canvas()->Scale();
+    bool in = false;
+    for (auto _ : state) {
+        in = !in;
+        drag.window.ZoomTo(ViewScale::AtStep(fitted.Step() + (in ? 1 : 0)));
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
 
 // The photo with 50 objects, dragging one of each kind (on top of the others).
 void BM_DragStepOfKind(benchmark::State& state)

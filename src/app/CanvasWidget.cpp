@@ -64,15 +64,17 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     }
     painter.drawImage(covered.topLeft(), ScaledRegion(image, m_scale, covered));
     if (m_scale.Reduces())
-        PaintScreenMarks(painter);
+        PaintScreenMarks(painter, covered);
 }
 
-void CanvasWidget::PaintScreenMarks(QPainter& painter) const
+void CanvasWidget::PaintScreenMarks(QPainter& painter, const QRect& area) const
 {
     // Outlines as DrawOutline draws them: the columns and rows from one corner to the
     // other, both included, `width` page pixels thick.
     const auto outline = [&](QRect box, int width, QColor colour) {
         const int p = std::max(width, 1) - 1;
+        if (!m_scale.ToScreen(box.adjusted(0, 0, p, p)).intersects(area))
+            return;
         const QRect edges[] = {QRect(box.topLeft(), QPoint(box.right() + p, box.top() + p)),
                                QRect(box.bottomLeft(), QPoint(box.right() + p, box.bottom() + p)),
                                QRect(box.topLeft(), QPoint(box.left() + p, box.bottom() + p)),

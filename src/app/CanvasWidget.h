@@ -61,8 +61,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // The red frames and the band, over a reduced page.
-    void PaintScreenMarks(QPainter& painter) const;
+    // The red frames and the band over a reduced page, where they meet `area`.
+    void PaintScreenMarks(QPainter& painter, const QRect& area) const;
 
     Editor& m_editor;
     QImage m_image;

@@ -32,6 +32,49 @@ Span SpanOf(int s, int n, int d, int size)
     return span;
 }
 
+// ReduceRows for a scale of 1/d, where every weight is 1: the rows of each screen row
+// summed column by column first, then the columns of each screen pixel. Red and blue are
+// summed in the two 16-bit halves of one word (at most 16 x 16 x 255 each).
+void ReduceRowsEvenly(const QImage& page, int d, const QRect& screen, const std::vector<Span>& columns, QImage& out,
+                      int rowBegin, int rowEnd)
+{
+    const int width = screen.width();
+    // The page columns read: those of the screen pixels within the page.
+    const int left = std::min(columns.front().first, page.width());
+    const int span = std::min(columns.back().first + columns.back().count, page.width()) - left;
+    std::vector<quint32> redBlue(static_cast<size_t>(std::max(span, 0))), green(redBlue.size());
+    for (int row = rowBegin; row < rowEnd; ++row) {
+        auto* target = reinterpret_cast<QRgb*>(out.scanLine(row));
+        const Span rows = SpanOf(screen.top() + row, 1, d, page.height());
+        std::fill(redBlue.begin(), redBlue.end(), 0u);
+        std::fill(green.begin(), green.end(), 0u);
+        for (int j = 0; j < rows.count; ++j) {
+            const auto* source = reinterpret_cast<const QRgb*>(page.constScanLine(rows.first + j)) + left;
+            quint32* rb = redBlue.data();
+            quint32* g = green.data();
+            for (int x = 0; x < span; ++x) {
+                rb[x] += source[x] & 0x00FF00FFu;
+                g[x] += (source[x] >> 8) & 0xFFu;
+            }
+        }
+        for (int x = 0; x < width; ++x) {
+            const Span& c = columns[size_t(x)];
+            const quint32 total = quint32(c.count) * quint32(rows.count);
+            if (total == 0) {
+                target[x] = 0xFFFFFFFFu;
+                continue;
+            }
+            quint32 rb = 0, g = 0;
+            for (int i = c.first - left, end = i + c.count; i < end; ++i) {
+                rb += redBlue[size_t(i)];
+                g += green[size_t(i)];
+            }
+            const quint32 half = total / 2;
+            target[x] = qRgb(int(((rb >> 16) + half) / total), int((g + half) / total), int(((rb & 0xFFFFu) + half) / total));
+        }
+    }
+}
+
 void ReduceRows(const QImage& page, int n, int d, const QRect& screen, const std::vector<Span>& columns,
                 QImage& out, int rowBegin, int rowEnd)
 {
@@ -136,7 +179,12 @@ QImage ScaledRegion(const QImage& page, ViewScale scale, const QRect& screen)
         std::vector<Span> columns(size_t(screen.width()));
         for (int x = 0; x < screen.width(); ++x)
             columns[size_t(x)] = SpanOf(screen.left() + x, n, d, page.width());
-        InBands(screen.height(), read, [&](int begin, int end) { ReduceRows(page, n, d, screen, columns, out, begin, end); });
+        InBands(screen.height(), read, [&](int begin, int end) {
+            if (n == 1)
+                ReduceRowsEvenly(page, d, screen, columns, out, begin, end);
+            else
+                ReduceRows(page, n, d, screen, columns, out, begin, end);
+        });
     } else {
         std::vector<int> columns(size_t(screen.width()));
         for (int x = 0; x < screen.width(); ++x)

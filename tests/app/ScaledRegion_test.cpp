@@ -80,6 +80,20 @@ TEST(ScaledRegionTest, RegionsShownApartJoinWithoutSeams)
     }
 }
 
+// A region wholly past the page's right or bottom edge reads nothing from it.
+TEST(ScaledRegionTest, ARegionPastThePageIsWhite)
+{
+    const QImage page = Noise(50, 40);
+    for (int step : {0, 4, 7, 9}) {
+        const QSize shown = ViewScale::AtStep(step).ToScreen(page.size());
+        for (const QRect& beyond : {QRect(shown.width(), 0, 30, 10), QRect(0, shown.height(), 10, 30), QRect(1000, 1000, 8, 8)}) {
+            QImage white(beyond.size(), QImage::Format_RGB32);
+            white.fill(0xFFFFFFFFu);
+            EXPECT_EQ(ScaledRegion(page, ViewScale::AtStep(step), beyond), white) << "step " << step;
+        }
+    }
+}
+
 // Large regions are computed on several threads, in bands that must meet exactly.
 TEST(ScaledRegionTest, ALargeRegionEqualsItsRowsShownOneByOne)
 {
