@@ -249,9 +249,10 @@ class Session:
 
     # -- the program --
 
-    def launch(self, home=None):
-        """Starts the program with CARTELIO_HOME at home (a new folder when None) and
-        waits for its main window in the accessibility tree."""
+    def launch(self, home=None, args=(), title="Cartelio"):
+        """Starts the program with CARTELIO_HOME at home (a new folder when None) and the
+        command line args, and waits for its main window, named title, in the
+        accessibility tree."""
         check(self.program is None, "the program is already running")
         if home is None:
             home = tempfile.mkdtemp(prefix="home-", dir=self.work)
@@ -261,12 +262,12 @@ class Session:
                    CARTELIO_HOME=home, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.output = os.path.join(self.work, "program-%d.log" % len(self.started))
         log = open(self.output, "wb")
-        self.program = subprocess.Popen([self.binary], env=env, stdin=subprocess.DEVNULL,
+        self.program = subprocess.Popen([self.binary] + list(args), env=env, stdin=subprocess.DEVNULL,
                                         stdout=log, stderr=log, cwd=home)
         self.started.append(self.program.pid)
         from accessibility import App
         self.app = App(self, self.program.pid)
-        self.main = self.app.window("Cartelio", timeout=15)
+        self.main = self.app.window(title, timeout=15)
         return self.main
 
     def program_output(self):
@@ -309,6 +310,10 @@ class Session:
 
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True)
+
+    def xdotool_output(self, *args):
+        return subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True,
+                              capture_output=True, text=True).stdout
 
     def drag(self, start, end, steps=12):
         """A left-button drag between two screen points."""
