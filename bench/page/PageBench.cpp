@@ -89,8 +89,8 @@ void ShowPhotoAt(DragScene& drag, int step)
     window.FitToPicture(photo.width(), photo.height());
     if (step != kFittedStep)
         window.ZoomTo(ViewScale::AtStep(step));
-    const PageObject& object = drag.scene.editor->page.objects[drag.dragged];
-    window.Reveal(QRect(object.x, object.y, object.width, object.height));
+    // All that the object draws, where it goes too.
+    window.Reveal(drag.scene.editor->page.ScreenExtent(drag.dragged).adjusted(-20, -20, 20, 20));
     QApplication::processEvents();
 }
 

@@ -32,6 +32,16 @@ Span SpanOf(int s, int n, int d, int size)
     return span;
 }
 
+// Adds a row of pixels to the column sums; the arrays do not overlap, so that the loop
+// runs on vectors.
+void AddRow(const QRgb* __restrict source, int count, quint32* __restrict redBlue, quint32* __restrict green)
+{
+    for (int x = 0; x < count; ++x) {
+        redBlue[x] += source[x] & 0x00FF00FFu;
+        green[x] += (source[x] >> 8) & 0xFFu;
+    }
+}
+
 // ReduceRows for a scale of 1/d, where every weight is 1: the rows of each screen row
 // summed column by column first, then the columns of each screen pixel. Red and blue are
 // summed in the two 16-bit halves of one word (at most 16 x 16 x 255 each).
@@ -49,13 +59,8 @@ void ReduceRowsEvenly(const QImage& page, int d, const QRect& screen, const std:
         std::fill(redBlue.begin(), redBlue.end(), 0u);
         std::fill(green.begin(), green.end(), 0u);
         for (int j = 0; j < rows.count; ++j) {
-            const auto* source = reinterpret_cast<const QRgb*>(page.constScanLine(rows.first + j)) + left;
-            quint32* rb = redBlue.data();
-            quint32* g = green.data();
-            for (int x = 0; x < span; ++x) {
-                rb[x] += source[x] & 0x00FF00FFu;
-                g[x] += (source[x] >> 8) & 0xFFu;
-            }
+            AddRow(reinterpret_cast<const QRgb*>(page.constScanLine(rows.first + j)) + left, span, redBlue.data(),
+                   green.data());
         }
         for (int x = 0; x < width; ++x) {
             const Span& c = columns[size_t(x)];
@@ -152,7 +157,12 @@ template <typename Work>
 void InBands(int rows, qint64 pagePixels, const Work& work)
 {
     constexpr qint64 kPixelsPerThread = 1 << 20;
-    const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
+    if (pagePixels < 2 * kPixelsPerThread || rows < 2) {
+        work(0, rows);
+        return;
+    }
+    // Asked once: the question reads a file of the system.
+    static const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
     const int threads = int(std::clamp<qint64>(pagePixels / kPixelsPerThread, 1, std::min({hardware, 8, rows})));
     if (threads <= 1) {
         work(0, rows);
