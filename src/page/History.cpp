@@ -107,6 +107,7 @@ void History::Clear()
     m_done = 0;
     m_saved = 0;
     m_nudging = false;
+    ++m_layout;   // a new page: no index kept from the old one holds
 }
 
 void History::ResetToInsertions(int count)

@@ -62,9 +62,9 @@ public:
     void MarkSaved();
     bool HasUnsavedChanges() const { return m_saved != static_cast<std::ptrdiff_t>(m_done); }
 
-    // Grows whenever a record goes (a removal, an insertion undone) or comes back before
-    // others: an object index kept is good only while this stays the same. A new last record
-    // leaves it.
+    // Grows whenever a record goes (a removal, an insertion undone), comes back before
+    // others, or the page starts again (Clear, ResetToInsertions): an object index kept is
+    // good only while this stays the same. A new last record leaves it.
     std::uint64_t Layout() const { return m_layout; }
 
 private:

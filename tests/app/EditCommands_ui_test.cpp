@@ -510,6 +510,22 @@ TEST_F(EditTest, ChangeOfAnObjectRemovedMeanwhileChangesNothing)
     EXPECT_EQ(editor.page.pageBitmap.Image(), before);
 }
 
+TEST_F(EditTest, ANewPageMeanwhileIsNotChanged)
+{
+    ShapeSettings shape;
+    shape.shapeWidth = shape.shapeHeight = 30;
+    Build(editor, ShapeObject(shape));
+    EditObject(editor, 3);
+    // A new page with the same objects at the same indices, as a reopened page could be.
+    editor.page.objects.Reset();
+    editor.page.history.Clear();
+    Build(editor, ShapeObject(shape));
+    auto* shapes = OpenDialog<ui::ShapesDialog>();
+    Type(shapes, 7007, QStringLiteral("44"));
+    Click(shapes, 7035);
+    EXPECT_EQ(editor.page.objects[3].width, 30);
+}
+
 TEST_F(EditTest, AnInsertionMeanwhileLeavesTheChangeToGoOn)
 {
     ShapeSettings shape;

@@ -235,6 +235,12 @@ TEST(History, LayoutChangesWhenKeptIndicesMayNoLongerHold)
         f.Run(steps);
         EXPECT_EQ(f.page.history.Layout(), layout) << steps;
     }
+    // A new page, even one rebuilt with the same records.
+    f.page.history.Clear();
+    EXPECT_NE(f.page.history.Layout(), layout);
+    layout = f.page.history.Layout();
+    f.page.history.ResetToInsertions(f.page.objects.Count());
+    EXPECT_NE(f.page.history.Layout(), layout);
 }
 
 } // namespace
