@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 # Files already there (reproducers of past findings among them) are kept.
-mkdir -p corpus/{fuzz_ini,fuzz_holidays,fuzz_favourites,fuzz_textfile,fuzz_picture}
+mkdir -p corpus/{fuzz_ini,fuzz_holidays,fuzz_favourites,fuzz_textfile,fuzz_picture,fuzz_workpayload}
 
 python3 - <<'PY'
 import struct
@@ -104,4 +104,98 @@ png("grayalpha8-interlaced.png", 9, 7, 4, 8, True)
 png("palette4-alphas.png", 9, 7, 3, 4, trns=bytes([0, 128, 255]))
 png("palette2-interlaced.png", 9, 7, 3, 2, True)
 PY
+# Work payloads (docs/work-payload.md), bare and carried in PNG, JPEG and GIF files: a
+# background of rows or of a file with a changed area, and one record of every kind.
+convert -size 6x4 gradient:red-blue -strip png:corpus/fuzz_workpayload/.carrier.png
+python3 - <<'PY'
+import struct, zlib
+
+def crc_rows(pixels):
+    return zlib.crc32(b"".join(struct.pack("<I", p | 0xFF000000) for p in pixels))
+
+def rows(pixels):
+    return zlib.compress(b"".join(struct.pack("<I", p | 0xFF000000) for p in pixels))
+
+def units(text):
+    return text.encode("utf-16-le")
+
+def record(kind, x, y, w, h, blob=0xFFFFFFFF, crc=0, text="", face="", glyph=b"", **f):
+    g = lambda name: f.get(name, 0)
+    out = struct.pack("<iiiiiiiII", x, y, w, h, g("back"), g("textColour"), kind, blob, crc)
+    out += struct.pack("<iiihiiih", g("year"), g("month"), g("border"), g("point"), g("holidays"),
+                       g("transparent"), g("framed"), g("alignment"))
+    out += struct.pack("<B", len(face)) + units(face) + struct.pack("<i", g("style"))
+    out += struct.pack("<H", len(text)) + units(text)
+    out += struct.pack("<iiiiiih", g("rotation"), g("rounded"), g("shapeType"), g("fill"), g("pen"),
+                       g("penWidth"), g("corner"))
+    out += struct.pack("<hiBhhih", 80, 0xFF, 1, 2, 3, 1, 10)
+    out += struct.pack("<i", g("bubble")) + struct.pack("<B", len(glyph)) + glyph + struct.pack("<h", g("glyphSize"))
+    out += struct.pack("<iii", g("frameFill"), g("frameColour"), g("frameOn"))
+    return out
+
+def payload(background, objects, blobs):
+    records = background + struct.pack("<I", len(objects)) + b"".join(objects)
+    body = struct.pack("<II", len(records), 1 + len(blobs))
+    for encoding, data in [(2, zlib.compress(records))] + blobs:
+        body += struct.pack("<BI", encoding, len(data)) + data
+    return b"CARTELIO" + struct.pack("<HHI", 1, 0, zlib.crc32(body)) + body
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+grey = [0x808080] * 24
+picture = [0x102030 * (i % 5) for i in range(6)]
+objects = [
+    record(4, 10, 10, 12, 20, text="Hola", face="DejaVu Sans", point=12, textColour=0xFF, back=-2, rotation=450),
+    record(9, 5, 5, 12, 20, text="uno\r\ndos\r\n", face="DejaVu Serif", point=10, alignment=133, back=-2),
+    record(3, 2, 2, 40, 20, text="Un texto", face="DejaVu Sans", point=8, alignment=134, frameOn=1, frameFill=0xFF00),
+    record(5, 1, 1, 5, 3, rounded=1, shapeType=7001, fill=3, penWidth=2, border=0xFF0000, back=0xFF, corner=20),
+    record(6, 0, 0, 10, 10),
+    record(7, 0, 0, 50, 50, glyph=b"a", glyphSize=20, bubble=0xFFFF),
+    record(2, 0, 0, 60, 40, year=2026, month=2, point=8, framed=1, alignment=2, border=0xFF, back=0xFFFFFF),
+    record(1, 1, 1, 3, 2, blob=1, crc=crc_rows(picture)),
+    record(8, 2, 1, 3, 2, blob=1, crc=crc_rows(picture)),
+    record(10, 0, 0, 3, 2, blob=1, crc=crc_rows(picture), rotation=90),
+    record(11, 0, 0, 3, 2, blob=1, crc=crc_rows(picture), rotation=-4),
+]
+rows_background = struct.pack("<iiIII", 6, 4, crc_rows(grey), 2, 0)
+bare = payload(rows_background, objects, [(1, rows(picture)), (1, rows(grey))])
+write("corpus/fuzz_workpayload/every-kind.bin", bare)
+write("corpus/fuzz_workpayload/empty-page.bin", payload(rows_background, [], [(1, rows(picture)), (1, rows(grey))]))
+
+# A background from a file (a 6 x 4 BMP) with one changed area, XOR the file's pixels.
+pixels = [(x * 40) | (y * 60) << 8 | 0x30 << 16 for y in range(4) for x in range(6)]
+bmp_rows = b"".join(b"".join(struct.pack("<I", pixels[y * 6 + x])[:3] for x in range(6)) + b"\0\0"
+                   for y in reversed(range(4)))
+source = b"BM" + struct.pack("<IHHI", 54 + len(bmp_rows), 0, 0, 54) + \
+    struct.pack("<iiiHHIIiiII", 40, 6, 4, 1, 24, 0, len(bmp_rows), 2835, 2835, 0, 0) + bmp_rows
+changed = list(pixels)
+area = [0x0F0F0F] * 4
+for i, (x, y) in enumerate([(1, 1), (2, 1), (1, 2), (2, 2)]):
+    changed[y * 6 + x] ^= area[i]
+patched = struct.pack("<iiIII", 6, 4, crc_rows(changed), 1, 1) + struct.pack("<iiiiI", 1, 1, 2, 2, 2)
+write("corpus/fuzz_workpayload/file-and-area.bin",
+      payload(patched, objects[:2], [(0, source), (1, rows(area))]))
+
+# Carried: a PNG chunk, JPEG segments, a GIF extension.
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+with open("corpus/fuzz_workpayload/.carrier.png", "rb") as f:
+    carrier = f.read()
+iend = carrier.rindex(b"IEND") - 4
+write("corpus/fuzz_workpayload/carried.png", carrier[:iend] + png_chunk(b"caRT", bare) + carrier[iend:])
+parts = [bare[i:i + 400] for i in range(0, len(bare), 400)]
+segments = b"".join(b"\xff\xef" + struct.pack(">H", 2 + 13 + len(p)) + b"CARTELIO\0" +
+                    struct.pack(">HH", n + 1, len(parts)) + p for n, p in enumerate(parts))
+jfif = b"\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+write("corpus/fuzz_workpayload/carried.jpg", b"\xff\xd8" + jfif + segments + b"\xff\xda\x00\x02\xff\xd9")
+blocks = b"".join(bytes([len(bare[i:i + 255])]) + bare[i:i + 255] for i in range(0, len(bare), 255))
+gif = b"GIF89a" + struct.pack("<HHBBB", 1, 1, 0x80, 0, 0) + b"\x00\x00\x00\xff\xff\xff"
+gif += b"\x21\xff\x0bCARTELIO1.0" + blocks + b"\x00"
+gif += b"\x2c" + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x44\x01\x00\x3b"
+write("corpus/fuzz_workpayload/carried.gif", gif)
+PY
+rm -f corpus/fuzz_workpayload/.carrier.png
+
 ls -l corpus/*

@@ -11,7 +11,7 @@ seconds=${1:-30}
 shift || true
 build=${CARTELIO_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${FUZZ_JOBS:-1}
-all=(fuzz_ini fuzz_holidays fuzz_favourites fuzz_textfile fuzz_picture)
+all=(fuzz_ini fuzz_holidays fuzz_favourites fuzz_textfile fuzz_picture fuzz_workpayload)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -26,6 +26,7 @@ max_len() {
     fuzz_textfile) echo 40000 ;;
     fuzz_holidays) echo 8192 ;;
     fuzz_picture) echo 16384 ;;
+    fuzz_workpayload) echo 65536 ;;
     *) echo 4096 ;;
   esac
 }
@@ -33,10 +34,11 @@ max_len() {
 # Memory: 2 GiB for every target but the picture one. A picture file may declare up to
 # kMaxPicturePixels (250 million) pixels, which the program then decodes: up to about
 # 1.9 GiB for the decoder's raster (the codecs' allocation limit) and 1 GiB for the page
-# copy, so that target gets 4 GiB. No single allocation may pass 2 GiB in any target.
+# copy, so that target gets 4 GiB; so does the work payload's, whose pictures are decoded
+# by the same readers within the same limit. No single allocation may pass 2 GiB in any target.
 rss_limit() {
   case "$1" in
-    fuzz_picture) echo 4096 ;;
+    fuzz_picture | fuzz_workpayload) echo 4096 ;;
     *) echo 2048 ;;
   esac
 }
@@ -46,10 +48,19 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# The work payload target draws text: the suppressions of Qt's font caches match only full
+# allocation stacks, which the fast unwinder does not give through Qt's frames.
+asan_options() {
+  case "$1" in
+    fuzz_workpayload) echo "$ASAN_OPTIONS:fast_unwind_on_malloc=0" ;;
+    *) echo "$ASAN_OPTIONS" ;;
+  esac
+}
+
 run_one() {
   local target=$1 work="$build/corpus/$1" artifacts="$build/artifacts/$1/"
   mkdir -p "$work" "$artifacts" "$build/logs"
-  "$build/fuzz/$target" "$work" "fuzz/corpus/$target" \
+  ASAN_OPTIONS=$(asan_options "$target") "$build/fuzz/$target" "$work" "fuzz/corpus/$target" \
     -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=30 \
     -rss_limit_mb="$(rss_limit "$target")" -malloc_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts" >"$build/logs/$target.log" 2>&1

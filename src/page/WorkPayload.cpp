@@ -250,6 +250,16 @@ public:
                 return static_cast<std::uint32_t>(i);
         return Add(Encoding::File, bytes);
     }
+    // The same when `bytes` decode to exactly `picture`; kNoBlob otherwise. A file is decoded
+    // once however many pictures name it.
+    std::uint32_t FileOf(const QByteArray& bytes, const QImage& picture)
+    {
+        auto known = std::find_if(m_decoded.begin(), m_decoded.end(),
+                                  [&](const auto& entry) { return entry.first == bytes; });
+        if (known == m_decoded.end())
+            known = m_decoded.insert(m_decoded.end(), {bytes, ReadPictureData(bytes)});
+        return known->second == picture ? File(bytes) : kNoBlob;
+    }
     std::uint32_t Add(Encoding encoding, QByteArray bytes)
     {
         m_total += bytes.size() + kBlobHeaderBytes;
@@ -261,6 +271,7 @@ public:
 
 private:
     std::vector<Blob> m_blobs{{Encoding::Records, {}}};   // 0: the records, filled last
+    std::vector<std::pair<QByteArray, QImage>> m_decoded;   // each file's picture
     qsizetype m_total = kBlobHeaderBytes;
 };
 
@@ -321,12 +332,8 @@ std::vector<QRect> ChangedAreas(const QImage& now, const QImage& before)
     return areas;
 }
 
-// The bitmap of a picture object or the background: its file when it is exactly that
-// file's picture, its rows otherwise. kNoBlob when the rows cannot be stored.
-std::uint32_t BitmapBlob(BlobList& blobs, const QImage& bitmap, const QByteArray& source)
+std::uint32_t RowsBlob(BlobList& blobs, const QImage& bitmap)
 {
-    if (!source.isEmpty())
-        return blobs.File(source);
     QByteArray rows = DeflateRows(bitmap, bitmap.rect(), nullptr);
     return rows.isEmpty() ? kNoBlob : blobs.Add(Encoding::Rows, std::move(rows));
 }
@@ -347,7 +354,7 @@ bool WriteBackground(const Page& page, BlobList& blobs, Writer& records)
             changed = ChangedAreas(background, original);
     }
     const bool fromSource = page.BackgroundAsRead() || (!original.isNull() && original.size() == background.size());
-    const std::uint32_t blob = BitmapBlob(blobs, background, fromSource ? page.backgroundSource : QByteArray());
+    const std::uint32_t blob = fromSource ? blobs.File(page.backgroundSource) : RowsBlob(blobs, background);
     if (blob == kNoBlob)
         return false;
     records.Put<std::uint32_t>(blob);
@@ -382,7 +389,11 @@ bool WriteObject(const PageObject& o, BlobList& blobs, Writer& w)
     w.Put<std::int32_t>(static_cast<std::int32_t>(o.kind));
     std::uint32_t blob = kNoBlob;
     if (!o.bitmap.isNull()) {
-        blob = BitmapBlob(blobs, o.bitmap, o.source);
+        // Its file where that is still exactly its picture, its rows otherwise.
+        if (!o.source.isEmpty())
+            blob = blobs.FileOf(o.source, o.bitmap);
+        if (blob == kNoBlob)
+            blob = RowsBlob(blobs, o.bitmap);
         if (blob == kNoBlob)
             return false;
     }

@@ -71,6 +71,7 @@ Carried ScanJpeg(const QByteArray& file)
     while (file.size() - at >= 2) {
         if (*At(file, at) != 0xFF)
             break;
+        const qsizetype start = at;   // fill bytes included, so that taking it out joins nothing
         while (at < file.size() && *At(file, at) == 0xFF)
             ++at;
         if (at >= file.size())
@@ -97,7 +98,7 @@ Carried ScanJpeg(const QByteArray& file)
             count = total;
             ++next;
             carried.found = true;
-            carried.carriers.push_back({at - 2, length + 2});
+            carried.carriers.push_back({start, at + length - start});
         }
         at += length;
     }

@@ -1,0 +1,280 @@
+// The payload a saved picture carries: what it keeps small, and that nothing but a whole,
+// valid one of this version is taken.
+#include "page/Page.h"
+#include "page/WorkPayload.h"
+#include "platform/PictureCodec.h"
+
+#include <QBuffer>
+#include <QtEndian>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace cartelio {
+namespace {
+
+QImage Numbered(int w, int h, int seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((3 * x + seed) & 255, (5 * y + seed) & 255, (x ^ y) & 255));
+    return image;
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A page read from a PNG, with a text and a picture inserted from a BMP.
+struct PageFixture {
+    PageFixture()
+    {
+        source = Encoded(Numbered(120, 80, 1), "png");
+        page.backgroundBitmap = Surface(ReadPictureData(source));
+        page.backgroundSource = source;
+        page.backgroundSourceKey = page.backgroundBitmap.Image().cacheKey();
+        page.pageBitmap = page.backgroundBitmap;
+
+        PageObject text;
+        text.kind = ObjectKind::AngledText;
+        text.SetText(QStringLiteral("Hola"));
+        text.SetFaceName(QStringLiteral("DejaVu Sans"));
+        text.x = 4;
+        text.y = 5;
+        page.objects[page.objects.Append()] = text;
+
+        logo = Encoded(Numbered(16, 9, 7), "bmp");
+        page.objects[page.objects.Append()] = Picture(logo, {30, 20});
+    }
+
+    static PageObject Picture(const QByteArray& file, QPoint at)
+    {
+        PageObject picture;
+        picture.kind = ObjectKind::Image;
+        picture.bitmap = ReadPictureData(file);
+        picture.source = file;
+        picture.width = picture.bitmap.width();
+        picture.height = picture.bitmap.height();
+        picture.x = at.x();
+        picture.y = at.y();
+        return picture;
+    }
+
+    Page page;
+    QByteArray source;
+    QByteArray logo;
+};
+
+int Occurrences(const QByteArray& haystack, const QByteArray& needle)
+{
+    int count = 0;
+    for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(WorkPayload, PicturesStillAsReadAreTheirFilesOnceEach)
+{
+    PageFixture f;
+    f.page.objects[f.page.objects.Append()] = PageFixture::Picture(f.logo, {50, 50});
+    const QByteArray payload = MakeWorkPayload(f.page);
+    EXPECT_EQ(Occurrences(payload, f.source), 1);
+    EXPECT_EQ(Occurrences(payload, f.logo), 1);
+    // Beyond the files: the header, the blob directory and the deflated records.
+    EXPECT_LT(payload.size() - f.source.size() - f.logo.size(), 400);
+
+    const std::optional<RebuiltWork> work = ReadWorkPayload(payload);
+    ASSERT_TRUE(work);
+    EXPECT_TRUE(work->backgroundAsRead);
+    EXPECT_EQ(work->backgroundSource, f.source);
+    ASSERT_EQ(work->objects.size(), 3u);
+    EXPECT_EQ(work->objects[1].source, f.logo);
+    EXPECT_TRUE(work->objects[2].bitmap == f.page.objects[4].bitmap);
+}
+
+TEST(WorkPayload, ABackgroundDrawnOnKeepsItsFileAndTheChangedRowsOnly)
+{
+    PageFixture f;
+    QImage& background = f.page.backgroundBitmap.Image();
+    for (int x = 10; x < 30; ++x)
+        background.setPixel(x, 40, qRgb(255, 128, 0));
+    background.setPixel(100, 70, qRgb(0, 0, 0));
+    ASSERT_FALSE(f.page.BackgroundAsRead());
+
+    const QByteArray payload = MakeWorkPayload(f.page);
+    EXPECT_EQ(Occurrences(payload, f.source), 1);
+    EXPECT_LT(payload.size() - f.source.size() - f.logo.size(), 600);
+    const std::optional<RebuiltWork> work = ReadWorkPayload(payload);
+    ASSERT_TRUE(work);
+    EXPECT_FALSE(work->backgroundAsRead);
+    EXPECT_EQ(work->backgroundSource, f.source);
+    EXPECT_TRUE(work->background.Image() == background);
+}
+
+TEST(WorkPayload, AScaledPictureIsKeptAsItsPixels)
+{
+    PageFixture f;
+    PageObject& picture = f.page.objects[3];
+    picture.bitmap = picture.bitmap.scaled(7, 5).convertToFormat(QImage::Format_RGB32);
+    picture.source.clear();
+    picture.width = 7;
+    picture.height = 5;
+    const std::optional<RebuiltWork> work = ReadWorkPayload(MakeWorkPayload(f.page));
+    ASSERT_TRUE(work);
+    EXPECT_TRUE(work->objects[1].source.isEmpty());
+    EXPECT_TRUE(work->objects[1].bitmap == picture.bitmap);
+}
+
+TEST(WorkPayload, APictureNoLongerItsFilesPictureIsKeptAsItsPixels)
+{
+    PageFixture f;
+    PageObject& picture = f.page.objects[3];
+    picture.bitmap.setPixel(0, 0, qRgb(1, 2, 3));   // the file is left as it was
+    const QByteArray payload = MakeWorkPayload(f.page);
+    EXPECT_EQ(Occurrences(payload, f.logo), 0);
+    const std::optional<RebuiltWork> work = ReadWorkPayload(payload);
+    ASSERT_TRUE(work);
+    EXPECT_TRUE(work->objects[1].source.isEmpty());
+    EXPECT_TRUE(work->objects[1].bitmap == picture.bitmap);
+}
+
+// ---- hostile payloads: the layout of docs/work-payload.md, taken apart and put together --
+
+struct Blob {
+    std::uint8_t encoding;
+    QByteArray bytes;
+};
+
+struct Parts {
+    QByteArray header;   // 24 bytes
+    QByteArray records;  // inflated
+    std::vector<Blob> blobs;
+};
+
+Parts Split(const QByteArray& payload)
+{
+    Parts parts{payload.left(24), {}, {}};
+    for (qsizetype at = 24; at < payload.size();) {
+        const auto length = qFromLittleEndian<quint32>(payload.constData() + at + 1);
+        parts.blobs.push_back({static_cast<std::uint8_t>(payload[at]), payload.mid(at + 5, length)});
+        at += 5 + length;
+    }
+    const auto size = qFromLittleEndian<quint32>(payload.constData() + 16);
+    parts.records.resize(size);
+    uLongf out = size;
+    uncompress(reinterpret_cast<Bytef*>(parts.records.data()), &out,
+               reinterpret_cast<const Bytef*>(parts.blobs[0].bytes.constData()),
+               static_cast<uLong>(parts.blobs[0].bytes.size()));
+    return parts;
+}
+
+// The payload again, with a right checksum (and records size, unless told otherwise).
+QByteArray Join(Parts parts, bool keepRecordsSize = false)
+{
+    QByteArray packed(compressBound(static_cast<uLong>(parts.records.size())), Qt::Uninitialized);
+    uLongf length = static_cast<uLongf>(packed.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &length,
+             reinterpret_cast<const Bytef*>(parts.records.constData()), static_cast<uLong>(parts.records.size()));
+    packed.resize(static_cast<qsizetype>(length));
+    parts.blobs[0].bytes = packed;
+    QByteArray payload = parts.header;
+    if (!keepRecordsSize)
+        qToLittleEndian(static_cast<quint32>(parts.records.size()), payload.data() + 16);
+    qToLittleEndian(static_cast<quint32>(parts.blobs.size()), payload.data() + 20);
+    for (const Blob& blob : parts.blobs) {
+        char directory[5] = {static_cast<char>(blob.encoding)};
+        qToLittleEndian(static_cast<quint32>(blob.bytes.size()), directory + 1);
+        payload += QByteArray(directory, 5) + blob.bytes;
+    }
+    const auto crc = static_cast<quint32>(
+        crc32(0, reinterpret_cast<const Bytef*>(payload.constData() + 16), static_cast<uInt>(payload.size() - 16)));
+    qToLittleEndian(crc, payload.data() + 12);
+    return payload;
+}
+
+template <typename T> void Put(QByteArray& bytes, qsizetype at, T value) { qToLittleEndian(value, bytes.data() + at); }
+
+// Offsets in the records of the fixture's page: the background, then the two objects.
+constexpr qsizetype kObjects = 20;                        // after the background's five fields
+constexpr qsizetype kFirst = kObjects + 4;                // the text's record
+constexpr qsizetype kFaceLength = kFirst + 36 + 4 * 6 + 4; // x .. crc, year .. framed, alignment
+constexpr qsizetype kTextLength = kFaceLength + 1 + 2 * 11 + 4;   // "DejaVu Sans", styleBits
+
+TEST(WorkPayload, OnlyAWholeValidPayloadOfThisVersionIsTaken)
+{
+    PageFixture f;
+    const QByteArray good = MakeWorkPayload(f.page);
+    ASSERT_TRUE(ReadWorkPayload(good));
+    const Parts parts = Split(good);
+    ASSERT_EQ(parts.blobs.size(), 3u);   // records, the background's file, the logo's file
+    ASSERT_EQ(qFromLittleEndian<quint16>(parts.records.constData() + kFaceLength + 1), u'D');
+    ASSERT_EQ(qFromLittleEndian<quint16>(parts.records.constData() + kTextLength), 4);
+    ASSERT_EQ(Join(parts), good);
+    const qsizetype second = kTextLength + 2 + 2 * 4 + 4 * 6 + 2 + 17 + 4 + 1 + 2 + 12;   // the picture's record
+    ASSERT_EQ(qFromLittleEndian<qint32>(parts.records.constData() + kFirst + 24), 4);
+    ASSERT_EQ(qFromLittleEndian<qint32>(parts.records.constData() + second + 24), 1);
+    ASSERT_EQ(qFromLittleEndian<qint32>(parts.records.constData() + second + 8), 16);
+
+    using Edit = std::function<QByteArray()>;
+    const auto edit = [&parts](const std::function<void(Parts&)>& change, bool keepRecordsSize = false) {
+        return [=] {
+            Parts p = parts;
+            change(p);
+            return Join(p, keepRecordsSize);
+        };
+    };
+    const struct {
+        const char* name;
+        Edit make;
+    } cases[] = {
+        {"the checksum wrong", [&] { QByteArray b = good; b[40] = static_cast<char>(b[40] ^ 1); return b; }},
+        {"truncated by one byte", [&] { return good.left(good.size() - 1); }},
+        {"truncated in the header", [&] { return good.left(20); }},
+        {"one byte more", [&] { return good + '\0'; }},
+        {"a newer version", edit([](Parts& p) { Put<quint16>(p.header, 8, kWorkPayloadVersion + 1); })},
+        {"flags set", edit([](Parts& p) { Put<quint16>(p.header, 10, 1); })},
+        {"another magic", edit([](Parts& p) { p.header[0] = 'X'; })},
+        {"records larger than the limit", edit([](Parts& p) { Put<quint32>(p.header, 16, 16 * 1024 * 1024 + 1); }, true)},
+        {"records longer than told", edit([](Parts& p) { Put<quint32>(p.header, 16, p.records.size() - 1); }, true)},
+        {"records shorter than told", edit([](Parts& p) { Put<quint32>(p.header, 16, p.records.size() + 1); }, true)},
+        {"a byte after the records", edit([](Parts& p) { p.records += '\0'; })},
+        {"the first blob no records", edit([](Parts& p) { p.blobs[0].encoding = 1; })},
+        {"an unknown encoding", edit([](Parts& p) { p.blobs[1].encoding = 3; })},
+        {"a background of no width", edit([](Parts& p) { Put<qint32>(p.records, 0, 0); })},
+        {"a background past the pixel limit",
+         edit([](Parts& p) { Put<qint32>(p.records, 0, 20000), Put<qint32>(p.records, 4, 20000); })},
+        {"a background of another size than its file", edit([](Parts& p) { Put<qint32>(p.records, 0, 119); })},
+        {"the background's checksum wrong", edit([](Parts& p) { p.records[8] = static_cast<char>(p.records[8] ^ 1); })},
+        {"the background a blob that is not there", edit([](Parts& p) { Put<quint32>(p.records, 12, 9); })},
+        {"a changed area without its record", edit([](Parts& p) { Put<quint32>(p.records, 16, 1); })},
+        {"500 objects", edit([](Parts& p) { Put<quint32>(p.records, kObjects, 500); })},
+        {"one object fewer than there are", edit([](Parts& p) { Put<quint32>(p.records, kObjects, 1); })},
+        {"a kind 0", edit([](Parts& p) { Put<qint32>(p.records, kFirst + 24, 0); })},
+        {"a kind 12", edit([](Parts& p) { Put<qint32>(p.records, kFirst + 24, 12); })},
+        {"a text with a picture", edit([](Parts& p) { Put<quint32>(p.records, kFirst + 28, 1); })},
+        {"a family name of 50", edit([](Parts& p) { p.records[kFaceLength] = 50; })},
+        {"a text of 10000 units", edit([](Parts& p) { Put<quint16>(p.records, kTextLength, 10000); })},
+        {"a text longer than its record", edit([](Parts& p) { Put<quint16>(p.records, kTextLength, 9999); })},
+        {"a picture without its file", edit([](Parts& p) { Put<quint32>(p.records, second + 28, 0xFFFFFFFFu); })},
+        {"a picture of the records blob", edit([](Parts& p) { Put<quint32>(p.records, second + 28, 0); })},
+        {"a picture of another size than its file", edit([](Parts& p) { Put<qint32>(p.records, second + 8, 15); })},
+        {"a picture past the pixel limit",
+         edit([](Parts& p) { Put<qint32>(p.records, second + 8, 30000), Put<qint32>(p.records, second + 12, 30000); })},
+        {"a picture's checksum wrong", edit([](Parts& p) { p.records[second + 32] ^= 1; })},
+        {"a picture's file damaged", edit([](Parts& p) { p.blobs[2].bytes.chop(40); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ReadWorkPayload(c.make()).has_value());
+    }
+}
+
+} // namespace
+} // namespace cartelio
