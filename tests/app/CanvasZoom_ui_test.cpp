@@ -6,6 +6,7 @@
 #include "app/commands/FileCommands.h"
 #include "app/commands/ObjectCommands.h"
 #include "platform/PictureCodec.h"
+#include "platform/ui/DialogKit.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
 
@@ -385,6 +386,19 @@ TEST(CanvasZoomTest, SuprRemovesTheObjectUnderThePointerAtAQuarter)
     QTest::keyClick(&f.window, Qt::Key_Delete);
     ASSERT_EQ(f.editor.page.objects.Count(), 2);
     EXPECT_EQ(f.editor.page.objects[2].x, 100);
+}
+
+TEST(CanvasZoomTest, DoubleClickOpensTheDialogOfTheObjectUnderThePointerAtAQuarter)
+{
+    ZoomFixture f;
+    f.ZoomTo(kQuarter);
+    f.AddShape(QRect(400, 400, 40, 40));
+    f.Choose(CommandId::MoveObjects);
+    QTest::mouseDClick(f.Canvas(), Qt::LeftButton, Qt::NoModifier, {30, 30});   // page (122, 122): nothing
+    EXPECT_FALSE(f.editor.objectDialogs.shapeDialogOpen);
+    QTest::mouseDClick(f.Canvas(), Qt::LeftButton, Qt::NoModifier, {105, 105});   // page (422, 422)
+    EXPECT_TRUE(f.editor.objectDialogs.shapeDialogOpen);
+    ui::DiscardProgramDialogs();
 }
 
 TEST(CanvasZoomTest, APictureDroppedOnAZoomedViewIsRead)
