@@ -7,6 +7,14 @@
 namespace cartelio {
 namespace {
 
+// The rows of the image being made, shared by the threads without touching the QImage
+// (whose scanLine() is not safe to call from several threads at once).
+struct Rows {
+    uchar* bits;
+    qsizetype stride;
+    QRgb* Row(int row) const { return reinterpret_cast<QRgb*>(bits + row * stride); }
+};
+
 // The page pixels that screen pixel `s` covers along one axis, and by how much: in units
 // of 1/numerator page pixel, screen pixel s spans [s d, s d + d) and page pixel i spans
 // [i n, i n + n).
@@ -45,7 +53,7 @@ void AddRow(const QRgb* __restrict source, int count, quint32* __restrict redBlu
 // ReduceRows for a scale of 1/d, where every weight is 1: the rows of each screen row
 // summed column by column first, then the columns of each screen pixel. Red and blue are
 // summed in the two 16-bit halves of one word (at most 16 x 16 x 255 each).
-void ReduceRowsEvenly(const QImage& page, int d, const QRect& screen, const std::vector<Span>& columns, QImage& out,
+void ReduceRowsEvenly(const QImage& page, int d, const QRect& screen, const std::vector<Span>& columns, const Rows& out,
                       int rowBegin, int rowEnd)
 {
     const int width = screen.width();
@@ -54,7 +62,7 @@ void ReduceRowsEvenly(const QImage& page, int d, const QRect& screen, const std:
     const int span = std::min(columns.back().first + columns.back().count, page.width()) - left;
     std::vector<quint32> redBlue(static_cast<size_t>(std::max(span, 0))), green(redBlue.size());
     for (int row = rowBegin; row < rowEnd; ++row) {
-        auto* target = reinterpret_cast<QRgb*>(out.scanLine(row));
+        QRgb* target = out.Row(row);
         const Span rows = SpanOf(screen.top() + row, 1, d, page.height());
         std::fill(redBlue.begin(), redBlue.end(), 0u);
         std::fill(green.begin(), green.end(), 0u);
@@ -81,12 +89,12 @@ void ReduceRowsEvenly(const QImage& page, int d, const QRect& screen, const std:
 }
 
 void ReduceRows(const QImage& page, int n, int d, const QRect& screen, const std::vector<Span>& columns,
-                QImage& out, int rowBegin, int rowEnd)
+                const Rows& out, int rowBegin, int rowEnd)
 {
     const int width = screen.width();
     std::vector<quint32> sums(size_t(width) * 3);
     for (int row = rowBegin; row < rowEnd; ++row) {
-        auto* target = reinterpret_cast<QRgb*>(out.scanLine(row));
+        QRgb* target = out.Row(row);
         const Span rows = SpanOf(screen.top() + row, n, d, page.height());
         if (rows.count == 0) {
             std::fill(target, target + width, 0xFFFFFFFFu);
@@ -133,11 +141,11 @@ int CentreOf(int s, int n, int d, int size)
 }
 
 void EnlargeRows(const QImage& page, int n, int d, const QRect& screen, const std::vector<int>& columns,
-                 QImage& out, int rowBegin, int rowEnd)
+                 const Rows& out, int rowBegin, int rowEnd)
 {
     const int width = screen.width();
     for (int row = rowBegin; row < rowEnd; ++row) {
-        auto* target = reinterpret_cast<QRgb*>(out.scanLine(row));
+        QRgb* target = out.Row(row);
         const int y = CentreOf(screen.top() + row, n, d, page.height());
         if (y < 0) {
             std::fill(target, target + width, 0xFFFFFFFFu);
@@ -182,7 +190,8 @@ QImage ScaledRegion(const QImage& page, ViewScale scale, const QRect& screen)
 {
     if (screen.isEmpty())
         return {};
-    QImage out(screen.size(), QImage::Format_RGB32);
+    QImage image(screen.size(), QImage::Format_RGB32);
+    const Rows out{image.bits(), image.bytesPerLine()};
     const int n = scale.Numerator(), d = scale.Denominator();
     const qint64 read = qint64(screen.width()) * screen.height() * d * d / (qint64(n) * n);
     if (scale.Reduces()) {
@@ -201,7 +210,7 @@ QImage ScaledRegion(const QImage& page, ViewScale scale, const QRect& screen)
             columns[size_t(x)] = CentreOf(screen.left() + x, n, d, page.width());
         InBands(screen.height(), read, [&](int begin, int end) { EnlargeRows(page, n, d, screen, columns, out, begin, end); });
     }
-    return out;
+    return image;
 }
 
 } // namespace cartelio
