@@ -255,7 +255,11 @@ void MainWindow::HoldShownPage() { m_canvas->Show(m_editor.page.pageBitmap.Image
 void MainWindow::FitToPicture(int width, int height)
 {
     m_pageSize = QSize(std::max(1, width), std::max(1, height));
-    m_canvas->SetScale(FittedScale(), m_pageSize);
+    // A picture within the available area shows at 100 %, scrolling where the window
+    // around it leaves too little room; a larger one fitted.
+    const QSize area = AvailableArea().size();
+    const bool fits = m_pageSize.width() <= area.width() && m_pageSize.height() <= area.height();
+    m_canvas->SetScale(fits ? ViewScale() : FittedScale(), m_pageSize);
     SizeWindowTo(m_canvas->size(), false);
     UpdateCaption();
 }

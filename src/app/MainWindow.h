@@ -36,8 +36,8 @@ class CanvasWidget;
 // through the window manager is "Salir". "Salir", Ctrl+Q, closing the window and a drop
 // first ask about unsaved objects (MayDropUnsavedWork); No leaves everything as it was.
 //
-// The view scale: at start and for a picture that fits in the available area 100 %; a
-// larger picture is shown fitted (the largest step at which all of it shows in the largest
+// The view scale: at start and for a picture within the available area 100 %; a larger
+// picture is shown fitted (the largest step at which all of it shows in the largest
 // window). Ctrl + wheel zooms a step in or out keeping the page point under the pointer in
 // place, Ctrl+plus (or equals) and Ctrl+minus around the centre of the view, Ctrl+0 fits,
 // Ctrl+1 shows 100 %; the window then fits the zoomed canvas as it fits a picture. Shift +

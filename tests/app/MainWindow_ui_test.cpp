@@ -267,6 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"StartSize", kLargeScreen, {794, 955}, 804, 985, false, false, 8},
                       FitCase{"Wide", kLargeScreen, {1500, 400}, 1510, 430, false, false, 8},
                       FitCase{"FitsSmallScreen", kSmallScreen, {1000, 700}, 1010, 730, false, false, 8},
+                      // Within the screen, not within the window around it: 100 %, scrolling.
+                      FitCase{"WithinTheScreenOnly", kSmallScreen, {900, 740}, 910, -1, false, true, 8},
                       FitCase{"TallerOnly", kSmallScreen, {600, 1200}, 610, -1, false, true, 6},
                       FitCase{"WiderOnly", kSmallScreen, {2000, 300}, -1, 330, true, false, 6},
                       FitCase{"TallerAndWider", kSmallScreen, {2000, 1500}, -1, -1, true, true, 5},
