@@ -101,16 +101,6 @@ void StartBand(Editor& editor, QPoint position)
     mouse.bandEdges.clear();
 }
 
-// The four rectangles DrawOutline covers for a band from `a` to `b` with `penWidth`.
-std::vector<QRect> BandEdges(QPoint a, QPoint b, int penWidth)
-{
-    const int p = std::max(penWidth, 1) - 1;
-    const int left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
-    const int top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
-    return {QRect(QPoint(left, top), QPoint(right + p, top + p)), QRect(QPoint(left, bottom), QPoint(right + p, bottom + p)),
-            QRect(QPoint(left, top), QPoint(left + p, bottom + p)), QRect(QPoint(right, top), QPoint(right + p, bottom + p))};
-}
-
 // The band drawn over the recomposed page only; the next composition removes it. The
 // first movement recomposes the whole page; the next ones only where the band's edges were.
 void ShowBand(Editor& editor, QPoint position, QRgb colour, int penWidth)
@@ -127,7 +117,7 @@ void ShowBand(Editor& editor, QPoint position, QRgb colour, int penWidth)
         page.RecomposeArea(edge);
     DrawOutline(page.pageBitmap.Image(), mouse.bandStart.x(), mouse.bandStart.y(), mouse.bandEnd.x(),
                 mouse.bandEnd.y(), colour, penWidth);
-    mouse.bandEdges = BandEdges(mouse.bandStart, mouse.bandEnd, penWidth);
+    mouse.bandEdges = OutlineEdges(mouse.bandStart, mouse.bandEnd, penWidth);
     if (previous.empty()) {
         page.ShowPage();
         return;
@@ -172,7 +162,7 @@ void FinishBand(Editor& editor, QPoint position)
             editor.page.history.RecordBackground(area, before);
         changed.push_back(area);
     } else {
-        const std::vector<QRect> edges = BandEdges(mouse.bandStart, mouse.bandEnd, kUnderlineWidth);
+        const std::vector<QRect> edges = OutlineEdges(mouse.bandStart, mouse.bandEnd, kUnderlineWidth);
         const QRect area = edges[0] | edges[1] | edges[2] | edges[3];
         const QImage before = background.copy(area);
         DrawOutline(background, mouse.bandStart.x(), mouse.bandStart.y(), mouse.bandEnd.x(), mouse.bandEnd.y(),

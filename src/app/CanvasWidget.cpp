@@ -3,6 +3,7 @@
 #include "CanvasMouse.h"
 #include "Editor.h"
 #include "ScaledRegion.h"
+#include "page/RasterOutline.h"
 #include "platform/Surface.h"
 
 #include <QMouseEvent>
@@ -69,16 +70,11 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
 
 void CanvasWidget::PaintScreenMarks(QPainter& painter, const QRect& area) const
 {
-    // Outlines as DrawOutline draws them: the columns and rows from one corner to the
-    // other, both included, `width` page pixels thick.
+    // Outlines where DrawOutline would draw them, at least a screen pixel wide.
     const auto outline = [&](QRect box, int width, QColor colour) {
-        const int p = std::max(width, 1) - 1;
-        if (!m_scale.ToScreen(box.adjusted(0, 0, p, p)).intersects(area))
+        const std::vector<QRect> edges = OutlineEdges(box.topLeft(), box.bottomRight(), width);
+        if (!m_scale.ToScreen(edges[0] | edges[1]).intersects(area))
             return;
-        const QRect edges[] = {QRect(box.topLeft(), QPoint(box.right() + p, box.top() + p)),
-                               QRect(box.bottomLeft(), QPoint(box.right() + p, box.bottom() + p)),
-                               QRect(box.topLeft(), QPoint(box.left() + p, box.bottom() + p)),
-                               QRect(box.topRight(), QPoint(box.right() + p, box.bottom() + p))};
         for (const QRect& edge : edges)
             painter.fillRect(m_scale.ToScreen(edge), colour);
     };

@@ -36,4 +36,13 @@ void DrawOutline(QImage& target, int x1, int y1, int x2, int y2, QRgb colour, in
     Fill(target, right, top, right + p, bottom + p, colour);      // right
 }
 
+std::vector<QRect> OutlineEdges(QPoint a, QPoint b, int penWidth)
+{
+    const int p = std::max(penWidth, 1) - 1;
+    const int left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
+    const int top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+    return {QRect(QPoint(left, top), QPoint(right + p, top + p)), QRect(QPoint(left, bottom), QPoint(right + p, bottom + p)),
+            QRect(QPoint(left, top), QPoint(left + p, bottom + p)), QRect(QPoint(right, top), QPoint(right + p, bottom + p))};
+}
+
 } // namespace cartelio

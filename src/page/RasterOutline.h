@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <vector>
 
 namespace cartelio {
 
@@ -9,5 +12,9 @@ namespace cartelio {
 // of penWidth pixels whose top-left pixel follows the rectangle's edges, so width 1 draws
 // exactly the inclusive rectangle and a one-pixel rectangle gives a dot penWidth wide.
 void DrawOutline(QImage& target, int x1, int y1, int x2, int y2, QRgb colour, int penWidth = 1);
+
+// The four rectangles (top, bottom, left, right edge) that DrawOutline covers for the
+// rectangle with corners `a` and `b` and `penWidth`, before clipping.
+std::vector<QRect> OutlineEdges(QPoint a, QPoint b, int penWidth = 1);
 
 } // namespace cartelio

@@ -1,6 +1,7 @@
 #include "page/RasterOutline.h"
 
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace cartelio {
@@ -44,6 +45,27 @@ INSTANTIATE_TEST_SUITE_P(Outlines, RasterOutlineTest,
                                            OutlineCase{"WhollyBelow", 2, 12, 6, 15, 0},
                                            OutlineCase{"AcrossTheLeftEdge", -3, 2, 2, 4, 7}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The edges name exactly the pixels the outline draws, for any corner order and pen.
+TEST(RasterOutlineTest, EdgesCoverWhatTheOutlineDraws)
+{
+    struct Case {
+        QPoint a, b;
+        int pen;
+    };
+    for (const Case& c : {Case{{3, 2}, {12, 7}, 1}, Case{{12, 7}, {3, 2}, 2}, Case{{5, 5}, {5, 5}, 3},
+                          Case{{1, 8}, {15, 1}, 2}}) {
+        QImage image(20, 12, QImage::Format_RGB32);
+        image.fill(kWhitePixel);
+        DrawOutline(image, c.a.x(), c.a.y(), c.b.x(), c.b.y(), kRedPixel, c.pen);
+        const std::vector<QRect> edges = OutlineEdges(c.a, c.b, c.pen);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const bool covered = std::any_of(edges.begin(), edges.end(), [&](const QRect& e) { return e.contains(x, y); });
+                EXPECT_EQ(image.pixel(x, y) == kRedPixel, covered) << x << ", " << y << " pen " << c.pen;
+            }
+    }
+}
 
 } // namespace
 } // namespace cartelio
