@@ -292,9 +292,18 @@ class Session:
         """Leaves through "Salir" and checks that the program ends cleanly; the question
         about unsaved objects, when the page has them, is answered Yes."""
         self.app.menu_item("Archivos", "Salir").press()
-        from accessibility import ALERT
-        asked = wait_for("the program to end or ask", lambda: "ended" if self.program.poll() is not None else
-                         "asked" if any(w.role == ALERT for w in self.app.windows()) else None)
+        from accessibility import ALERT, GLib
+
+        def ended_or_asked():
+            if self.program.poll() is not None:
+                return "ended"
+            try:
+                windows = self.app.windows()
+            except GLib.GError:
+                return None   # the program is going, its accessibility tree first
+            return "asked" if any(w.role == ALERT for w in windows) else None
+
+        asked = wait_for("the program to end or ask", ended_or_asked)
         if asked == "asked":
             # The program ends on the answer: its windows are not looked at afterwards.
             box, text = self.app.alert()

@@ -15,11 +15,15 @@ RED = (255, 0, 0)
 BLUE = (0, 0, 255)
 
 
-def insert_picture(session, colour, name):
+def insert_picture(session, colour, name, at):
+    """Inserts a 60 x 40 picture of `colour` and waits until it shows at `at` (the reading
+    runs as file work, during which no command starts)."""
     path = os.path.join(session.work, name)
     make_picture(path, 60, 40, "xc:" + colour)
     session.app.command("Modificar", "Insertar Imagen")
     session.app.choose_file(OPEN_PICTURE, path)
+    want = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+    wait_for("the %s picture" % colour, lambda: near(pixel(session, at), want), timeout=10, interval=0.2)
 
 
 def pixel(session, at):
@@ -53,10 +57,9 @@ def change_first_remove_second(session):
     accept(session, "Texto a Insertar")
     wait_changed(session, "the text line")
     configure(session, start=(220, 40))
-    insert_picture(session, "#ff0000", "rojo.png")
+    insert_picture(session, "#ff0000", "rojo.png", (250, 60))
     configure(session, start=(320, 200))
-    insert_picture(session, "#0000ff", "azul.png")
-    wait_for("the blue picture", lambda: near(pixel(session, (340, 220)), BLUE), timeout=10, interval=0.2)
+    insert_picture(session, "#0000ff", "azul.png", (340, 220))
     short = text_width(session)
     check(short > 10, "the first text is only %d wide" % short)
 
