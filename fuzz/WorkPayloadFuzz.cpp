@@ -1,6 +1,8 @@
 // The work a saved picture carries: any bytes as a payload (ReadWorkPayload) and as a picture
 // file that may carry one (FindPicturePayload, WithoutPicturePayload). A payload that reads
 // is rebuilt into a page with every kind's renderer, composed, and written and read again.
+// Inputs that start as a payload are also tried mended (Mended): a raw-records seed is one
+// whose first blob holds the records uninflated.
 #include "FuzzSupport.h"
 
 #include "calendar/CalendarState.h"
@@ -12,6 +14,9 @@
 #include "platform/PictureCodec.h"
 
 #include <QGuiApplication>
+#include <QtEndian>
+
+#include <zlib.h>
 
 using namespace cartelio;
 
@@ -73,6 +78,41 @@ void RebuildAndCompose(RebuiltWork work)
     FUZZ_CHECK(reread->background.Image() == background);
 }
 
+// Mutations seldom keep a checksum right or a deflated stream whole. For an input that
+// starts as a payload, the same payload with its checksum made right, and one whose first
+// blob holds the records as they are (deflated and sized here), so that the fuzzer reaches
+// the checks of every record.
+std::vector<QByteArray> Mended(const QByteArray& input)
+{
+    constexpr qsizetype kHeader = 24;
+    if (!input.startsWith("CARTELIO") || input.size() < kHeader + 5)
+        return {};
+    const auto fixCrc = [](QByteArray payload) {
+        const auto crc = static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(payload.constData() + 16),
+                                                    static_cast<uInt>(payload.size() - 16)));
+        qToLittleEndian(crc, payload.data() + 12);
+        return payload;
+    };
+    std::vector<QByteArray> mended{fixCrc(input)};
+    const qsizetype length = qFromLittleEndian<quint32>(input.constData() + kHeader + 1);
+    if (length > input.size() - kHeader - 5)
+        return mended;
+    const QByteArray records = input.mid(kHeader + 5, length);
+    QByteArray packed(static_cast<qsizetype>(compressBound(static_cast<uLong>(records.size()))), Qt::Uninitialized);
+    uLongf packedLength = static_cast<uLongf>(packed.size());
+    if (compress(reinterpret_cast<Bytef*>(packed.data()), &packedLength,
+                 reinterpret_cast<const Bytef*>(records.constData()), static_cast<uLong>(records.size())) != Z_OK)
+        return mended;
+    packed.resize(static_cast<qsizetype>(packedLength));
+    QByteArray raw = input.left(kHeader + 1);
+    qToLittleEndian(static_cast<quint32>(records.size()), raw.data() + 16);
+    char size[4];
+    qToLittleEndian(static_cast<quint32>(packed.size()), size);
+    raw += QByteArray(size, 4) + packed + input.mid(kHeader + 5 + length);
+    mended.push_back(fixCrc(raw));
+    return mended;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -95,11 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!carried.isEmpty())
         FUZZ_CHECK(rest.size() < input.size());
 
-    // As a payload, found in the file or the input itself.
-    for (const QByteArray* payload : {&input, &carried}) {
-        if (payload->isEmpty())
+    // As a payload, found in the file or the input itself, also mended.
+    std::vector<QByteArray> payloads = Mended(input);
+    payloads.push_back(input);
+    payloads.push_back(carried);
+    for (const QByteArray& payload : payloads) {
+        if (payload.isEmpty())
             continue;
-        std::optional<RebuiltWork> work = ReadWorkPayload(*payload);
+        std::optional<RebuiltWork> work = ReadWorkPayload(payload);
         if (!work)
             continue;
         CheckWork(*work);

@@ -133,10 +133,10 @@ def record(kind, x, y, w, h, blob=0xFFFFFFFF, crc=0, text="", face="", glyph=b""
     out += struct.pack("<iii", g("frameFill"), g("frameColour"), g("frameOn"))
     return out
 
-def payload(background, objects, blobs):
+def payload(background, objects, blobs, raw=False):
     records = background + struct.pack("<I", len(objects)) + b"".join(objects)
     body = struct.pack("<II", len(records), 1 + len(blobs))
-    for encoding, data in [(2, zlib.compress(records))] + blobs:
+    for encoding, data in [(2, records if raw else zlib.compress(records))] + blobs:
         body += struct.pack("<BI", encoding, len(data)) + data
     return b"CARTELIO" + struct.pack("<HHI", 1, 0, zlib.crc32(body)) + body
 
@@ -162,6 +162,9 @@ objects = [
 rows_background = struct.pack("<iiIII", 6, 4, crc_rows(grey), 2, 0)
 bare = payload(rows_background, objects, [(1, rows(picture)), (1, rows(grey))])
 write("corpus/fuzz_workpayload/every-kind.bin", bare)
+# The same with the records uninflated: the target deflates them (fuzz/WorkPayloadFuzz.cpp).
+write("corpus/fuzz_workpayload/every-kind-raw-records.bin",
+      payload(rows_background, objects, [(1, rows(picture)), (1, rows(grey))], raw=True))
 write("corpus/fuzz_workpayload/empty-page.bin", payload(rows_background, [], [(1, rows(picture)), (1, rows(grey))]))
 
 # A background from a file (a 6 x 4 BMP) with one changed area, XOR the file's pixels.

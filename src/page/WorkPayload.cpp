@@ -24,6 +24,9 @@ constexpr std::uint32_t kMaxPatches = 65535;
 constexpr std::uint32_t kNoBlob = 0xFFFFFFFFu;
 // The records, the background, its changed areas and one picture per object.
 constexpr std::uint32_t kMaxBlobs = 2 + kMaxPatches + (ObjectTable::kLastIndex - 1);
+// Positions and box sizes beyond this are no page's: a picture is at most kMaxPicturePixels
+// wide, and twice this still fits the renderers' 32-bit arithmetic.
+constexpr std::int32_t kMaxCoordinate = 1 << 28;
 // Every bitmap of a payload together: the background and the objects' pictures.
 constexpr std::int64_t kMaxPayloadPixels = 2 * kMaxPicturePixels;
 
@@ -538,6 +541,9 @@ bool ReadObject(Reader& r, PageObject& o, std::uint32_t& blob, std::uint32_t& cr
     const auto kind = r.Get<std::int32_t>();
     if (kind < 1 || kind >= kObjectKindCount)
         return false;
+    for (const std::int32_t value : {o.x, o.y, o.width, o.height})
+        if (value < -kMaxCoordinate || value > kMaxCoordinate)
+            return false;
     o.kind = static_cast<ObjectKind>(kind);
     blob = r.Get<std::uint32_t>();
     crc = r.Get<std::uint32_t>();
@@ -566,6 +572,8 @@ bool ReadObject(Reader& r, PageObject& o, std::uint32_t& blob, std::uint32_t& cr
     o.fillStyle = r.Get<std::int32_t>();
     o.penStyle = r.Get<std::int32_t>();
     o.penWidth = r.Get<std::int32_t>();
+    if (o.penWidth < std::numeric_limits<std::int16_t>::min() || o.penWidth > std::numeric_limits<std::int16_t>::max())
+        return false;   // the shapes dialog keeps it to 16 bits
     o.cornerRounding = r.Get<std::int16_t>();
     o.arrow.length = r.Get<std::int16_t>();
     o.arrow.colour = r.Get<std::int32_t>();
