@@ -57,6 +57,8 @@ struct ZoomFixture {
         ReadPictureFrom(editor, Write("foto.png", Located(kPicture.width(), kPicture.height())));
         QApplication::processEvents();
     }
+    // The dialogs a case opened (a captured colour's, an object's) go with it.
+    ~ZoomFixture() { ui::DiscardProgramDialogs(); }
 
     QString Write(const char* name, const QImage& image)
     {
@@ -398,7 +400,6 @@ TEST(CanvasZoomTest, DoubleClickOpensTheDialogOfTheObjectUnderThePointerAtAQuart
     EXPECT_FALSE(f.editor.objectDialogs.shapeDialogOpen);
     QTest::mouseDClick(f.Canvas(), Qt::LeftButton, Qt::NoModifier, {105, 105});   // page (422, 422)
     EXPECT_TRUE(f.editor.objectDialogs.shapeDialogOpen);
-    ui::DiscardProgramDialogs();
 }
 
 TEST(CanvasZoomTest, APictureDroppedOnAZoomedViewIsRead)
