@@ -22,12 +22,6 @@ using namespace cartelio;
 
 namespace {
 
-bool IsPictureKind(ObjectKind kind)
-{
-    return kind == ObjectKind::Image || kind == ObjectKind::TransparentImage || kind == ObjectKind::RotatedImage ||
-           kind == ObjectKind::RotatedTransparentImage;
-}
-
 // Every record within the table's limits, every picture object with its bitmap.
 void CheckWork(const RebuiltWork& work)
 {

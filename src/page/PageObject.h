@@ -28,6 +28,13 @@ enum class ObjectKind : std::int32_t {
 
 inline constexpr int kObjectKindCount = 12;   // codes 0..11
 
+// The kinds that own a bitmap: 1, 8, 10 and 11.
+inline bool IsPictureKind(ObjectKind kind)
+{
+    return kind == ObjectKind::Image || kind == ObjectKind::TransparentImage || kind == ObjectKind::RotatedImage ||
+           kind == ObjectKind::RotatedTransparentImage;
+}
+
 // Alignment codes of text objects (kinds 3 and 9).
 enum TextAlignment : std::int16_t {
     kAlignLeft = 131,

@@ -6,6 +6,7 @@
 
 #include <QtEndian>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -34,15 +35,10 @@ enum class Encoding : std::uint8_t { File = 0, Rows = 1, Records = 2 };
 
 // ---- checksums and compression --------------------------------------------------------
 
+// zlib's CRC-32, computed by libdeflate (several times faster on the rows of a photo).
 std::uint32_t Crc(std::uint32_t crc, const char* data, qsizetype size)
 {
-    while (size > 0) {
-        const auto part = static_cast<uInt>(std::min<qsizetype>(size, 1 << 30));
-        crc = static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(data), part));
-        data += part;
-        size -= part;
-    }
-    return crc;
+    return libdeflate_crc32(crc, data, static_cast<size_t>(size));
 }
 
 // Pixels as 0xFFRRGGBB words whatever the unused byte holds.
@@ -373,12 +369,6 @@ bool WriteBackground(const Page& page, BlobList& blobs, Writer& records)
         records.Put<std::uint32_t>(blobs.Add(Encoding::Rows, std::move(rows)));
     }
     return true;
-}
-
-bool IsPictureKind(ObjectKind kind)
-{
-    return kind == ObjectKind::Image || kind == ObjectKind::TransparentImage || kind == ObjectKind::RotatedImage ||
-           kind == ObjectKind::RotatedTransparentImage;
 }
 
 bool WriteObject(const PageObject& o, BlobList& blobs, Writer& w)
