@@ -303,6 +303,7 @@ TEST(CanvasZoomTest, RightClickCapturesThePagePixelNotTheBlendShown)
         QTest::mouseClick(f.Canvas(), Qt::RightButton, Qt::NoModifier, at);
         const QPoint page = ViewScale::AtStep(step).ToPage(QPointF(at));
         EXPECT_EQ(f.editor.selectedColour, FromQRgb(LocatedPixel(page.x(), page.y()))) << "step " << step;
+        ui::DiscardProgramDialogs();   // the captured colour dialog goes before the editor
     }
 }
 
