@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace cartelio {
 namespace {
@@ -180,6 +181,31 @@ TEST(CanvasZoomTest, KeysZoomAroundTheCentreOfTheView)
             EXPECT_NEAR(after.y(), before.y(), tolerance) << c.name;
         }
     }
+}
+
+TEST(CanvasZoomTest, ScrollBarsFollowTheZoomAndTheWindowsSize)
+{
+    ZoomFixture f;
+    QScrollBar* horizontal = f.Scroll()->horizontalScrollBar();
+    QScrollBar* vertical = f.Scroll()->verticalScrollBar();
+    const auto bars = [&] { return std::pair(horizontal->isVisible(), vertical->isVisible()); };
+    EXPECT_EQ(bars(), std::pair(false, false));
+    f.ZoomTo(kTwoThirds);   // 800 x 667: wider and higher than the view
+    EXPECT_EQ(bars(), std::pair(true, true));
+    EXPECT_EQ(horizontal->maximum(), 800 - f.Viewport()->width());
+    EXPECT_EQ(vertical->maximum(), 667 - f.Viewport()->height());
+    f.ZoomTo(kQuarter);     // 300 x 250: the window shrinks around it
+    EXPECT_EQ(bars(), std::pair(false, false));
+    EXPECT_EQ(f.Viewport()->size(), QSize(300, 250));
+    // A window made smaller than the canvas scrolls it; made larger again, it shows it whole.
+    const QSize whole = f.window.size();
+    f.window.resize(whole - QSize(100, 0));
+    QApplication::processEvents();
+    EXPECT_TRUE(horizontal->isVisible());   // and the vertical one, as the bar takes the height
+    EXPECT_EQ(horizontal->maximum(), 300 - f.Viewport()->width());
+    f.window.resize(whole);
+    QApplication::processEvents();
+    EXPECT_EQ(bars(), std::pair(false, false));
 }
 
 TEST(CanvasZoomTest, ControlWheelZoomsKeepingThePagePointUnderThePointer)
