@@ -3,6 +3,7 @@
 #include "page/FileRotation.h"
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"
+#include "platform/PngWriter.h"
 #include "support/Scene.h"
 
 #include <QDir>
@@ -14,18 +15,34 @@ namespace {
 
 QString Source(bool png) { return png ? PhotoPng() : PhotoJpeg(); }
 
-// Read, quarter turn, write at quality 100 (JPEG) or as PNG.
+// "Rotar Fichero Imagen" of the photo JPEG: to JPEG (turned without decoding) and to PNG
+// (decoded, the encoder taking the turned rows), by turn code.
 void BM_RotatePictureFile(benchmark::State& state)
 {
     const bool png = state.range(0) != 0;
-    const QString source = Source(png);
+    const int turn = static_cast<int>(state.range(1));
+    const QString source = PhotoJpeg();
     QTemporaryDir dir;
     const QString target = dir.filePath(png ? QStringLiteral("Migrado.png") : QStringLiteral("Migrado.jpg"));
     QuietPrompts prompts;
     for (auto _ : state)
-        benchmark::DoNotOptimize(RotatePictureFileTo(source, target, kTurnClockwise, prompts));
+        benchmark::DoNotOptimize(RotatePictureFileTo(source, target, turn, prompts));
 }
-BENCHMARK(BM_RotatePictureFile)->ArgName("png")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RotatePictureFile)
+    ->ArgNames({"png", "turn"})
+    ->ArgsProduct({{0}, {kTurnClockwise, kTurnHalf, kTurnAnticlockwise, kTurnMirror}})
+    ->Args({1, kTurnClockwise})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The PNG writer alone on the decoded photo.
+void BM_EncodePng(benchmark::State& state)
+{
+    const QImage photo = ReadPictureFile(PhotoJpeg());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EncodePng(photo));
+}
+BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadPhoto(benchmark::State& state)
 {

@@ -110,6 +110,10 @@ struct Plan {
     int mcuWidth = 0, mcuHeight = 0;
     int mcusPerRow = 0, mcuRows = 0;
     int rowsPerSlab = 0, slabs = 0;
+    // Coefficient k (natural order) of a turned block is sign[k] times coefficient from[k]
+    // of its source block.
+    int from[DCTSIZE2] = {};
+    int sign[DCTSIZE2] = {};
 };
 
 // The parallel way takes whole MCUs of 8-bit YCbCr or grey pictures; anything else goes to
@@ -139,11 +143,20 @@ bool MakePlan(const Source& source, JpegTurn turn, Plan& plan)
         return false;
     plan.rowsPerSlab = std::max(1, std::min(8, 0xFFFF / plan.mcusPerRow));
     plan.slabs = (plan.mcuRows + plan.rowsPerSlab - 1) / plan.rowsPerSlab;
+    // Quarter turns transpose the block; a turn negates the odd frequencies it reverses.
+    for (int v = 0; v < DCTSIZE; ++v)
+        for (int u = 0; u < DCTSIZE; ++u) {
+            const int odd = turn == JpegTurn::Mirror || turn == JpegTurn::Clockwise ? u & 1
+                            : turn == JpegTurn::Anticlockwise                       ? v & 1
+                                                                                     : (u + v) & 1;
+            plan.from[v * DCTSIZE + u] = plan.quarter ? u * DCTSIZE + v : v * DCTSIZE + u;
+            plan.sign[v * DCTSIZE + u] = odd ? -1 : 1;
+        }
     return true;
 }
 
 // Block (bx, by) of component `c` of the turned picture, from the source's blocks: moved,
-// and for the quarter turns transposed, with the signs the turn gives the odd frequencies.
+// and for the quarter turns transposed, with the signs of the plan.
 void TurnedBlock(const Plan& plan, int c, JDIMENSION bx, JDIMENSION by, JCOEF* out)
 {
     const jpeg_component_info& component = plan.source->info.comp_info[c];
@@ -157,14 +170,8 @@ void TurnedBlock(const Plan& plan, int c, JDIMENSION bx, JDIMENSION by, JCOEF* o
     case JpegTurn::Clockwise: in = rows[high - 1 - bx][by]; break;
     case JpegTurn::Anticlockwise: in = rows[bx][wide - 1 - by]; break;
     }
-    for (int v = 0; v < DCTSIZE; ++v)
-        for (int u = 0; u < DCTSIZE; ++u) {
-            const bool odd = plan.turn == JpegTurn::Mirror || plan.turn == JpegTurn::Clockwise ? (u & 1)
-                             : plan.turn == JpegTurn::Anticlockwise                           ? (v & 1)
-                                                                                                 : ((u + v) & 1);
-            const JCOEF value = plan.quarter ? in[u * DCTSIZE + v] : in[v * DCTSIZE + u];
-            out[v * DCTSIZE + u] = static_cast<JCOEF>(odd ? -value : value);
-        }
+    for (int k = 0; k < DCTSIZE2; ++k)
+        out[k] = static_cast<JCOEF>(in[plan.from[k]] * plan.sign[k]);
 }
 
 // Encodes slab `slab` of the turned picture as a JPEG of its own (standard Huffman tables, so

@@ -248,9 +248,12 @@ QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngC
             return {};
     try {
         QByteArray png;
-        // Room for the stored size of every row; pages never touched cost no memory.
-        png.reserve(static_cast<qsizetype>(std::min<std::int64_t>(
-            (static_cast<std::int64_t>(size.width()) * 3 + 1) * size.height() / 2 + 4096, 0x7FFFFFFF)));
+        // Room for half the rows' bytes and the extra chunks, so that the file seldom moves
+        // while it grows; pages never touched cost no memory.
+        std::int64_t room = (static_cast<std::int64_t>(size.width()) * 3 + 1) * size.height() / 2 + 4096;
+        for (const PngChunk& chunk : chunks)
+            room += chunk.data.size() + 12;
+        png.reserve(static_cast<qsizetype>(room));
         png.append("\x89PNG\r\n\x1a\n", 8);
         Bytes header;
         PutBigEndian(header, static_cast<std::uint32_t>(size.width()));
