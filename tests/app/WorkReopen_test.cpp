@@ -454,6 +454,29 @@ TEST_F(WorkReopenTest, AnsweringNoReadsThePlainPicture)
     EXPECT_TRUE(run.editor.page.backgroundBitmap.Image() == Decoded(saved));
 }
 
+TEST_F(WorkReopenTest, APictureReadPlainKeepsItsFileWithoutTheWorkItCarried)
+{
+    AddDrawn(DrawnKinds()[3], {20, 20});
+    const QString saved = Save(kFormatPng);
+    Restarted run;
+    run.Read(saved, MessageAnswer::No);
+    ASSERT_TRUE(run.editor.page.BackgroundAsRead());
+    EXPECT_TRUE(FindPicturePayload(run.editor.page.backgroundSource).isEmpty());
+    EXPECT_TRUE(ReadPictureData(run.editor.page.backgroundSource) == Decoded(saved));
+
+    // Its own work, saved on top of that picture, comes back as itself.
+    PageObject text = DrawnKinds()[0].make();
+    run.editor.page.history.Insert(text);
+    run.editor.settings.app.saveFormat = kFormatJpeg;
+    run.fakes.files.paths.push_back(run.home.File(QStringLiteral("encima.jpg")));
+    SavePicture(run.editor);
+    Restarted again;
+    again.Read(run.home.File(QStringLiteral("encima.jpg")));
+    ASSERT_EQ(again.editor.page.objects.Count(), 2);
+    EXPECT_EQ(again.editor.page.objects[2].kind, ObjectKind::AngledText);
+    EXPECT_TRUE(again.editor.page.backgroundBitmap.Image() == Decoded(saved));
+}
+
 // Files with the work taken out, damaged or from a later version read as plain pictures,
 // without the question.
 TEST_F(WorkReopenTest, AnUnusablePayloadReadsAsAPlainPictureWithoutAQuestion)
