@@ -19,8 +19,9 @@ foreach(size 16 24 32 48 64 128 256)
           RENAME cartelio.png)
 endforeach()
 
-# Debian package. The shared libraries' packages (Qt, Qt Multimedia, giflib, libjpeg, libpng) come
-# from dpkg-shlibdeps; the plugins and fonts the program loads at run time are named here.
+# Debian package. The shared libraries' packages (Qt, Qt Multimedia, giflib, libjpeg,
+# TurboJPEG, libpng, libdeflate) come from dpkg-shlibdeps; the plugins and fonts the program
+# loads at run time are named here.
 set(CPACK_PACKAGE_NAME cartelio)
 set(CPACK_PACKAGE_VENDOR Cartelio)
 set(CPACK_PACKAGE_CONTACT "Cartelio <cartelio@example.org>")

@@ -231,8 +231,8 @@ bool EncodeSlab(const Plan& plan, int slab, Bytes& out)
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
+    const std::unique_ptr<unsigned char, void (*)(void*)> owned(buffer, std::free);
     out.assign(buffer, buffer + size);
-    std::free(buffer);
     return true;
 }
 
