@@ -570,6 +570,36 @@ TEST_F(WorkReopenTest, BmpAndTiffAreWrittenWithoutWork)
     }
 }
 
+TEST_F(WorkReopenTest, APageWithoutObjectsIsWrittenAsItsPictureAlone)
+{
+    // As read, then with a cover on it: the file is the plain picture of the background.
+    for (bool covered : {false, true}) {
+        SCOPED_TRACE(covered);
+        if (covered) {
+            QImage& background = editor.page.backgroundBitmap.Image();
+            for (int y = 10; y < 50; ++y)
+                for (int x = 10; x < 90; ++x)
+                    background.setPixel(x, y, qRgb(0, 0, 255));
+            editor.page.RefreshPage();
+        }
+        for (int format : {kFormatPng, kFormatJpeg, kFormatGif}) {
+            SCOPED_TRACE(format);
+            const QString saved = Save(format);
+            const QString plain = home.File(QStringLiteral("plain"));
+            ASSERT_TRUE(WritePictureFile(editor.page.backgroundBitmap.Image(), plain,
+                                         format == kFormatPng    ? PictureFormat::Png
+                                         : format == kFormatJpeg ? PictureFormat::Jpeg
+                                                                 : PictureFormat::Gif));
+            EXPECT_EQ(ReadAll(saved), ReadAll(plain));
+            EXPECT_FALSE(editor.page.history.HasUnsavedChanges());
+            Restarted run;
+            run.Read(saved);
+            EXPECT_FALSE(run.Asked());
+            EXPECT_EQ(run.editor.page.objects.Count(), 1);
+        }
+    }
+}
+
 TEST_F(WorkReopenTest, ARebuiltPageIsSavedAndDeshacerTakesItsObjectsFromTheLast)
 {
     AddDrawn(DrawnKinds()[0], {20, 20});

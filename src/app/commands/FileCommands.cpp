@@ -118,12 +118,21 @@ void SavePicture(Editor& editor)
     // The name of the file written, so that the caption and the next chooser name it.
     editor.currentFileName = SavedPictureName(chosen, editor.settings.app.saveFormat);
     Page& page = editor.page;
+    const int format = editor.settings.app.saveFormat;
+    // A page without objects is its background, and the file is all there is to keep of it:
+    // written as it stands, with nothing composed and no work beside it.
+    if (page.objects.Count() < 2 && !page.backgroundBitmap.IsNull() &&
+        page.backgroundBitmap.Image().size() == page.pageBitmap.Image().size()) {
+        if (SavePage(page.backgroundBitmap.Image(), editor.currentFileName, format, editor.Messages(), editor.Busy()))
+            page.history.MarkSaved();
+        page.View().SetCaption(FileNamePart(editor.currentFileName));
+        return;
+    }
     page.View().HoldShownPage();   // the file's composition is never shown
     page.pageBitmap.ClearTarget(kWhite);
     if (!page.backgroundBitmap.IsNull())
         page.pageBitmap.CopyBitmap(page.backgroundBitmap);
     page.ComposePage(false);
-    const int format = editor.settings.app.saveFormat;
     const auto work = [&page, format] { return CarriesWork(format) ? MakeWorkPayload(page) : QByteArray(); };
     if (SavePage(page.pageBitmap.Image(), editor.currentFileName, format, editor.Messages(), editor.Busy(), work))
         page.history.MarkSaved();

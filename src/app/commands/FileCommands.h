@@ -27,8 +27,9 @@ void ReadPictureFrom(Editor& editor, const QString& path);
 void ReadDroppedPicture(Editor& editor, const QString& path);
 // "Grabar Imagen": asks for a name, composes the page without red frames, saves it with the
 // configured format's extension (asking before overwriting), with the page's work inside for
-// PNG, JPEG and GIF, captions the window with the chosen name and shows the screen
-// composition again. The history is marked saved when the file was written.
+// PNG, JPEG and GIF when it has objects, captions the window with the chosen name and shows
+// the screen composition again. A page without objects is written straight from its
+// background. The history is marked saved when the file was written.
 void SavePicture(Editor& editor);
 // "Rotar Fichero Imagen": asks for a picture and writes it turned by editor.fileRotation as
 // "Migrado" + the configured extension in the current folder, without asking; the page and
