@@ -149,8 +149,8 @@ Surface::Surface(int width, int height, Colour background)
         m_image.fill(ToQRgb(IsColour(background) ? background : kWhite));
 }
 
-Surface::Surface(const QImage& image)
-    : m_image(image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32))
+Surface::Surface(QImage image)
+    : m_image(image.format() == QImage::Format_RGB32 ? std::move(image) : image.convertToFormat(QImage::Format_RGB32))
 {
     KeepAt96Dpi(m_image);
 }

@@ -56,8 +56,9 @@ public:
     Surface() = default;
     // A new raster cleared to `background` (-1, -2: white); null unless both sizes are positive.
     Surface(int width, int height, Colour background = kWhite);
-    // Wraps a copy of `image` converted to Format_RGB32.
-    explicit Surface(const QImage& image);
+    // Wraps `image` converted to Format_RGB32 and marked 96 dpi. A picture handed over by
+    // std::move and held nowhere else is kept as it is, not copied.
+    explicit Surface(QImage image);
 
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }

@@ -111,6 +111,28 @@ INSTANTIATE_TEST_SUITE_P(
                  ".........."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A decoded photo carries its file's resolution; wrapping it marks it 96 dpi without a
+// second raster when the picture is handed over.
+TEST(Surface, APictureHandedOverIsKeptAndMarked96DpiWithoutACopy)
+{
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.setDotsPerMeterX(2835);
+    picture.setDotsPerMeterY(2835);
+    const uchar* bits = picture.constBits();
+    Surface surface(std::move(picture));
+    EXPECT_EQ(surface.Image().constBits(), bits);
+    EXPECT_EQ(surface.Image().dotsPerMeterX(), 3780);
+    EXPECT_EQ(surface.Image().dotsPerMeterY(), 3780);
+
+    // A picture still held elsewhere is left as it was.
+    QImage kept(8, 8, QImage::Format_RGB32);
+    kept.setDotsPerMeterX(2835);
+    const Surface copy(kept);
+    EXPECT_EQ(kept.dotsPerMeterX(), 2835);
+    EXPECT_EQ(copy.Image().dotsPerMeterX(), 3780);
+}
+
 TEST(Surface, BorderDefaultIsTheForeground)
 {
     Surface surface(4, 4);

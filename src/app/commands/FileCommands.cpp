@@ -97,8 +97,7 @@ void ReadPictureFrom(Editor& editor, const QString& path)
         picture = QImage();
         RebuildPage(page, std::move(*work));
     } else {
-        page.backgroundBitmap = Surface(picture);
-        picture = QImage();
+        page.backgroundBitmap = Surface(std::move(picture));
         page.pageBitmap = page.backgroundBitmap;
         page.backgroundSource = WithoutPicturePayload(source);
         page.backgroundSourceKey = source.isEmpty() ? 0 : page.backgroundBitmap.Image().cacheKey();
