@@ -14,7 +14,7 @@ namespace {
 
 // Raw bytes of a band before deflating: large enough that starting each band without the
 // previous one's window costs little size, small enough for many bands per core.
-constexpr std::int64_t kBandBytes = 2 << 20;
+constexpr std::int64_t kBandBytes = 256 << 10;
 // libdeflate's level: 5 is its cheapest with lazy matching (good on flat drawn areas too) and
 // still gives smaller files than zlib at its level 7.
 constexpr int kDeflateLevel = 5;
