@@ -296,6 +296,18 @@ struct WorkReopenTest : testing::EditorTest {
         return composed;
     }
 
+    // Saved in `format`, moved to another folder with its sources gone, read back by a
+    // restarted program: the same records and background, composed into the same page.
+    void ExpectRoundTrip(int format)
+    {
+        const QImage page = FileComposition();
+        Restarted run;
+        run.Read(Moved(Save(format)));
+        WriteSources();
+        ExpectRebuilt(run);
+        EXPECT_TRUE(run.FileComposition() == page);
+    }
+
     void ExpectRebuilt(Restarted& run)
     {
         EXPECT_TRUE(run.Asked());
@@ -318,23 +330,13 @@ TEST_F(WorkReopenTest, EachKindAloneComesBackInPngAndJpeg)
             SCOPED_TRACE(std::string(kind.name) + (format == kFormatPng ? " png" : " jpeg"));
             editor.page.objects.Reset();
             AddDrawn(kind, {40, 50});
-            const QImage page = FileComposition();
-            Restarted run;
-            run.Read(Moved(Save(format)));
-            WriteSources();
-            ExpectRebuilt(run);
-            EXPECT_TRUE(run.FileComposition() == page);
+            ExpectRoundTrip(format);
         }
         for (const PictureKind& kind : kPictureKinds) {
             SCOPED_TRACE(std::string(kind.name) + (format == kFormatPng ? " png" : " jpeg"));
             editor.page.objects.Reset();
             AddPicture(kind, {60, 30});
-            const QImage page = FileComposition();
-            Restarted run;
-            run.Read(Moved(Save(format)));
-            WriteSources();
-            ExpectRebuilt(run);
-            EXPECT_TRUE(run.FileComposition() == page);
+            ExpectRoundTrip(format);
         }
     }
 }
@@ -373,12 +375,7 @@ TEST_F(WorkReopenTest, JpegAndGifRebuildThePageAsItWasBeforeCompression)
             ++step;
             AddPicture(kind, {150, 10 + 25 * step});
         }
-        const QImage page = FileComposition();
-        Restarted run;
-        run.Read(Moved(Save(format)));
-        WriteSources();
-        ExpectRebuilt(run);
-        EXPECT_TRUE(run.FileComposition() == page);
+        ExpectRoundTrip(format);
     }
 }
 
@@ -396,12 +393,7 @@ TEST_F(WorkReopenTest, ACoveredAndUnderlinedBackgroundComesBackAsItWas)
 
     for (int format : {kFormatPng, kFormatJpeg}) {
         SCOPED_TRACE(format);
-        const QImage page = FileComposition();
-        Restarted run;
-        run.Read(Moved(Save(format)));
-        WriteSources();
-        ExpectRebuilt(run);
-        EXPECT_TRUE(run.FileComposition() == page);
+        ExpectRoundTrip(format);
     }
 }
 
