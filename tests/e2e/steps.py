@@ -101,6 +101,15 @@ def wait_changed(session, what):
     return wait_for(what + " on the canvas", lambda: changed_box(session), timeout=10, interval=0.2)
 
 
+def insert_red_picture(session):
+    """"Insertar Imagen" of a red 60 x 40 picture; the box it covers on the canvas."""
+    path = os.path.join(session.work, "rojo.png")
+    make_picture(path, 60, 40, "xc:#ff0000")
+    session.app.command("Modificar", "Insertar Imagen")
+    session.app.choose_file(OPEN_PICTURE, path)
+    return wait_changed(session, "the picture")
+
+
 def check_at_start(box, what, slack=(2, 10), min_size=(8, 8)):
     """The object's drawing begins at the start position (within slack: a text's glyphs
     begin a little inside its character cell) and has some size."""

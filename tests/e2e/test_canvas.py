@@ -1,21 +1,16 @@
 """The canvas with the mouse: an object dragged with the left button, then "Deshacer" takes
 the drag and then the insertion back."""
 
-import os
 import sys
 
 from accessibility import TEXT
-from driver import check, make_picture, run, wait_for
-from steps import OPEN_PICTURE, accept, canvas_box, changed_box, start_on_picture, undo_clears, wait_changed
+from driver import check, run, wait_for
+from steps import accept, canvas_box, changed_box, insert_red_picture, start_on_picture, undo_clears
 
 
 def drag_moves_object(session):
     start_on_picture(session)
-    path = os.path.join(session.work, "rojo.png")
-    make_picture(path, 60, 40, "xc:#ff0000")
-    session.app.command("Modificar", "Insertar Imagen")
-    session.app.choose_file(OPEN_PICTURE, path)
-    wait_changed(session, "the picture")
+    insert_red_picture(session)
     cx, cy, _, _ = canvas_box(session)
     session.drag((cx + 130, cy + 120), (cx + 330, cy + 270))
     box = wait_for("the picture at its new place",
@@ -37,11 +32,7 @@ def drag_moves_object(session):
 
 def two_objects_undone_in_turn(session):
     start_on_picture(session)
-    red = os.path.join(session.work, "rojo.png")
-    make_picture(red, 60, 40, "xc:#ff0000")
-    session.app.command("Modificar", "Insertar Imagen")
-    session.app.choose_file(OPEN_PICTURE, red)
-    wait_changed(session, "the picture")
+    insert_red_picture(session)
     session.app.command("Modificar", "Insertar Cuadrados o Circulos")
     title = "Insertar cuadrados y circulos"
     dialog = session.app.window(title)

@@ -6,9 +6,9 @@ import subprocess
 import sys
 
 from accessibility import PUSH_BUTTON, RADIO_BUTTON, TEXT
-from driver import check, make_picture, run
-from steps import (OPEN_BITMAP, OPEN_PICTURE, START, accept, canvas_box, changed_box, check_at_start,
-                   start_on_picture, undo_clears, wait_changed)
+from driver import check, run
+from steps import (OPEN_BITMAP, START, accept, canvas_box, changed_box, check_at_start,
+                   insert_red_picture, start_on_picture, undo_clears, wait_changed)
 
 def text_line(session):
     start_on_picture(session)
@@ -66,11 +66,7 @@ def lined_text(session):
 
 def picture(session):
     start_on_picture(session)
-    path = os.path.join(session.work, "rojo.png")
-    make_picture(path, 60, 40, "xc:#ff0000")
-    session.app.command("Modificar", "Insertar Imagen")
-    session.app.choose_file(OPEN_PICTURE, path)
-    box = wait_changed(session, "the picture")
+    box = insert_red_picture(session)
     check(box == (100, 100, 159, 139), "the 60x40 picture covers %s, expected (100, 100, 159, 139)" % (box,))
     undo_clears(session, "picture")
 

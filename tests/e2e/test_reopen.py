@@ -4,8 +4,8 @@ read back with its objects, one of them dragged and the page saved again."""
 import os
 import sys
 
-from driver import check, make_picture, near, read_image, run, wait_for
-from steps import OPEN_PICTURE, canvas_box, changed_box, start_on_picture, wait_changed
+from driver import check, near, read_image, run, wait_for
+from steps import OPEN_PICTURE, canvas_box, changed_box, insert_red_picture, start_on_picture
 
 KEEPS = "Esta imagen guarda sus objetos ...\nSeguir editandolos?"
 UNSAVED = "Hay objetos sin grabar ...\nSeguir sin grabarlos?"
@@ -27,11 +27,8 @@ def box_at(session, want):
 
 def saved_page_reopened_dragged_and_saved_again(session):
     start_on_picture(session)
+    insert_red_picture(session)
     red = os.path.join(session.work, "rojo.png")
-    make_picture(red, 60, 40, "xc:#ff0000")
-    session.app.command("Modificar", "Insertar Imagen")
-    session.app.choose_file(OPEN_PICTURE, red)
-    wait_changed(session, "the picture")
     # The default format, JPEG.
     saved = os.path.join(session.work, "cartel.jpg")
     save(session, saved)
