@@ -2,54 +2,71 @@
 
 #include "AtomicWriteFault.h"
 
-#include <QSaveFile>
-
 #include <algorithm>
 #include <cerrno>
 
 namespace cartelio {
 
-namespace {
-
-bool Fail(QSaveFile& file, QFileDevice::FileError* error, QString* errorText, QFileDevice::FileError code,
-          const QString& text)
+AtomicFileWriter::AtomicFileWriter(const QString& path) : m_file(path), m_faultLimit(AtomicWriteFault::ActiveLimit())
 {
-    if (error)
-        *error = code;
-    if (errorText)
-        *errorText = text;
-    if (file.isOpen())
-        file.cancelWriting();
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        Fail(m_file.error(), m_file.errorString());
+}
+
+bool AtomicFileWriter::Fail(QFileDevice::FileError code, const QString& text)
+{
+    m_failed = true;
+    m_error = code;
+    m_errorText = text;
+    if (m_file.isOpen())
+        m_file.cancelWriting();
     return false;
 }
 
-} // namespace
+bool AtomicFileWriter::Append(const char* data, qint64 size)
+{
+    if (m_failed || m_committed)
+        return false;
+    qint64 done = 0;
+    while (done < size) {
+        qint64 wanted = size - done;
+        if (m_faultLimit >= 0) {
+            if (m_written >= m_faultLimit) {
+                AtomicWriteFault::CountFailure();
+                return Fail(QFileDevice::WriteError, qt_error_string(ENOSPC));
+            }
+            wanted = std::min(wanted, m_faultLimit - m_written);
+        }
+        const qint64 written = m_file.write(data + done, wanted);
+        if (written <= 0)
+            return Fail(m_file.error(), m_file.errorString());
+        done += written;
+        m_written += written;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit()
+{
+    if (m_failed || m_committed)
+        return false;
+    if (!m_file.commit())
+        return Fail(m_file.error(), m_file.errorString());
+    m_committed = true;
+    return true;
+}
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QFileDevice::FileError* error,
                          QString* errorText)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Fail(file, error, errorText, file.error(), file.errorString());
-    const qint64 faultLimit = AtomicWriteFault::ActiveLimit();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        qint64 wanted = bytes.size() - done;
-        if (faultLimit >= 0) {
-            if (done >= faultLimit) {
-                AtomicWriteFault::CountFailure();
-                return Fail(file, error, errorText, QFileDevice::WriteError, qt_error_string(ENOSPC));
-            }
-            wanted = std::min<qint64>(wanted, faultLimit - done);
-        }
-        const qint64 written = file.write(bytes.constData() + done, wanted);
-        if (written <= 0)
-            return Fail(file, error, errorText, file.error(), file.errorString());
-        done += written;
-    }
-    if (!file.commit())
-        return Fail(file, error, errorText, file.error(), file.errorString());
-    return true;
+    AtomicFileWriter file(path);
+    if (file.Append(bytes.constData(), bytes.size()) && file.Commit())
+        return true;
+    if (error)
+        *error = file.Error();
+    if (errorText)
+        *errorText = file.ErrorText();
+    return false;
 }
 
 } // namespace cartelio

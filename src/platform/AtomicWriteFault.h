@@ -4,11 +4,11 @@
 
 namespace cartelio {
 
-// A fault injected into the file layer, for tests. While one lives, every
-// WriteFileAtomically of this process puts only the first `bytesBeforeFailure` bytes into
-// its temporary file and then meets a write error, as on a disk that has filled up half
-// way. Faults do not nest: the innermost one counts, and its end lifts the fault.
-// Single-threaded use only.
+// A fault injected into the file layer, for tests. While one lives, every AtomicFileWriter
+// made in this process (WriteFileAtomically too) puts only the first `bytesBeforeFailure`
+// bytes into its temporary file, however they are appended, and then meets a write error, as
+// on a disk that has filled up half way. Faults do not nest: the innermost one counts, and its
+// end lifts the fault. Single-threaded use only.
 class AtomicWriteFault {
 public:
     explicit AtomicWriteFault(qint64 bytesBeforeFailure);
