@@ -20,6 +20,15 @@ int UsableCores()
 
 bool RunInOrder(int count, const std::function<OrderedJob()>& worker, const std::function<void(int index)>& take)
 {
+    return RunInOrderWhileTaken(count, worker, [&take](int index) {
+        take(index);
+        return true;
+    });
+}
+
+bool RunInOrderWhileTaken(int count, const std::function<OrderedJob()>& worker,
+                          const std::function<bool(int index)>& take)
+{
     if (count <= 0)
         return true;
     enum class State : unsigned char { Waiting, Done, Failed };
@@ -70,11 +79,12 @@ bool RunInOrder(int count, const std::function<OrderedJob()>& worker, const std:
             continue;
         }
         try {
-            take(index);
+            ok = take(index);
         } catch (...) {
             ok = false;
-            stop = true;
         }
+        if (!ok)
+            stop = true;
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -13,6 +13,10 @@ using OrderedJob = std::function<bool(int index)>;
 // order, once job i is done. After a failed job (or an exception in one) no job starts and no
 // take runs any more, and false is returned.
 bool RunInOrder(int count, const std::function<OrderedJob()>& worker, const std::function<void(int index)>& take);
+// The same, where a take that returns false ends the run as a failed job does: no job starts
+// after it and no take runs any more.
+bool RunInOrderWhileTaken(int count, const std::function<OrderedJob()>& worker,
+                          const std::function<bool(int index)>& take);
 
 // Threads the machine lets this process run at once (the CPUs it may use), at least 1.
 int UsableCores();

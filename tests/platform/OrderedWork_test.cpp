@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -79,6 +81,49 @@ TEST_P(OrderedWorkFailure, StopsTheTakesAtTheFailedJob)
 INSTANTIATE_TEST_SUITE_P(Ways, OrderedWorkFailure,
                          testing::Values(FailureCase{"Returns", false}, FailureCase{"Throws", true}),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// A take that refuses ends the run: no take after it, and of the later jobs only those already
+// running when it refused go on. Each job after the refused one waits for the refusal and then
+// lingers, so that a worker could only start another if the run went on.
+TEST(OrderedWork, ATakeThatRefusesStopsTheRun)
+{
+    constexpr int count = 400;
+    constexpr int refused = 7;
+    std::mutex mutex;
+    std::condition_variable refusal;
+    bool hasRefused = false;
+    std::atomic<int> startedAfter{0};
+    std::vector<int> taken;
+    const bool ok = RunInOrderWhileTaken(
+        count,
+        [&]() -> OrderedJob {
+            return [&](int index) {
+                if (index > refused) {
+                    std::unique_lock lock(mutex);
+                    refusal.wait_for(lock, std::chrono::seconds(10), [&] { return hasRefused; });
+                    lock.unlock();
+                    ++startedAfter;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                return true;
+            };
+        },
+        [&](int index) {
+            taken.push_back(index);
+            if (index < refused)
+                return true;
+            std::lock_guard lock(mutex);
+            hasRefused = true;
+            refusal.notify_all();
+            return false;
+        });
+    EXPECT_FALSE(ok);
+    std::vector<int> upToRefused(refused + 1);
+    for (int i = 0; i <= refused; ++i)
+        upToRefused[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(taken, upToRefused);
+    EXPECT_LE(startedAfter.load(), UsableCores());
+}
 
 TEST(OrderedWork, UsesTheCoresItMayRunOn)
 {
