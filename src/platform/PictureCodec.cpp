@@ -516,6 +516,14 @@ QImage ReadFrom(QIODevice& file, PictureReadResult* result)
     return picture;
 }
 
+// Hands a PNG straight on to its file as it is made.
+PngSink FileSink(AtomicFileWriter& file)
+{
+    return [&file](const void* data, std::size_t size) {
+        return file.Append(static_cast<const char*>(data), static_cast<qint64>(size));
+    };
+}
+
 } // namespace
 
 QImage ReadPictureFile(const QString& path, PictureReadResult* result, QByteArray* bytes)
@@ -559,8 +567,8 @@ bool WritePictureFile(const QImage& image, const QString& path, PictureFormat fo
         std::vector<PngChunk> chunks;
         if (!payload.isEmpty())
             chunks.push_back({QByteArray(kPayloadChunk), payload});
-        const QByteArray png = EncodePng(image, chunks);
-        return !png.isEmpty() && WriteFileAtomically(path, png);
+        AtomicFileWriter file(path);
+        return WritePng(image, FileSink(file), chunks) && file.Commit();
     }
     const QImage pixels =
         image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
@@ -594,8 +602,8 @@ bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, 
     const QImage probe(1, 1, QImage::Format_RGB32);
     const QSize dotsPerMeter(probe.dotsPerMeterX(), probe.dotsPerMeterY());
     if (format == PictureFormat::Png) {
-        const QByteArray png = EncodePng(size, rows, {}, dotsPerMeter);
-        return !png.isEmpty() && WriteFileAtomically(path, png);
+        AtomicFileWriter file(path);
+        return WritePng(size, rows, FileSink(file), {}, dotsPerMeter) && file.Commit();
     }
     if (format == PictureFormat::Jpeg) {
         QByteArray bytes;

@@ -30,26 +30,36 @@ void PutBigEndian(Bytes& out, std::uint32_t value)
     out.insert(out.end(), bytes, bytes + 4);
 }
 
-void PutBigEndian(QByteArray& out, std::uint32_t value)
-{
-    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                           static_cast<char>(value >> 8), static_cast<char>(value)};
-    out.append(bytes, 4);
-}
-
-// A chunk whose data is the concatenation of `parts`.
-void AppendChunk(QByteArray& out, const char* type, std::initializer_list<std::pair<const void*, std::size_t>> parts)
+// Hands a chunk whose data is the concatenation of `parts` to `sink`, piece by piece.
+bool WriteChunk(const PngSink& sink, const char* type, std::initializer_list<std::pair<const void*, std::size_t>> parts)
 {
     std::size_t length = 0;
     for (const auto& part : parts)
         length += part.second;
-    PutBigEndian(out, static_cast<std::uint32_t>(length));
-    const qsizetype typeAt = out.size();
-    out.append(type, 4);
-    for (const auto& part : parts)
-        out.append(static_cast<const char*>(part.first), static_cast<qsizetype>(part.second));
-    const std::uint32_t crc = libdeflate_crc32(0, out.constData() + typeAt, static_cast<std::size_t>(out.size() - typeAt));
-    PutBigEndian(out, crc);
+    Bytes head;
+    PutBigEndian(head, static_cast<std::uint32_t>(length));
+    head.insert(head.end(), type, type + 4);
+    std::uint32_t crc = libdeflate_crc32(0, head.data() + 4, 4);
+    if (!sink(head.data(), head.size()))
+        return false;
+    for (const auto& part : parts) {
+        if (part.second == 0)
+            continue;
+        crc = libdeflate_crc32(crc, part.first, part.second);
+        if (!sink(part.first, part.second))
+            return false;
+    }
+    Bytes tail;
+    PutBigEndian(tail, crc);
+    return sink(tail.data(), tail.size());
+}
+
+PngSink SinkInto(QByteArray& out)
+{
+    return [&out](const void* data, std::size_t size) {
+        out.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+        return true;
+    };
 }
 
 bool IsChunkType(const QByteArray& type)
@@ -239,34 +249,31 @@ PngBands PngBandsFor(QSize size)
     return {rows, static_cast<int>((static_cast<std::int64_t>(size.height()) + rows - 1) / rows)};
 }
 
-QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngChunk>& chunks, QSize dotsPerMeter)
+bool WritePng(QSize size, const PictureRows& rows, const PngSink& sink, const std::vector<PngChunk>& chunks,
+              QSize dotsPerMeter)
 {
-    if (size.isEmpty() || !rows)
-        return {};
+    if (size.isEmpty() || !rows || !sink)
+        return false;
     for (const PngChunk& chunk : chunks)
         if (!IsChunkType(chunk.type) || chunk.data.size() > 0x7FFFFFFF)
-            return {};
+            return false;
     try {
-        QByteArray png;
-        // Room for half the rows' bytes and the extra chunks, so that the file seldom moves
-        // while it grows; pages never touched cost no memory.
-        std::int64_t room = (static_cast<std::int64_t>(size.width()) * 3 + 1) * size.height() / 2 + 4096;
-        for (const PngChunk& chunk : chunks)
-            room += chunk.data.size() + 12;
-        png.reserve(static_cast<qsizetype>(room));
-        png.append("\x89PNG\r\n\x1a\n", 8);
+        if (!sink("\x89PNG\r\n\x1a\n", 8))
+            return false;
         Bytes header;
         PutBigEndian(header, static_cast<std::uint32_t>(size.width()));
         PutBigEndian(header, static_cast<std::uint32_t>(size.height()));
         for (std::uint8_t b : {8, 2, 0, 0, 0})   // 8 bits, RGB, deflate, adaptive filters, no interlace
             header.push_back(b);
-        AppendChunk(png, "IHDR", {{header.data(), header.size()}});
+        if (!WriteChunk(sink, "IHDR", {{header.data(), header.size()}}))
+            return false;
         if (!dotsPerMeter.isEmpty()) {
             Bytes resolution;
             PutBigEndian(resolution, static_cast<std::uint32_t>(dotsPerMeter.width()));
             PutBigEndian(resolution, static_cast<std::uint32_t>(dotsPerMeter.height()));
             resolution.push_back(1);   // per metre
-            AppendChunk(png, "pHYs", {{resolution.data(), resolution.size()}});
+            if (!WriteChunk(sink, "pHYs", {{resolution.data(), resolution.size()}}))
+                return false;
         }
 
         const PngBands plan = PngBandsFor(size);
@@ -277,7 +284,7 @@ QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngC
             auto encoder = std::make_shared<BandEncoder>(size, rows, plan);
             return [encoder, &bands](int index) { return encoder->Encode(index, bands[static_cast<std::size_t>(index)]); };
         };
-        const bool ok = RunInOrder(plan.count, worker, [&](int index) {
+        const bool ok = RunInOrderWhileTaken(plan.count, worker, [&](int index) {
             Band& band = bands[static_cast<std::size_t>(index)];
             adler = static_cast<std::uint32_t>(adler32_combine64(adler, band.adler, static_cast<z_off64_t>(band.rawLength)));
             const bool first = index == 0;
@@ -285,34 +292,49 @@ QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngC
             Bytes trailer;
             if (last)
                 PutBigEndian(trailer, adler);
-            AppendChunk(png, "IDAT",
-                        {{zlibHeader, first ? 2u : 0u}, {band.deflated.data(), band.deflated.size()},
-                         {trailer.data(), trailer.size()}});
+            const bool written = WriteChunk(sink, "IDAT",
+                                            {{zlibHeader, first ? 2u : 0u},
+                                             {band.deflated.data(), band.deflated.size()},
+                                             {trailer.data(), trailer.size()}});
             Bytes().swap(band.deflated);
+            return written;
         });
         if (!ok)
-            return {};
+            return false;
         for (const PngChunk& chunk : chunks)
-            AppendChunk(png, chunk.type.constData(), {{chunk.data.constData(), static_cast<std::size_t>(chunk.data.size())}});
-        AppendChunk(png, "IEND", {});
-        return png;
+            if (!WriteChunk(sink, chunk.type.constData(),
+                            {{chunk.data.constData(), static_cast<std::size_t>(chunk.data.size())}}))
+                return false;
+        return WriteChunk(sink, "IEND", {});
     } catch (const std::bad_alloc&) {
-        return {};
+        return false;
     }
+}
+
+bool WritePng(const QImage& image, const PngSink& sink, const std::vector<PngChunk>& chunks)
+{
+    if (image.isNull())
+        return false;
+    const QImage pixels =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const int width = pixels.width();
+    return WritePng(pixels.size(), [&pixels, width](int top, int count, QRgb* out) {
+        for (int r = 0; r < count; ++r)
+            std::memcpy(out + static_cast<std::size_t>(r) * width, pixels.constScanLine(top + r),
+                        static_cast<std::size_t>(width) * sizeof(QRgb));
+    }, sink, chunks, QSize(pixels.dotsPerMeterX(), pixels.dotsPerMeterY()));
+}
+
+QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngChunk>& chunks, QSize dotsPerMeter)
+{
+    QByteArray png;
+    return WritePng(size, rows, SinkInto(png), chunks, dotsPerMeter) ? png : QByteArray();
 }
 
 QByteArray EncodePng(const QImage& image, const std::vector<PngChunk>& chunks)
 {
-    if (image.isNull())
-        return {};
-    const QImage pixels =
-        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    const int width = pixels.width();
-    return EncodePng(pixels.size(), [&pixels, width](int top, int count, QRgb* out) {
-        for (int r = 0; r < count; ++r)
-            std::memcpy(out + static_cast<std::size_t>(r) * width, pixels.constScanLine(top + r),
-                        static_cast<std::size_t>(width) * sizeof(QRgb));
-    }, chunks, QSize(pixels.dotsPerMeterX(), pixels.dotsPerMeterY()));
+    QByteArray png;
+    return WritePng(image, SinkInto(png), chunks) ? png : QByteArray();
 }
 
 } // namespace cartelio

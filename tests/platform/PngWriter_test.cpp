@@ -1,8 +1,14 @@
 #include "platform/PngWriter.h"
 
+#include "platform/AtomicWrite.h"
+#include "platform/AtomicWriteFault.h"
 #include "platform/OrderedWork.h"
 #include "platform/PictureCodec.h"
 
+#include "support/FileSizeLimit.h"
+#include "support/TempHome.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -10,9 +16,14 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <random>
+#include <thread>
 
 namespace cartelio {
 namespace {
@@ -111,7 +122,7 @@ struct SizeCase {
     int extraRows;   // ... and these rows more
 };
 
-class PngSizes : public testing::TestWithParam<SizeCase> {};
+class PngSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(PngSizes, DecodeToThePicturePixelForPixel)
 {
@@ -133,14 +144,14 @@ TEST_P(PngSizes, DecodeToThePicturePixelForPixel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngSizes,
-                         testing::Values(SizeCase{"OnePixel", 1, 0, 1}, SizeCase{"OneHigh", 4001, 0, 1},
+                         ::testing::Values(SizeCase{"OnePixel", 1, 0, 1}, SizeCase{"OneHigh", 4001, 0, 1},
                                          SizeCase{"OneWide", 1, 0, 333}, SizeCase{"OneWideOverTwoBands", 1, 1, 1},
                                          SizeCase{"OddUnderOneBand", 37, 0, 53},
                                          SizeCase{"OneBandExactly", 1000, 1, 0},
                                          SizeCase{"ThreeBandsExactly", 1000, 3, 0},
                                          SizeCase{"ThreeBandsAndOneRow", 1000, 3, 1},
                                          SizeCase{"RowsWiderThanABand", 800000, 0, 3}),
-                         [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 // The filter type of each row, read from the inflated image data.
 std::vector<int> FilterTypes(const QByteArray& png, QSize size)
@@ -336,6 +347,125 @@ TEST(PngWriter, APayloadTravelsInItsChunkAndNoneLeavesTheFileWithout)
     EXPECT_TRUE(ReadPictureFile(carrying) == picture);
     EXPECT_TRUE(ReadPictureFile(plain) == picture);
 }
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(PngWriter, TheSinkGetsTheEncodedBytes)
+{
+    const QImage picture = Pattern(500, 3 * RowsPerBand(500) + 4, 9);
+    const std::vector<PngChunk> chunks{{"teSt", "uno"}};
+    QByteArray streamed;
+    ASSERT_TRUE(WritePng(picture, [&](const void* data, std::size_t size) {
+        streamed.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+        return true;
+    }, chunks));
+    EXPECT_EQ(streamed, EncodePng(picture, chunks));
+}
+
+// Once the sink refuses the first band's image data, nothing more is handed to it and no
+// band starts: the rows of the bands after the first wait for the refusal and then linger, so
+// that only the bands already started when it came are made, one a worker.
+TEST(PngWriter, ARefusingSinkStopsTheBands)
+{
+    const int width = 300;
+    const int rowsPerBand = RowsPerBand(width);
+    const int bands = UsableCores() + 2;
+    const QSize size(width, bands * rowsPerBand);
+    std::mutex mutex;
+    std::condition_variable refusal;
+    bool refused = false;
+    std::atomic<int> lowestRowAsked{0};
+    std::atomic<int> highestRowAsked{0};
+    const PictureRows rows = [&](int top, int count, QRgb* out) {
+        if (top >= rowsPerBand) {
+            std::unique_lock lock(mutex);
+            refusal.wait_for(lock, std::chrono::seconds(10), [&] { return refused; });
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        int highest = highestRowAsked;
+        while (top + count - 1 > highest && !highestRowAsked.compare_exchange_weak(highest, top + count - 1)) {
+        }
+        std::fill(out, out + static_cast<std::ptrdiff_t>(count) * width, qRgb(top & 255, 40, 90));
+    };
+    qsizetype handed = 0;
+    int callsAfterRefusal = 0;
+    const bool written = WritePng(size, rows, [&](const void*, std::size_t length) {
+        std::lock_guard lock(mutex);
+        if (refused) {
+            ++callsAfterRefusal;
+            return false;
+        }
+        handed += static_cast<qsizetype>(length);
+        if (handed > 100) {   // the signature, IHDR and the first IDAT's start are in
+            refused = true;
+            refusal.notify_all();
+            return false;
+        }
+        return true;
+    });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(callsAfterRefusal, 0);
+    EXPECT_LT(highestRowAsked.load(), size.height() - rowsPerBand);   // the last band never started
+}
+
+TEST(PngWriter, TheFileWrittenIsTheEncodedPng)
+{
+    QTemporaryDir dir;
+    const QImage picture = Pattern(400, 2 * RowsPerBand(400) + 3, 4);
+    const QString fromPicture = dir.filePath(QStringLiteral("a.png"));
+    ASSERT_TRUE(WritePictureFile(picture, fromPicture, PictureFormat::Png, QByteArray("objetos")));
+    EXPECT_EQ(ReadAll(fromPicture), EncodePng(picture, {{QByteArray(kPayloadChunk), QByteArray("objetos")}}));
+
+    const PictureRows rows = [&picture](int top, int count, QRgb* out) {
+        for (int r = 0; r < count; ++r, out += picture.width())
+            std::memcpy(out, picture.constScanLine(top + r), static_cast<std::size_t>(picture.width()) * 4);
+    };
+    const QString fromRows = dir.filePath(QStringLiteral("b.png"));
+    ASSERT_TRUE(WritePictureRows(picture.size(), rows, fromRows, PictureFormat::Png));
+    EXPECT_EQ(ReadAll(fromRows), EncodePng(picture.size(), rows, {}, QSize(picture.dotsPerMeterX(), picture.dotsPerMeterY())));
+}
+
+struct StreamedFaultCase {
+    const char* name;
+    bool fileSizeLimit;   // a real EFBIG, or else a fault injected into the atomic writer
+};
+
+class StreamedPngFault : public ::testing::TestWithParam<StreamedFaultCase> {};
+
+// A write that fails half way through a PNG of several bands leaves the old file as it was and
+// no temporary file beside it.
+TEST_P(StreamedPngFault, HalfWayLeavesTheOldFile)
+{
+    testing::TempHome home;
+    const QString path = home.File("carta.png");
+    ASSERT_TRUE(WriteFileAtomically(path, "old contents"));
+    const QImage picture = Pattern(600, 6 * RowsPerBand(600) + 1, 6);
+    const qint64 half = EncodePng(picture).size() / 2;
+    bool written = true;
+    int failures = 1;
+    if (GetParam().fileSizeLimit) {
+        testing::FileSizeLimit limit(static_cast<rlim_t>(half));
+        ASSERT_TRUE(limit.Active());
+        written = WritePictureFile(picture, path, PictureFormat::Png);
+    } else {
+        AtomicWriteFault fault(half);
+        written = WritePictureFile(picture, path, PictureFormat::Png);
+        failures = fault.FailedWrites();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(ReadAll(path), QByteArray("old contents"));
+    EXPECT_EQ(QDir(home.Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"carta.png"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StreamedPngFault,
+                         ::testing::Values(StreamedFaultCase{"Injected", false}, StreamedFaultCase{"FileSizeLimit", true}),
+                         [](const ::testing::TestParamInfo<StreamedFaultCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace cartelio
