@@ -1,5 +1,6 @@
 #include "JpegTurn.h"
 
+#include "JpegScan.h"
 #include "OrderedWork.h"
 #include "PictureCodec.h"
 
@@ -46,6 +47,7 @@ struct Source {
     jpeg_decompress_struct info{};
     JumpingError error;
     bool created = false;
+    std::vector<ComponentBlocks> decoded;       // when decoded on all cores
     std::vector<std::vector<JBLOCKROW>> rows;   // [component][block row]
 
     ~Source()
@@ -55,9 +57,9 @@ struct Source {
     }
 };
 
-// False when the bytes are not a JPEG that reads without a warning. No C++ object is made
-// between setjmp and the calls that may jump back to it.
-bool ReadCoefficients(const QByteArray& jpeg, Source& source)
+// False when the bytes are not a JPEG whose header reads without a warning. No C++ object
+// is made between setjmp and the calls that may jump back to it.
+bool ReadHeader(const QByteArray& jpeg, Source& source)
 {
     InstallErrors(source.info.err, source.error);
     if (setjmp(source.error.jump))
@@ -87,6 +89,15 @@ bool ReadCoefficients(const QByteArray& jpeg, Source& source)
         if (jpeg.size() < blocks / 4)
             return false;
     }
+    return !source.error.warned;
+}
+
+// libjpeg's reading of the coefficients, after the header; false on a warning. No C++
+// object is made between setjmp and the calls that may jump back to it.
+bool ReadCoefficients(Source& source)
+{
+    if (setjmp(source.error.jump))
+        return false;
     jvirt_barray_ptr* arrays = jpeg_read_coefficients(&source.info);
     if (!arrays || source.error.warned)
         return false;
@@ -97,6 +108,27 @@ bool ReadCoefficients(const QByteArray& jpeg, Source& source)
             source.rows[static_cast<std::size_t>(c)].push_back(source.info.mem->access_virt_barray(
                 reinterpret_cast<j_common_ptr>(&source.info), arrays[c], r, 1, FALSE)[0]);
     }
+    return true;
+}
+
+// The coefficients decoded on all cores when the scan allows it, otherwise by libjpeg.
+bool ReadAllCoefficients(Source& source)
+{
+    source.decoded = DecodeScanInParallel(source.info);
+    bool fits = !source.decoded.empty();
+    for (int c = 0; fits && c < source.info.num_components; ++c) {
+        const jpeg_component_info& component = source.info.comp_info[c];
+        const ComponentBlocks& blocks = source.decoded[static_cast<std::size_t>(c)];
+        fits = blocks.wide == component.width_in_blocks && blocks.high == component.height_in_blocks;
+    }
+    if (!fits) {
+        source.decoded.clear();
+        return ReadCoefficients(source);
+    }
+    source.rows.resize(source.decoded.size());
+    for (std::size_t c = 0; c < source.decoded.size(); ++c)
+        for (JDIMENSION r = 0; r < source.decoded[c].high; ++r)
+            source.rows[c].push_back(source.decoded[c].Row(r));
     return true;
 }
 
@@ -330,10 +362,13 @@ QByteArray TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn)
         return {};
     {
         auto source = std::make_unique<Source>();
-        if (!ReadCoefficients(jpeg, *source))
+        if (!ReadHeader(jpeg, *source))
             return {};
         Plan plan;
-        if (MakePlan(*source, turn, plan)) {
+        const bool planned = MakePlan(*source, turn, plan);
+        if (!(planned ? ReadAllCoefficients(*source) : ReadCoefficients(*source)))
+            return {};
+        if (planned) {
             jpeg = QByteArray();   // the coefficients hold all that is needed now
             return TurnInSlabs(plan);
         }

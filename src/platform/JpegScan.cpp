@@ -1,0 +1,571 @@
+#include "JpegScan.h"
+
+#include "OrderedWork.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace cartelio {
+namespace {
+
+constexpr int kLookBits = 11;
+// Block boundaries kept from the start of a piece's first decoding: where the decoding carried
+// on from the piece before must meet it.
+constexpr std::size_t kMaxMarks = 4096;
+constexpr std::size_t kMinPieceBytes = 256 * 1024;
+constexpr std::size_t kPiecesPerCore = 3;   // so that cores that finish early take more
+
+// The natural-order index of each zigzag position.
+constexpr int kNatural[DCTSIZE2] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                    35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                    58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// A Huffman table: codes of up to kLookBits bits are looked up, longer ones found by length.
+struct HuffmanTable {
+    std::uint16_t look[1 << kLookBits] = {};   // length << 8 | symbol; 0 for longer codes
+    // For AC codes whose extra bits fit in the looked-up bits too: value << 16 | run << 4 |
+    // length of code and extra bits; 0 otherwise.
+    std::int32_t coefficient[1 << kLookBits] = {};
+    std::int32_t maxCode[17] = {};             // the largest code of each length, -1 for none
+    std::int32_t offset[17] = {};              // index in `values` of a code of that length, less the code
+    std::uint8_t values[256] = {};
+};
+
+// False for a table libjpeg refuses as well: too many symbols, a code of all ones, a DC
+// category above 15.
+bool BuildTable(const JHUFF_TBL* table, bool dc, HuffmanTable& out)
+{
+    if (!table)
+        return false;
+    int count = 0;
+    for (int length = 1; length <= 16; ++length)
+        count += table->bits[length];
+    if (count > 256)
+        return false;
+    std::copy(table->huffval, table->huffval + count, out.values);
+    if (dc && std::any_of(out.values, out.values + count, [](std::uint8_t v) { return v > 15; }))
+        return false;
+    std::int32_t code = 0;
+    int index = 0;
+    for (int length = 1; length <= 16; ++length) {
+        const int n = table->bits[length];
+        out.offset[length] = index - code;
+        out.maxCode[length] = n ? code + n - 1 : -1;
+        for (int i = 0; i < n; ++i, ++code, ++index)
+            if (length <= kLookBits) {
+                const int spare = kLookBits - length;
+                for (int low = 0; low < (1 << spare); ++low)
+                    out.look[(code << spare) | low] = static_cast<std::uint16_t>(length << 8 | out.values[index]);
+            }
+        if (code >= (std::int32_t(1) << length))
+            return false;
+        code <<= 1;
+    }
+    if (!dc)
+        for (int bits = 0; bits < (1 << kLookBits); ++bits) {
+            const int look = out.look[bits];
+            const int length = look >> 8, run = (look >> 4) & 15, size = look & 15;
+            if (look && size && length + size <= kLookBits) {
+                const int extra = (bits >> (kLookBits - length - size)) & ((1 << size) - 1);
+                const int value = extra < (1 << (size - 1)) ? extra - (1 << size) + 1 : extra;
+                out.coefficient[bits] = value * 65536 + (run << 4 | (length + size));
+            }
+        }
+    return true;
+}
+
+// The entropy-coded bits, stuffed zeros removed; zeros once the data has run out.
+struct Reader {
+    const std::uint8_t* p = nullptr;
+    const std::uint8_t* end = nullptr;   // the marker after the scan: every 0xFF before it is stuffed
+    std::uint64_t buffer = 0;            // the next bits from the top; those below `bits` are zero
+    int bits = 0;
+    std::uint64_t loaded = 0;            // bytes put into the buffer, zeros past the end included
+
+    std::uint64_t Position() const { return loaded * 8 - static_cast<std::uint64_t>(bits); }
+
+    // At least 57 bits in the buffer.
+    void Fill()
+    {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            // No byte of the word is 0xFF: as many whole bytes as fit go in at once.
+            if (((~word - 0x0101010101010101u) & word & 0x8080808080808080u) == 0) {
+                const int n = (64 - bits) >> 3;
+                const int filled = bits + 8 * n;
+                buffer |= __builtin_bswap64(word) >> bits;
+                if (filled < 64)
+                    buffer &= ~std::uint64_t(0) << (64 - filled);
+                p += n;
+                loaded += static_cast<std::uint64_t>(n);
+                bits = filled;
+                return;
+            }
+        }
+        while (bits <= 56) {
+            std::uint64_t byte = 0;
+            if (p < end) {
+                byte = *p++;
+                if (byte == 0xFF)
+                    ++p;
+            }
+            buffer |= byte << (56 - bits);
+            bits += 8;
+            ++loaded;
+        }
+    }
+
+    void Skip(int n)
+    {
+        buffer <<= n;
+        bits -= n;
+    }
+
+    // 1 to 16 bits.
+    int Take(int n)
+    {
+        const auto value = static_cast<int>(buffer >> (64 - n));
+        Skip(n);
+        return value;
+    }
+};
+
+// The next symbol, or -1 for a code the table lacks.
+inline int DecodeSymbol(Reader& reader, const HuffmanTable& table)
+{
+    const std::uint32_t look = table.look[reader.buffer >> (64 - kLookBits)];
+    if (look) {
+        reader.Skip(static_cast<int>(look >> 8));
+        return static_cast<int>(look & 0xFF);
+    }
+    for (int length = kLookBits + 1; length <= 16; ++length) {
+        const auto code = static_cast<std::int32_t>(reader.buffer >> (64 - length));
+        if (code <= table.maxCode[length]) {
+            const std::int32_t index = table.offset[length] + code;
+            if (index < 0 || index > 255)
+                return -1;
+            reader.Skip(length);
+            return table.values[index];
+        }
+    }
+    return -1;
+}
+
+inline int Extend(int value, int size) { return value < (1 << (size - 1)) ? value - (1 << size) + 1 : value; }
+
+// One block: its DC difference added to `dc` (modulo 2^32), and with kStore its coefficients
+// written to `out`. False for a code the tables lack or coefficients past the block's end,
+// and with kStore for a DC value out of range.
+template <bool kStore>
+inline bool DecodeBlock(Reader& in, const HuffmanTable& dcTable, const HuffmanTable& acTable, std::uint32_t& dc,
+                        JCOEF* out)
+{
+    Reader reader = in;   // kept in registers while the block is read
+    // A code and its extra bits take at most 31 bits.
+    if (reader.bits < 31)
+        reader.Fill();
+    int size = DecodeSymbol(reader, dcTable);
+    if (size < 0)
+        return false;
+    if (size)
+        dc += static_cast<std::uint32_t>(Extend(reader.Take(size), size));
+    if constexpr (kStore) {
+        const auto value = static_cast<std::int32_t>(dc);
+        if (value < -32768 || value > 32767)
+            return false;
+        std::memset(out, 0, sizeof(JBLOCK));
+        out[0] = static_cast<JCOEF>(value);
+    }
+    for (int k = 1; k < DCTSIZE2;) {
+        if (reader.bits < 31)
+            reader.Fill();
+        const std::int32_t coefficient = acTable.coefficient[reader.buffer >> (64 - kLookBits)];
+        if (coefficient) {
+            k += (coefficient >> 4) & 15;
+            if (k >= DCTSIZE2)
+                return false;
+            reader.Skip(coefficient & 15);
+            if constexpr (kStore)
+                out[kNatural[k]] = static_cast<JCOEF>(coefficient >> 16);
+            ++k;
+            continue;
+        }
+        const int symbol = DecodeSymbol(reader, acTable);
+        if (symbol < 0)
+            return false;
+        const int run = symbol >> 4;
+        size = symbol & 15;
+        if (size) {
+            k += run;
+            if (k >= DCTSIZE2)
+                return false;
+            const int value = Extend(reader.Take(size), size);
+            if constexpr (kStore)
+                out[kNatural[k]] = static_cast<JCOEF>(value);
+            ++k;
+        } else if (run == 15) {
+            k += 16;
+            if (k > DCTSIZE2)
+                return false;
+        } else {
+            break;
+        }
+    }
+    in = reader;
+    return true;
+}
+
+// One block's place in the MCU.
+struct Slot {
+    int scan = 0;        // the component's place in the scan: its DC predictor
+    int component = 0;   // index in comp_info
+    int h = 1, v = 1;    // blocks of the component across and down an MCU
+    int dx = 0, dy = 0;
+    const HuffmanTable* dc = nullptr;
+    const HuffmanTable* ac = nullptr;
+};
+
+struct Geometry {
+    HuffmanTable tables[2][NUM_HUFF_TBLS];   // [AC][number]
+    Slot slots[D_MAX_BLOCKS_IN_MCU];
+    int blocksPerMcu = 0;
+    std::uint64_t mcusPerRow = 0;
+    std::uint64_t blocks = 0;   // in the scan
+};
+
+// A decoding: where it stands in the data and what it has seen since it began.
+struct Trajectory {
+    Reader reader;
+    std::uint64_t blocks = 0;
+    int slot = 0;
+    std::uint32_t dc[MAX_COMPS_IN_SCAN] = {};
+};
+
+bool Step(Trajectory& t, const Geometry& g)
+{
+    const Slot& slot = g.slots[t.slot];
+    if (!DecodeBlock<false>(t.reader, *slot.dc, *slot.ac, t.dc[slot.scan], nullptr))
+        return false;
+    ++t.blocks;
+    if (++t.slot == g.blocksPerMcu)
+        t.slot = 0;
+    return true;
+}
+
+constexpr std::size_t kNone = ~std::size_t(0);
+
+struct Piece {
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    std::uint64_t offset = 0;          // unstuffed bytes before the piece
+    std::uint64_t bytes = 0;           // unstuffed bytes in it
+    std::vector<Trajectory> marks;     // block boundaries of its first decoding, from its start
+    Trajectory decoding;               // carried on past the piece's end until it meets a later one's marks
+    std::size_t met = kNone;           // the piece it met, and which of its marks
+    std::size_t meeting = 0;
+    const Trajectory* start = nullptr; // the first mark of the right decoding
+    std::uint64_t firstBlock = 0;      // the block at `start`, and the DC predictors there
+    std::uint32_t dc[MAX_COMPS_IN_SCAN] = {};
+};
+
+bool MakeGeometry(const jpeg_decompress_struct& info, Geometry& g)
+{
+    if (info.progressive_mode || info.arith_code || info.data_precision != 8 || info.restart_interval != 0 ||
+        info.comps_in_scan != info.num_components || info.comps_in_scan < 1 ||
+        info.comps_in_scan > MAX_COMPS_IN_SCAN || info.Ss != 0 || info.Se != DCTSIZE2 - 1 || info.Ah != 0 ||
+        info.Al != 0 || info.image_width == 0 || info.image_height == 0)
+        return false;
+    bool built[2][NUM_HUFF_TBLS] = {};
+    const auto table = [&](bool ac, int number) -> const HuffmanTable* {
+        if (number < 0 || number >= NUM_HUFF_TBLS)
+            return nullptr;
+        if (!built[ac][number]) {
+            const JHUFF_TBL* source = ac ? info.ac_huff_tbl_ptrs[number] : info.dc_huff_tbl_ptrs[number];
+            if (!BuildTable(source, !ac, g.tables[ac][number]))
+                return nullptr;
+            built[ac][number] = true;
+        }
+        return &g.tables[ac][number];
+    };
+    const bool interleaved = info.comps_in_scan > 1;
+    const std::uint64_t mcuWidth = static_cast<std::uint64_t>(info.max_h_samp_factor) * DCTSIZE;
+    const std::uint64_t mcuHeight = static_cast<std::uint64_t>(info.max_v_samp_factor) * DCTSIZE;
+    if (interleaved && (info.image_width % mcuWidth || info.image_height % mcuHeight))
+        return false;
+    for (int scan = 0; scan < info.comps_in_scan; ++scan) {
+        const jpeg_component_info* component = info.cur_comp_info[scan];
+        if (!component)
+            return false;
+        Slot slot;
+        slot.scan = scan;
+        slot.component = component->component_index;
+        slot.dc = table(false, component->dc_tbl_no);
+        slot.ac = table(true, component->ac_tbl_no);
+        if (!slot.dc || !slot.ac || slot.component < 0 || slot.component >= info.num_components)
+            return false;
+        if (interleaved) {
+            slot.h = component->h_samp_factor;
+            slot.v = component->v_samp_factor;
+        }
+        for (slot.dy = 0; slot.dy < slot.v; ++slot.dy)
+            for (slot.dx = 0; slot.dx < slot.h; ++slot.dx) {
+                if (g.blocksPerMcu == D_MAX_BLOCKS_IN_MCU)
+                    return false;
+                g.slots[g.blocksPerMcu++] = slot;
+            }
+    }
+    if (interleaved) {
+        g.mcusPerRow = info.image_width / mcuWidth;
+        g.blocks = g.mcusPerRow * (info.image_height / mcuHeight) * static_cast<std::uint64_t>(g.blocksPerMcu);
+    } else {
+        const jpeg_component_info& c = *info.cur_comp_info[0];
+        g.mcusPerRow = (static_cast<std::uint64_t>(info.image_width) * c.h_samp_factor + mcuWidth - 1) / mcuWidth;
+        g.blocks = g.mcusPerRow *
+                   ((static_cast<std::uint64_t>(info.image_height) * c.v_samp_factor + mcuHeight - 1) / mcuHeight);
+    }
+    return true;
+}
+
+// The first 0xFF not followed by a stuffed zero in [from, to) (`limit` bounds the look at
+// the next byte), and how many stuffed 0xFF bytes come before it there.
+const std::uint8_t* FindMarker(const std::uint8_t* from, const std::uint8_t* to, const std::uint8_t* limit,
+                               std::uint64_t& stuffed)
+{
+    stuffed = 0;
+    for (const std::uint8_t* p = from; p < to;) {
+        p = static_cast<const std::uint8_t*>(std::memchr(p, 0xFF, static_cast<std::size_t>(to - p)));
+        if (!p)
+            return nullptr;
+        if (p + 1 >= limit || p[1] != 0)
+            return p;
+        ++stuffed;
+        p += 2;
+    }
+    return nullptr;
+}
+
+// Decodes the piece from its start, keeping marks, to its end; a false start (a code that
+// cannot be) begins again further on.
+void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd)
+{
+    Trajectory t;
+    t.reader.p = piece.begin;
+    t.reader.end = scanEnd;
+    const std::uint64_t limit = piece.bytes * 8;
+    piece.marks.reserve(kMaxMarks);
+    while (t.reader.Position() < limit) {
+        if (piece.marks.size() < kMaxMarks)
+            piece.marks.push_back(t);
+        if (!Step(t, g)) {
+            // A new start one byte after the bytes the failed decoding had read.
+            Trajectory again;
+            again.reader.p = t.reader.p;
+            again.reader.end = scanEnd;
+            again.reader.loaded = t.reader.loaded + 1;
+            if (again.reader.p < scanEnd)
+                again.reader.p += *again.reader.p == 0xFF ? 2 : 1;
+            t = again;
+            piece.marks.clear();
+        }
+    }
+    piece.decoding = t;
+}
+
+// Carries piece `i`'s decoding on until it stands where a mark of a later piece does, in the
+// same place of the MCU: from there both decode alike, and the later piece's decoding is
+// right to its end. Pieces whose marks it passes are left to it. A decoding that fails or
+// reaches the end of the data meets none.
+void MeetLater(std::vector<Piece>& pieces, std::size_t i, std::uint64_t endBit, const Geometry& g)
+{
+    Piece& piece = pieces[i];
+    Trajectory& t = piece.decoding;
+    for (std::size_t k = i + 1; k < pieces.size(); ++k) {
+        const Piece& later = pieces[k];
+        std::size_t j = 0;
+        for (;;) {
+            const std::uint64_t at = piece.offset * 8 + t.reader.Position();
+            if (at >= endBit)
+                return;
+            while (j < later.marks.size() && later.offset * 8 + later.marks[j].reader.Position() < at)
+                ++j;
+            if (j == later.marks.size())
+                break;
+            const Trajectory& mark = later.marks[j];
+            if (later.offset * 8 + mark.reader.Position() == at && mark.slot == t.slot) {
+                piece.met = k;
+                piece.meeting = j;
+                return;
+            }
+            if (!Step(t, g))
+                return;
+        }
+    }
+}
+
+// Decodes the blocks [piece.firstBlock, to) from the piece's start into `out`; true when it
+// ends exactly at `endBit` (or, for the last piece, within the data's last byte).
+bool StoreBlocks(const Piece& piece, std::uint64_t to, std::uint64_t endBit, bool last, const Geometry& g,
+                 std::vector<ComponentBlocks>& out)
+{
+    Trajectory t = *piece.start;
+    t.blocks = piece.firstBlock;
+    std::copy(piece.dc, piece.dc + MAX_COMPS_IN_SCAN, t.dc);
+    const auto perMcu = static_cast<std::uint64_t>(g.blocksPerMcu);
+    if (t.blocks % perMcu != static_cast<std::uint64_t>(t.slot))
+        return false;
+    std::uint64_t mcu = t.blocks / perMcu;
+    std::uint64_t mx = mcu % g.mcusPerRow;
+    std::uint64_t my = mcu / g.mcusPerRow;
+    for (; t.blocks < to; ++t.blocks) {
+        const Slot& slot = g.slots[t.slot];
+        const ComponentBlocks& blocks = out[static_cast<std::size_t>(slot.component)];
+        const std::uint64_t row = my * static_cast<std::uint64_t>(slot.v) + static_cast<std::uint64_t>(slot.dy);
+        const std::uint64_t column = mx * static_cast<std::uint64_t>(slot.h) + static_cast<std::uint64_t>(slot.dx);
+        JCOEF* block = blocks.Row(static_cast<JDIMENSION>(row))[column];
+        if (!DecodeBlock<true>(t.reader, *slot.dc, *slot.ac, t.dc[slot.scan], block))
+            return false;
+        if (++t.slot == g.blocksPerMcu) {
+            t.slot = 0;
+            if (++mx == g.mcusPerRow) {
+                mx = 0;
+                ++my;
+            }
+        }
+    }
+    const std::uint64_t at = piece.offset * 8 + t.reader.Position();
+    return last ? at <= endBit && endBit - at < 8 : at == endBit;
+}
+
+// Runs job(i) for i in [0, count) on the usable cores; false when any failed.
+template <typename Job>
+bool ForEach(int count, const Job& job)
+{
+    return RunInOrder(count, [&]() -> OrderedJob { return [&](int i) { return job(static_cast<std::size_t>(i)); }; },
+                      [](int) {});
+}
+
+} // namespace
+
+std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& info, std::size_t pieceBytes)
+{
+    auto geometry = std::make_unique<Geometry>();
+    Geometry& g = *geometry;
+    if (!info.src || !info.src->next_input_byte || !MakeGeometry(info, g))
+        return {};
+    const auto* data = info.src->next_input_byte;
+    const std::uint8_t* limit = data + info.src->bytes_in_buffer;
+
+    // Cut the data into pieces that do not part a stuffed pair; each finds the first marker
+    // in it and counts its stuffed bytes.
+    const std::size_t available = info.src->bytes_in_buffer;
+    if (pieceBytes == 0)
+        pieceBytes = std::max(kMinPieceBytes, available / (kPiecesPerCore * static_cast<std::size_t>(UsableCores())) + 1);
+    const std::size_t count = std::max<std::size_t>(1, (available + pieceBytes - 1) / pieceBytes);
+    if (count > 1u << 20)
+        return {};
+    std::vector<Piece> pieces(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* begin = data + std::min(available, i * pieceBytes);
+        if (begin > data && begin < limit && begin[-1] == 0xFF)
+            ++begin;
+        pieces[i].begin = std::max(begin, i ? pieces[i - 1].begin : data);
+        if (i)
+            pieces[i - 1].end = pieces[i].begin;
+    }
+    pieces.back().end = limit;
+    std::vector<const std::uint8_t*> markers(count);
+    std::vector<std::uint64_t> stuffed(count);
+    ForEach(static_cast<int>(count), [&](std::size_t i) {
+        markers[i] = FindMarker(pieces[i].begin, pieces[i].end, limit, stuffed[i]);
+        return true;
+    });
+    const auto first = std::find_if(markers.begin(), markers.end(), [](const std::uint8_t* m) { return m; });
+    if (first == markers.end())
+        return {};
+    const std::uint8_t* scanEnd = *first;
+    const std::uint8_t* marker = scanEnd;
+    while (marker < limit && *marker == 0xFF)
+        ++marker;
+    if (marker >= limit || *marker != 0xD9)
+        return {};
+    pieces.resize(static_cast<std::size_t>(first - markers.begin()) + 1);
+    pieces.back().end = scanEnd;
+    std::uint64_t offset = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
+        piece.offset = offset;
+        piece.bytes = static_cast<std::uint64_t>(piece.end - piece.begin) - stuffed[i];
+        offset += piece.bytes;
+    }
+    if (pieces.size() > 1 && pieces.back().bytes == 0)
+        pieces.pop_back();
+    const std::uint64_t endBit = offset * 8;
+    // Each block takes at least two bits.
+    if (g.blocks > endBit / 2 + 1)
+        return {};
+
+    // The first decodings, then each carried on to meet a later piece's.
+    if (pieces.size() > 1) {
+        const auto n = static_cast<int>(pieces.size());
+        const bool decoded = ForEach(n, [&](std::size_t i) {
+            FirstDecoding(pieces[i], g, scanEnd);
+            return true;
+        });
+        if (!decoded || !ForEach(n - 1, [&](std::size_t i) {
+                MeetLater(pieces, i, endBit, g);
+                return true;
+            }))
+            return {};
+    }
+    // The pieces whose decodings are right, each from where the one before met it; where
+    // each one's right decoding starts, and what was seen before it.
+    Trajectory origin;
+    origin.reader.p = data;
+    origin.reader.end = scanEnd;
+    std::vector<Piece*> chain{&pieces[0]};
+    pieces[0].start = &origin;
+    while (chain.back()->met != kNone) {
+        Piece& before = *chain.back();
+        Piece& piece = pieces[before.met];
+        piece.start = &piece.marks[before.meeting];
+        piece.firstBlock = before.firstBlock + (before.decoding.blocks - before.start->blocks);
+        for (int c = 0; c < MAX_COMPS_IN_SCAN; ++c)
+            piece.dc[c] = before.dc[c] + (before.decoding.dc[c] - before.start->dc[c]);
+        if (piece.firstBlock < before.firstBlock || piece.firstBlock > g.blocks)
+            return {};
+        chain.push_back(&piece);
+    }
+
+    std::vector<ComponentBlocks> out(static_cast<std::size_t>(info.num_components));
+    for (int c = 0; c < info.num_components; ++c) {
+        ComponentBlocks& blocks = out[static_cast<std::size_t>(c)];
+        std::uint64_t wide = 0, high = 0;
+        for (int s = 0; s < g.blocksPerMcu; ++s)
+            if (g.slots[s].component == c) {
+                wide = g.mcusPerRow * static_cast<std::uint64_t>(g.slots[s].h);
+                high = g.blocks / static_cast<std::uint64_t>(g.blocksPerMcu) / g.mcusPerRow *
+                       static_cast<std::uint64_t>(g.slots[s].v);
+            }
+        blocks.wide = static_cast<JDIMENSION>(wide);
+        blocks.high = static_cast<JDIMENSION>(high);
+        blocks.blocks.reset(new (std::nothrow) JBLOCK[wide * high]);
+        if (!blocks.blocks)
+            return {};
+    }
+    const bool stored = ForEach(static_cast<int>(chain.size()), [&](std::size_t i) {
+        const bool last = i + 1 == chain.size();
+        const Piece* next = last ? nullptr : chain[i + 1];
+        const std::uint64_t to = last ? g.blocks : next->firstBlock;
+        const std::uint64_t at = last ? endBit : next->offset * 8 + next->start->reader.Position();
+        return StoreBlocks(*chain[i], to, at, last, g, out);
+    });
+    if (!stored)
+        return {};
+    return out;
+}
+
+} // namespace cartelio

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>   // jpeglib.h needs FILE
+#include <jpeglib.h>
+
+#include <memory>
+#include <vector>
+
+namespace cartelio {
+
+// The coefficient blocks of one component, row after row.
+struct ComponentBlocks {
+    std::unique_ptr<JBLOCK[]> blocks;
+    JDIMENSION wide = 0, high = 0;
+    JBLOCKROW Row(JDIMENSION row) const { return blocks.get() + static_cast<std::size_t>(row) * wide; }
+};
+
+// The quantised DCT coefficients of the scan that `info` stands at after jpeg_read_header,
+// in libjpeg's layout, entropy-decoded on all cores although the data has no restart markers.
+// Each piece of the data is first decoded from a guessed state until its decoding meets the
+// one carried on from the piece before (Huffman codes fall back into step within a few
+// blocks); then every piece is decoded again from its known state, storing its blocks.
+//
+// Taken: 8-bit sequential Huffman pictures of one scan holding every component, no restart
+// interval, and whole MCUs when the scan interleaves. Empty for any other picture, and when
+// the data is not exactly valid: a code its table lacks, coefficients past a block's end, a
+// DC value out of range, data missing or left over before the end marker, a marker other
+// than EOI after the scan. The caller then lets libjpeg decide. `pieceBytes` is the size the
+// data is cut into; 0 picks it from the usable cores. Only reads `info` and its data.
+std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& info, std::size_t pieceBytes = 0);
+
+} // namespace cartelio

@@ -1,0 +1,275 @@
+#include "platform/JpegScan.h"
+
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace cartelio {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+struct Jump {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    bool warned = false;
+};
+
+void InstallJump(jpeg_error_mgr*& slot, Jump& jump)
+{
+    slot = jpeg_std_error(&jump.base);
+    jump.base.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<Jump*>(c->err)->jump, 1); };
+    jump.base.emit_message = [](j_common_ptr c, int level) {
+        if (level < 0)
+            reinterpret_cast<Jump*>(c->err)->warned = true;
+    };
+}
+
+struct Shape {
+    int width = 64, height = 64;
+    int components = 3;
+    int h = 1, v = 1;   // of the first component; the others take one block
+    int quality = 90;
+    bool optimized = false;   // Huffman tables made for the picture: other code lengths
+    bool progressive = false;
+    bool arithmetic = false;
+    int restartRows = 0;
+};
+
+// A JPEG made by libjpeg from a picture of smooth fields and grain (`grain` 0 to 255).
+Bytes MakeJpeg(const Shape& shape, int grain = 40)
+{
+    std::mt19937 random(static_cast<unsigned>(shape.width * 7919 + shape.height));
+    const int channels = shape.components;
+    Bytes pixels(static_cast<std::size_t>(shape.width) * shape.height * channels);
+    for (int y = 0; y < shape.height; ++y)
+        for (int x = 0; x < shape.width; ++x)
+            for (int c = 0; c < channels; ++c)
+                pixels[(static_cast<std::size_t>(y) * shape.width + x) * channels + c] = static_cast<unsigned char>(
+                    (x * (c + 2) + y * (3 - c) + (grain ? static_cast<int>(random() % (grain + 1)) : 0)) & 255);
+    jpeg_compress_struct info;
+    Jump jump;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    InstallJump(info.err, jump);
+    if (setjmp(jump.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return {};
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(shape.width);
+    info.image_height = static_cast<JDIMENSION>(shape.height);
+    info.input_components = channels;
+    info.in_color_space = channels == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, shape.quality, TRUE);
+    info.comp_info[0].h_samp_factor = shape.h;
+    info.comp_info[0].v_samp_factor = shape.v;
+    info.optimize_coding = shape.optimized ? TRUE : FALSE;
+    info.arith_code = shape.arithmetic ? TRUE : FALSE;
+    info.restart_in_rows = shape.restartRows;
+    if (shape.progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = &pixels[static_cast<std::size_t>(info.next_scanline) * shape.width * channels];
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes jpeg(buffer, buffer + size);
+    std::free(buffer);
+    return jpeg;
+}
+
+// Every component's blocks, row after row, as decoded.
+using Blocks = std::vector<std::vector<JCOEF>>;
+
+// The coefficients libjpeg reads, and whether it read them without a warning; or, with
+// `pieceBytes`, those of DecodeScanInParallel (empty when it refuses).
+struct Reading {
+    bool read = false;
+    bool warned = false;
+    Blocks blocks;
+};
+
+Reading Read(const Bytes& jpeg, bool parallel, std::size_t pieceBytes = 0)
+{
+    Reading result;
+    jpeg_decompress_struct info;
+    Jump jump;
+    InstallJump(info.err, jump);
+    if (setjmp(jump.jump)) {
+        jpeg_destroy_decompress(&info);
+        result.warned = true;
+        return result;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    if (parallel) {
+        const std::vector<ComponentBlocks> decoded = DecodeScanInParallel(info, pieceBytes);
+        result.read = !decoded.empty();
+        for (const ComponentBlocks& component : decoded) {
+            const JCOEF* first = component.blocks[0];
+            result.blocks.emplace_back(first, first + static_cast<std::size_t>(component.wide) * component.high * DCTSIZE2);
+        }
+    } else {
+        jvirt_barray_ptr* arrays = jpeg_read_coefficients(&info);
+        for (int c = 0; c < info.num_components; ++c) {
+            const jpeg_component_info& component = info.comp_info[c];
+            std::vector<JCOEF> values;
+            for (JDIMENSION by = 0; by < component.height_in_blocks; ++by) {
+                JBLOCKARRAY row =
+                    info.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&info), arrays[c], by, 1, FALSE);
+                for (JDIMENSION bx = 0; bx < component.width_in_blocks; ++bx)
+                    values.insert(values.end(), row[0][bx], row[0][bx] + DCTSIZE2);
+            }
+            result.blocks.push_back(std::move(values));
+        }
+        result.read = true;
+        result.warned = jump.warned;
+    }
+    jpeg_destroy_decompress(&info);
+    return result;
+}
+
+// Where the entropy-coded data of a one-scan JPEG starts and ends (the EOI marker).
+std::pair<std::size_t, std::size_t> ScanData(const Bytes& jpeg)
+{
+    std::size_t at = 2;
+    while (jpeg[at + 1] != 0xDA)
+        at += 2 + (static_cast<std::size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    return {at + 2 + (static_cast<std::size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]), jpeg.size() - 2};
+}
+
+struct DecodeCase {
+    const char* name;
+    Shape shape;
+    int grain;
+};
+
+const DecodeCase kPictures[] = {
+    {"Chroma444", {200, 152, 3, 1, 1, 95}, 40},
+    {"Chroma420", {208, 176, 3, 2, 2, 85}, 40},
+    {"Chroma422", {208, 136, 3, 2, 1, 90}, 40},
+    {"Chroma440", {96, 96, 3, 1, 2, 90}, 40},
+    {"Grey", {72, 40, 1, 1, 1, 90}, 40},
+    {"GreyOfAnySize", {71, 37, 1, 1, 1, 90}, 40},
+    // Quality 100 with heavy grain: long codes, many stuffed bytes, large DC steps.
+    {"FullQualityGrain", {160, 120, 3, 1, 1, 100}, 255},
+    {"OptimizedTables", {160, 128, 3, 2, 2, 75, true}, 60},
+    {"FlatPicture", {128, 64, 3, 2, 2, 50}, 0},
+};
+
+class ScanDecoding : public testing::TestWithParam<std::tuple<DecodeCase, std::size_t>> {};
+
+// Cut into pieces of any size (down to a few bytes, so that every piece is found by a guess
+// meeting its neighbour's decoding), the data gives exactly libjpeg's coefficients.
+TEST_P(ScanDecoding, GivesLibjpegsCoefficients)
+{
+    const auto& [picture, pieceBytes] = GetParam();
+    const Bytes jpeg = MakeJpeg(picture.shape, picture.grain);
+    ASSERT_FALSE(jpeg.empty());
+    const Reading expected = Read(jpeg, false);
+    ASSERT_TRUE(expected.read && !expected.warned);
+    const Reading decoded = Read(jpeg, true, pieceBytes);
+    ASSERT_TRUE(decoded.read);
+    ASSERT_EQ(decoded.blocks.size(), expected.blocks.size());
+    for (std::size_t c = 0; c < expected.blocks.size(); ++c)
+        EXPECT_TRUE(decoded.blocks[c] == expected.blocks[c]) << "component " << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(PicturesAndPieces, ScanDecoding,
+                         testing::Combine(testing::ValuesIn(kPictures), testing::Values(0, 61, 300, 4096)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "In" +
+                                    std::to_string(std::get<1>(info.param)) + "BytePieces";
+                         });
+
+// Pictures the decoder does not take are left to libjpeg.
+TEST(ScanDecoding, RefusesWhatItDoesNotTake)
+{
+    const struct {
+        const char* name;
+        Shape shape;
+    } cases[] = {
+        {"progressive", {64, 64, 3, 2, 2, 90, false, true}},
+        {"arithmetic coding", {64, 64, 3, 2, 2, 90, false, false, true}},
+        {"restart markers", {64, 64, 3, 2, 2, 90, false, false, false, 1}},
+        {"a partial MCU across", {66, 64, 3, 2, 2}},
+        {"a partial MCU down", {64, 60, 3, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        const Bytes jpeg = MakeJpeg(c.shape);
+        ASSERT_FALSE(jpeg.empty()) << c.name;
+        ASSERT_TRUE(Read(jpeg, false).read) << c.name;
+        EXPECT_FALSE(Read(jpeg, true, 100).read) << c.name;
+    }
+}
+
+// Data cut short, bytes left over before the end marker, or another marker after the scan:
+// libjpeg warns or reads on; the decoder refuses either way.
+TEST(ScanDecoding, RefusesDataThatDoesNotEndWithThePicture)
+{
+    const Bytes jpeg = MakeJpeg({96, 96, 3, 2, 2, 90}, 60);
+    const auto [begin, end] = ScanData(jpeg);
+    ASSERT_TRUE(Read(jpeg, true, 100).read);
+    const auto edited = [&](std::size_t cut, const Bytes& insert) {
+        Bytes out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(cut));
+        out.insert(out.end(), insert.begin(), insert.end());
+        out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(end), jpeg.end());
+        return out;
+    };
+    for (std::size_t cut : {begin, begin + 1, (begin + end) / 2, end - 2})
+        EXPECT_FALSE(Read(edited(cut, {}), true, 100).read) << "cut at " << cut - begin;
+    EXPECT_FALSE(Read(edited(end, {0x12, 0x34}), true, 100).read);
+    EXPECT_FALSE(Read(edited(end, {0xFF, 0xFE, 0x00, 0x03, 'x'}), true, 100).read);
+    EXPECT_FALSE(Read(edited(end, {0xFF, 0xD0}), true, 100).read);
+    // Fill bytes before the end marker are allowed, as libjpeg allows them.
+    const Bytes filled = edited(end, {0xFF, 0xFF});
+    EXPECT_TRUE(Read(filled, true, 100).read);
+    EXPECT_FALSE(Read(filled, false).warned);
+}
+
+// Damaged data (bytes of the scan changed) is either refused or read exactly as libjpeg
+// reads it without a warning.
+TEST(ScanDecoding, DamagedDataIsRefusedOrReadAsLibjpegReadsIt)
+{
+    const Bytes jpeg = MakeJpeg({96, 64, 3, 2, 2, 90}, 60);
+    const auto [begin, end] = ScanData(jpeg);
+    std::mt19937 random(7);
+    int accepted = 0, refused = 0;
+    for (int round = 0; round < 150; ++round) {
+        Bytes damaged = jpeg;
+        const int changes = 1 + round % 3;
+        for (int i = 0; i < changes; ++i) {
+            const std::size_t at = begin + random() % (end - begin);
+            // Single bit flips keep most codes valid; whole bytes make stuffing and markers.
+            damaged[at] = round % 2 ? static_cast<unsigned char>(damaged[at] ^ (1u << (random() % 8)))
+                                    : static_cast<unsigned char>(random());
+        }
+        const Reading decoded = Read(damaged, true, 97);
+        if (!decoded.read) {
+            ++refused;
+            continue;
+        }
+        ++accepted;
+        const Reading expected = Read(damaged, false);
+        ASSERT_TRUE(expected.read && !expected.warned) << "round " << round;
+        ASSERT_TRUE(decoded.blocks == expected.blocks) << "round " << round;
+    }
+    // Both ways were taken.
+    EXPECT_GT(accepted, 10);
+    EXPECT_GT(refused, 10);
+}
+
+} // namespace
+} // namespace cartelio
