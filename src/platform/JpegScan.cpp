@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 namespace cartelio {
 namespace {
@@ -440,6 +442,20 @@ bool StoreBlocks(const Piece& piece, std::uint64_t to, std::uint64_t endBit, boo
     return last ? at <= endBit && endBit - at < 8 : at == endBit;
 }
 
+// Room for `count` blocks, left uninitialised. Large arrays are backed by huge pages where
+// the system allows them, so that the cores writing them meet few page faults.
+JBLOCK* AllocateBlocks(std::size_t count)
+{
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const std::size_t bytes = count * sizeof(JBLOCK);
+    if (bytes < 2 * kHugePage)
+        return static_cast<JBLOCK*>(std::malloc(std::max<std::size_t>(bytes, 1)));
+    void* blocks = std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+    if (blocks)
+        madvise(blocks, bytes, MADV_HUGEPAGE);
+    return static_cast<JBLOCK*>(blocks);
+}
+
 // Runs job(i) for i in [0, count) on the usable cores; false when any failed.
 template <typename Job>
 bool ForEach(int count, const Job& job)
@@ -449,6 +465,8 @@ bool ForEach(int count, const Job& job)
 }
 
 } // namespace
+
+void FreeBlocks::operator()(JBLOCK* blocks) const { std::free(blocks); }
 
 std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& info, std::size_t pieceBytes)
 {
@@ -552,7 +570,7 @@ std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& 
             }
         blocks.wide = static_cast<JDIMENSION>(wide);
         blocks.high = static_cast<JDIMENSION>(high);
-        blocks.blocks.reset(new (std::nothrow) JBLOCK[wide * high]);
+        blocks.blocks.reset(AllocateBlocks(wide * high));
         if (!blocks.blocks)
             return {};
     }

@@ -9,9 +9,13 @@
 
 namespace cartelio {
 
+struct FreeBlocks {
+    void operator()(JBLOCK* blocks) const;
+};
+
 // The coefficient blocks of one component, row after row.
 struct ComponentBlocks {
-    std::unique_ptr<JBLOCK[]> blocks;
+    std::unique_ptr<JBLOCK[], FreeBlocks> blocks;
     JDIMENSION wide = 0, high = 0;
     JBLOCKROW Row(JDIMENSION row) const { return blocks.get() + static_cast<std::size_t>(row) * wide; }
 };
