@@ -27,15 +27,25 @@ std::optional<JpegTurn> JpegTurnOf(int turnCode)
     }
 }
 
-// The JPEG source turned without decoding, when its size allows an exact turn; empty
-// otherwise (not a JPEG, damaged, too large, edge blocks in the way).
-QByteArray TurnedJpegFile(const QString& source, int turnCode)
+// The JPEG source turned without decoding into `target`, when its size allows an exact turn.
+// Not done (and nothing written) when it is not a JPEG, is damaged or too large, or edge blocks
+// are in the way; `failed` when the target could not be written.
+bool TurnJpegFile(const QString& source, const QString& target, int turnCode, bool& failed)
 {
     const std::optional<JpegTurn> turn = JpegTurnOf(turnCode);
     QFile file(source);
     if (!turn || file.size() > kMaxLosslessBytes || !file.open(QIODevice::ReadOnly))
-        return {};
-    return TurnJpegLosslessly(file.readAll(), *turn);
+        return false;
+    // The target is opened with the first bytes, once the source has turned out a JPEG.
+    std::optional<AtomicFileWriter> writer;
+    const bool turned = TurnJpegLosslessly(file.readAll(), *turn, [&](const void* data, std::size_t size) {
+        if (!writer)
+            writer.emplace(target);
+        return writer->Append(static_cast<const char*>(data), static_cast<qint64>(size));
+    });
+    const bool written = turned && writer && writer->Commit();
+    failed = writer && writer->Error() != QFileDevice::NoError;
+    return written;
 }
 
 } // namespace
@@ -48,11 +58,11 @@ bool RotatePictureFileTo(const QString& source, const QString& target, int turnC
     bool written = false;
     busy.Run([&] {
         if (format == PictureFormat::Jpeg && NamesPictureFile(source)) {
-            const QByteArray turned = TurnedJpegFile(source, turnCode);
-            if (!turned.isEmpty()) {
-                written = WriteFileAtomically(target, turned);
+            bool failed = false;
+            written = TurnJpegFile(source, target, turnCode, failed);
+            // A target that cannot be written fails the decoding way alike.
+            if (written || failed)
                 return;
-            }
         }
         const QImage picture = ReadPictureBitmap(source, readError);
         if (picture.isNull() || !format)

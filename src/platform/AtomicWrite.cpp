@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 
 namespace cartelio {
+namespace {
+
+constexpr qint64 kQueueBytes = qint64(4) << 20;
+
+} // namespace
 
 AtomicFileWriter::AtomicFileWriter(const QString& path) : m_file(path), m_faultLimit(AtomicWriteFault::ActiveLimit())
 {
@@ -43,6 +49,12 @@ bool AtomicFileWriter::Append(const char* data, qint64 size)
         done += written;
         m_written += written;
     }
+    // The written bytes start on their way to the disk while more are made, so that the
+    // commit's sync waits for little.
+    if (m_written - m_queued >= kQueueBytes) {
+        ::sync_file_range(m_file.handle(), m_queued, m_written - m_queued, SYNC_FILE_RANGE_WRITE);
+        m_queued = m_written;
+    }
     return true;
 }
 
@@ -54,6 +66,21 @@ bool AtomicFileWriter::Commit()
         return Fail(m_file.error(), m_file.errorString());
     m_committed = true;
     return true;
+}
+
+ByteSink AppendingTo(AtomicFileWriter& file)
+{
+    return [&file](const void* data, std::size_t size) {
+        return file.Append(static_cast<const char*>(data), static_cast<qint64>(size));
+    };
+}
+
+ByteSink AppendingTo(QByteArray& bytes)
+{
+    return [&bytes](const void* data, std::size_t size) {
+        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+        return true;
+    };
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QFileDevice::FileError* error,

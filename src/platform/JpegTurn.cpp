@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace cartelio {
@@ -285,53 +284,51 @@ long FindMarker(const Bytes& jpeg, unsigned char code)
 
 // The slabs joined: the first slab's header with the whole height and a restart interval,
 // then each slab's scan data, restart markers between them, and the end marker.
-QByteArray TurnInSlabs(const Plan& plan)
+bool TurnInSlabs(const Plan& plan, const ByteSink& sink)
 {
     std::vector<Bytes> slabs(static_cast<std::size_t>(plan.slabs));
-    QByteArray joined;
     const auto worker = [&]() -> OrderedJob {
         return [&](int slab) { return EncodeSlab(plan, slab, slabs[static_cast<std::size_t>(slab)]); };
     };
-    const bool ok = RunInOrder(plan.slabs, worker, [&](int slab) {
-        Bytes& bytes = slabs[static_cast<std::size_t>(slab)];
+    const bool ok = RunInOrderWhileTaken(plan.slabs, worker, [&](int slab) {
+        Bytes bytes;
+        bytes.swap(slabs[static_cast<std::size_t>(slab)]);
         const long sos = FindMarker(bytes, 0xDA);
         if (sos < 0 || bytes.size() < 4 || bytes[bytes.size() - 2] != 0xFF || bytes[bytes.size() - 1] != 0xD9)
-            throw std::runtime_error("slab without a scan");
+            return false;
         const std::size_t scan = static_cast<std::size_t>(sos) + 2 + (static_cast<std::size_t>(bytes[static_cast<std::size_t>(sos) + 2]) << 8 | bytes[static_cast<std::size_t>(sos) + 3]);
         if (slab == 0) {
             long frame = FindMarker(bytes, 0xC0);
             if (frame < 0)
                 frame = FindMarker(bytes, 0xC1);
             if (frame < 0)
-                throw std::runtime_error("slab without a frame header");
+                return false;
             bytes[static_cast<std::size_t>(frame) + 5] = static_cast<unsigned char>(plan.height >> 8);
             bytes[static_cast<std::size_t>(frame) + 6] = static_cast<unsigned char>(plan.height);
-            joined.reserve(static_cast<qsizetype>(bytes.size()) * plan.slabs + 4096);
-            joined.append(reinterpret_cast<const char*>(bytes.data()), sos);
             const int interval = plan.rowsPerSlab * plan.mcusPerRow;
-            const char restart[6] = {'\xFF', '\xDD', 0, 4, static_cast<char>(interval >> 8), static_cast<char>(interval)};
-            joined.append(restart, 6);
-            joined.append(reinterpret_cast<const char*>(bytes.data()) + sos, static_cast<qsizetype>(scan) - sos);
+            const unsigned char restart[6] = {0xFF, 0xDD, 0, 4, static_cast<unsigned char>(interval >> 8),
+                                              static_cast<unsigned char>(interval)};
+            if (!sink(bytes.data(), static_cast<std::size_t>(sos)) || !sink(restart, sizeof restart) ||
+                !sink(bytes.data() + sos, scan - static_cast<std::size_t>(sos)))
+                return false;
         } else {
-            const char marker[2] = {'\xFF', static_cast<char>(0xD0 + (slab - 1) % 8)};
-            joined.append(marker, 2);
+            const unsigned char marker[2] = {0xFF, static_cast<unsigned char>(0xD0 + (slab - 1) % 8)};
+            if (!sink(marker, sizeof marker))
+                return false;
         }
-        joined.append(reinterpret_cast<const char*>(bytes.data()) + scan, static_cast<qsizetype>(bytes.size() - scan - 2));
-        Bytes().swap(bytes);
+        return sink(bytes.data() + scan, bytes.size() - scan - 2);
     });
-    if (!ok)
-        return {};
-    joined.append("\xFF\xD9", 2);
-    return joined;
+    static const unsigned char end[2] = {0xFF, 0xD9};
+    return ok && sink(end, sizeof end);
 }
 
 // TurboJPEG's transform for what the parallel way does not take (other colour spaces,
 // partial MCUs that an exact transform still allows).
-QByteArray TurnWithTurboJpeg(const QByteArray& jpeg, JpegTurn turn)
+bool TurnWithTurboJpeg(const QByteArray& jpeg, JpegTurn turn, const ByteSink& sink)
 {
     tjhandle handle = tjInitTransform();
     if (!handle)
-        return {};
+        return false;
     tjtransform transform{};
     switch (turn) {
     case JpegTurn::Clockwise: transform.op = TJXOP_ROT90; break;
@@ -342,13 +339,12 @@ QByteArray TurnWithTurboJpeg(const QByteArray& jpeg, JpegTurn turn)
     transform.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;
     unsigned char* output = nullptr;
     unsigned long outputSize = 0;
-    QByteArray turned;
     // A warning (a damaged or truncated file) fails the call as an error does.
-    if (tjTransform(handle, reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                    static_cast<unsigned long>(jpeg.size()), 1, &output, &outputSize, &transform,
-                    TJFLAG_STOPONWARNING) == 0 &&
-        outputSize > 0 && outputSize <= static_cast<unsigned long>(std::numeric_limits<int>::max()))
-        turned = QByteArray(reinterpret_cast<const char*>(output), static_cast<qsizetype>(outputSize));
+    const bool turned = tjTransform(handle, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                                    static_cast<unsigned long>(jpeg.size()), 1, &output, &outputSize, &transform,
+                                    TJFLAG_STOPONWARNING) == 0 &&
+                        outputSize > 0 && outputSize <= static_cast<unsigned long>(std::numeric_limits<int>::max()) &&
+                        sink(output, outputSize);
     tjFree(output);
     tjDestroy(handle);
     return turned;
@@ -356,24 +352,30 @@ QByteArray TurnWithTurboJpeg(const QByteArray& jpeg, JpegTurn turn)
 
 } // namespace
 
-QByteArray TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn)
+bool TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn, const ByteSink& sink)
 {
     if (jpeg.isEmpty() || static_cast<unsigned long long>(jpeg.size()) > std::numeric_limits<unsigned long>::max())
-        return {};
+        return false;
     {
         auto source = std::make_unique<Source>();
         if (!ReadHeader(jpeg, *source))
-            return {};
+            return false;
         Plan plan;
         const bool planned = MakePlan(*source, turn, plan);
         if (!(planned ? ReadAllCoefficients(*source) : ReadCoefficients(*source)))
-            return {};
+            return false;
         if (planned) {
             jpeg = QByteArray();   // the coefficients hold all that is needed now
-            return TurnInSlabs(plan);
+            return TurnInSlabs(plan, sink);
         }
     }
-    return TurnWithTurboJpeg(jpeg, turn);
+    return TurnWithTurboJpeg(jpeg, turn, sink);
+}
+
+QByteArray TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn)
+{
+    QByteArray turned;
+    return TurnJpegLosslessly(std::move(jpeg), turn, AppendingTo(turned)) ? turned : QByteArray();
 }
 
 } // namespace cartelio

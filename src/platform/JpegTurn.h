@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AtomicWrite.h"
+
 #include <QByteArray>
 
 namespace cartelio {
@@ -15,5 +17,9 @@ enum class JpegTurn { Clockwise, Half, Anticlockwise, Mirror };
 // warning, the picture has more than kMaxPicturePixels, or its size does not allow an exact
 // turn (edge blocks cut off by the size, in the direction the turn moves them).
 QByteArray TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn);
+// The same file handed to `sink` as it is made (each slab as soon as it and those before it
+// are done); false as the above is empty, or when the sink refuses bytes, after which no slab
+// starts and nothing more is handed to it.
+bool TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn, const ByteSink& sink);
 
 } // namespace cartelio

@@ -516,14 +516,6 @@ QImage ReadFrom(QIODevice& file, PictureReadResult* result)
     return picture;
 }
 
-// Hands a PNG straight on to its file as it is made.
-PngSink FileSink(AtomicFileWriter& file)
-{
-    return [&file](const void* data, std::size_t size) {
-        return file.Append(static_cast<const char*>(data), static_cast<qint64>(size));
-    };
-}
-
 } // namespace
 
 QImage ReadPictureFile(const QString& path, PictureReadResult* result, QByteArray* bytes)
@@ -568,7 +560,7 @@ bool WritePictureFile(const QImage& image, const QString& path, PictureFormat fo
         if (!payload.isEmpty())
             chunks.push_back({QByteArray(kPayloadChunk), payload});
         AtomicFileWriter file(path);
-        return WritePng(image, FileSink(file), chunks) && file.Commit();
+        return WritePng(image, AppendingTo(file), chunks) && file.Commit();
     }
     const QImage pixels =
         image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
@@ -603,7 +595,7 @@ bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, 
     const QSize dotsPerMeter(probe.dotsPerMeterX(), probe.dotsPerMeterY());
     if (format == PictureFormat::Png) {
         AtomicFileWriter file(path);
-        return WritePng(size, rows, FileSink(file), {}, dotsPerMeter) && file.Commit();
+        return WritePng(size, rows, AppendingTo(file), {}, dotsPerMeter) && file.Commit();
     }
     if (format == PictureFormat::Jpeg) {
         QByteArray bytes;

@@ -31,7 +31,7 @@ void PutBigEndian(Bytes& out, std::uint32_t value)
 }
 
 // Hands a chunk whose data is the concatenation of `parts` to `sink`, piece by piece.
-bool WriteChunk(const PngSink& sink, const char* type, std::initializer_list<std::pair<const void*, std::size_t>> parts)
+bool WriteChunk(const ByteSink& sink, const char* type, std::initializer_list<std::pair<const void*, std::size_t>> parts)
 {
     std::size_t length = 0;
     for (const auto& part : parts)
@@ -52,14 +52,6 @@ bool WriteChunk(const PngSink& sink, const char* type, std::initializer_list<std
     Bytes tail;
     PutBigEndian(tail, crc);
     return sink(tail.data(), tail.size());
-}
-
-PngSink SinkInto(QByteArray& out)
-{
-    return [&out](const void* data, std::size_t size) {
-        out.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
-        return true;
-    };
 }
 
 bool IsChunkType(const QByteArray& type)
@@ -249,7 +241,7 @@ PngBands PngBandsFor(QSize size)
     return {rows, static_cast<int>((static_cast<std::int64_t>(size.height()) + rows - 1) / rows)};
 }
 
-bool WritePng(QSize size, const PictureRows& rows, const PngSink& sink, const std::vector<PngChunk>& chunks,
+bool WritePng(QSize size, const PictureRows& rows, const ByteSink& sink, const std::vector<PngChunk>& chunks,
               QSize dotsPerMeter)
 {
     if (size.isEmpty() || !rows || !sink)
@@ -311,7 +303,7 @@ bool WritePng(QSize size, const PictureRows& rows, const PngSink& sink, const st
     }
 }
 
-bool WritePng(const QImage& image, const PngSink& sink, const std::vector<PngChunk>& chunks)
+bool WritePng(const QImage& image, const ByteSink& sink, const std::vector<PngChunk>& chunks)
 {
     if (image.isNull())
         return false;
@@ -328,13 +320,13 @@ bool WritePng(const QImage& image, const PngSink& sink, const std::vector<PngChu
 QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngChunk>& chunks, QSize dotsPerMeter)
 {
     QByteArray png;
-    return WritePng(size, rows, SinkInto(png), chunks, dotsPerMeter) ? png : QByteArray();
+    return WritePng(size, rows, AppendingTo(png), chunks, dotsPerMeter) ? png : QByteArray();
 }
 
 QByteArray EncodePng(const QImage& image, const std::vector<PngChunk>& chunks)
 {
     QByteArray png;
-    return WritePng(image, SinkInto(png), chunks) ? png : QByteArray();
+    return WritePng(image, AppendingTo(png), chunks) ? png : QByteArray();
 }
 
 } // namespace cartelio

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AtomicWrite.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -29,9 +31,6 @@ struct PngBands {
 };
 PngBands PngBandsFor(QSize size);
 
-// Takes the next bytes of a file being written; false when they could not be written.
-using PngSink = std::function<bool(const void* data, std::size_t size)>;
-
 // Writes an 8-bit RGB PNG of a picture of `size` whose rows come from `rows` into `sink`, chunk
 // by chunk: each band's image data as soon as it and the bands before it are done, so that no
 // more than the bands in flight is held. Each row takes the filter whose bytes have the least
@@ -40,10 +39,10 @@ using PngSink = std::function<bool(const void* data, std::size_t size)>;
 // their order. A resolution (pHYs) is stored when `dotsPerMeter` is not empty. False on
 // failure: empty size, a chunk type that is not four ASCII letters, out of memory, or the sink
 // refusing bytes, after which no band starts and nothing more is handed to it.
-bool WritePng(QSize size, const PictureRows& rows, const PngSink& sink, const std::vector<PngChunk>& chunks = {},
+bool WritePng(QSize size, const PictureRows& rows, const ByteSink& sink, const std::vector<PngChunk>& chunks = {},
               QSize dotsPerMeter = {});
 // `image` with its resolution, as Qt's writer stores it.
-bool WritePng(const QImage& image, const PngSink& sink, const std::vector<PngChunk>& chunks = {});
+bool WritePng(const QImage& image, const ByteSink& sink, const std::vector<PngChunk>& chunks = {});
 
 // The same PNGs as WritePng's, made in memory; empty on failure.
 QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngChunk>& chunks = {},
