@@ -141,10 +141,6 @@ struct Plan {
     int mcuWidth = 0, mcuHeight = 0;
     int mcusPerRow = 0, mcuRows = 0;
     int rowsPerSlab = 0, slabs = 0;
-    // Coefficient k (natural order) of a turned block is sign[k] times coefficient from[k]
-    // of its source block.
-    int from[DCTSIZE2] = {};
-    int sign[DCTSIZE2] = {};
 };
 
 // The parallel way takes whole MCUs of 8-bit YCbCr or grey pictures; anything else goes to
@@ -174,35 +170,51 @@ bool MakePlan(const Source& source, JpegTurn turn, Plan& plan)
         return false;
     plan.rowsPerSlab = std::max(1, std::min(8, 0xFFFF / plan.mcusPerRow));
     plan.slabs = (plan.mcuRows + plan.rowsPerSlab - 1) / plan.rowsPerSlab;
-    // Quarter turns transpose the block; a turn negates the odd frequencies it reverses.
-    for (int v = 0; v < DCTSIZE; ++v)
-        for (int u = 0; u < DCTSIZE; ++u) {
-            const int odd = turn == JpegTurn::Mirror || turn == JpegTurn::Clockwise ? u & 1
-                            : turn == JpegTurn::Anticlockwise                       ? v & 1
-                                                                                     : (u + v) & 1;
-            plan.from[v * DCTSIZE + u] = plan.quarter ? u * DCTSIZE + v : v * DCTSIZE + u;
-            plan.sign[v * DCTSIZE + u] = odd ? -1 : 1;
-        }
     return true;
 }
 
-// Block (bx, by) of component `c` of the turned picture, from the source's blocks: moved,
-// and for the quarter turns transposed, with the signs of the plan.
-void TurnedBlock(const Plan& plan, int c, JDIMENSION bx, JDIMENSION by, JCOEF* out)
+// A turned block from its source block: the quarter turns transpose it, and a turn negates
+// the odd frequencies it reverses.
+template <JpegTurn kTurn>
+inline void TurnBlock(const JCOEF* in, JCOEF* out)
+{
+    constexpr bool quarter = kTurn == JpegTurn::Clockwise || kTurn == JpegTurn::Anticlockwise;
+    for (int v = 0; v < DCTSIZE; ++v)
+        for (int u = 0; u < DCTSIZE; ++u) {
+            const int odd = kTurn == JpegTurn::Mirror || kTurn == JpegTurn::Clockwise ? u & 1
+                            : kTurn == JpegTurn::Anticlockwise                       ? v & 1
+                                                                                     : (u + v) & 1;
+            const JCOEF value = in[quarter ? u * DCTSIZE + v : v * DCTSIZE + u];
+            out[v * DCTSIZE + u] = static_cast<JCOEF>(odd ? -value : value);
+        }
+}
+
+// Block rows [first, first + high) of component `c` of the turned picture into `rows`, each
+// `wide` blocks, from the source's blocks. Each source block row is read along: for the
+// quarter turns, a column of the slab.
+template <JpegTurn kTurn>
+void TurnBlocks(const Plan& plan, int c, JDIMENSION first, JDIMENSION high, JDIMENSION wide, JBLOCKARRAY rows)
 {
     const jpeg_component_info& component = plan.source->info.comp_info[c];
-    const JDIMENSION wide = component.width_in_blocks;
-    const JDIMENSION high = component.height_in_blocks;
-    const auto& rows = plan.source->rows[static_cast<std::size_t>(c)];
-    const JCOEF* in = nullptr;
-    switch (plan.turn) {
-    case JpegTurn::Mirror: in = rows[by][wide - 1 - bx]; break;
-    case JpegTurn::Half: in = rows[high - 1 - by][wide - 1 - bx]; break;
-    case JpegTurn::Clockwise: in = rows[high - 1 - bx][by]; break;
-    case JpegTurn::Anticlockwise: in = rows[bx][wide - 1 - by]; break;
+    const JDIMENSION sourceWide = component.width_in_blocks;
+    const JDIMENSION sourceHigh = component.height_in_blocks;
+    const auto& source = plan.source->rows[static_cast<std::size_t>(c)];
+    if constexpr (kTurn == JpegTurn::Clockwise || kTurn == JpegTurn::Anticlockwise) {
+        for (JDIMENSION bx = 0; bx < wide; ++bx)
+            for (JDIMENSION r = 0; r < high; ++r) {
+                const JDIMENSION by = first + r;
+                const JCOEF* in = kTurn == JpegTurn::Clockwise ? source[sourceHigh - 1 - bx][by]
+                                                               : source[bx][sourceWide - 1 - by];
+                TurnBlock<kTurn>(in, rows[r][bx]);
+            }
+    } else {
+        for (JDIMENSION r = 0; r < high; ++r) {
+            const JDIMENSION by = first + r;
+            const JBLOCKROW in = kTurn == JpegTurn::Mirror ? source[by] : source[sourceHigh - 1 - by];
+            for (JDIMENSION bx = 0; bx < wide; ++bx)
+                TurnBlock<kTurn>(in[sourceWide - 1 - bx], rows[r][bx]);
+        }
     }
-    for (int k = 0; k < DCTSIZE2; ++k)
-        out[k] = static_cast<JCOEF>(in[plan.from[k]] * plan.sign[k]);
 }
 
 // Encodes slab `slab` of the turned picture as a JPEG of its own (standard Huffman tables, so
@@ -245,19 +257,22 @@ bool EncodeSlab(const Plan& plan, int slab, Bytes& out)
         const jpeg_component_info& component = info.comp_info[c];
         const auto wide = static_cast<JDIMENSION>(plan.mcusPerRow * component.h_samp_factor);
         const auto high = static_cast<JDIMENSION>(mcuRows * component.v_samp_factor);
-        arrays[c] = info.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, TRUE, wide,
-                                                  high, static_cast<JDIMENSION>(component.v_samp_factor));
+        // Every coefficient is written below: not zeroed first.
+        arrays[c] = info.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, FALSE, wide,
+                                                  high, high);
     }
     jpeg_write_coefficients(&info, arrays);
     for (int c = 0; c < info.num_components; ++c) {
         const jpeg_component_info& component = info.comp_info[c];
         const auto first = static_cast<JDIMENSION>(firstRow * component.v_samp_factor);
         const auto high = static_cast<JDIMENSION>(mcuRows * component.v_samp_factor);
-        for (JDIMENSION r = 0; r < high; ++r) {
-            JBLOCKROW row =
-                info.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&info), arrays[c], r, 1, TRUE)[0];
-            for (JDIMENSION bx = 0; bx < component.width_in_blocks; ++bx)
-                TurnedBlock(plan, c, bx, first + r, row[bx]);
+        JBLOCKARRAY rows = info.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&info), arrays[c], 0, high, TRUE);
+        const JDIMENSION wide = component.width_in_blocks;
+        switch (plan.turn) {
+        case JpegTurn::Clockwise: TurnBlocks<JpegTurn::Clockwise>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::Half: TurnBlocks<JpegTurn::Half>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::Anticlockwise: TurnBlocks<JpegTurn::Anticlockwise>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::Mirror: TurnBlocks<JpegTurn::Mirror>(plan, c, first, high, wide, rows); break;
         }
     }
     jpeg_finish_compress(&info);
