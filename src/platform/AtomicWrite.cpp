@@ -9,7 +9,7 @@
 namespace cartelio {
 namespace {
 
-constexpr qint64 kQueueBytes = qint64(4) << 20;
+constexpr qint64 kQueueBytes = qint64(1) << 20;
 
 } // namespace
 
