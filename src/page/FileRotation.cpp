@@ -3,6 +3,7 @@
 #include "PictureFiles.h"
 #include "PictureRules.h"
 #include "platform/AtomicWrite.h"
+#include "platform/FileBytes.h"
 #include "platform/JpegTurn.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ bool TurnJpegFile(const QString& source, const QString& target, int turnCode, bo
         return false;
     // The target is opened with the first bytes, once the source has turned out a JPEG.
     std::optional<AtomicFileWriter> writer;
-    const bool turned = TurnJpegLosslessly(file.readAll(), *turn, [&](const void* data, std::size_t size) {
+    const bool turned = TurnJpegLosslessly(ReadWholeFile(file), *turn, [&](const void* data, std::size_t size) {
         if (!writer)
             writer.emplace(target);
         return writer->Append(static_cast<const char*>(data), static_cast<qint64>(size));
