@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "page/PictureFiles.h"
+#include "platform/JpegScan.h"
 #include "platform/JpegTurn.h"
 #include "platform/PictureCodec.h"
 #include "platform/ReadableFormat.h"
@@ -13,6 +14,9 @@
 #include <QtEndian>
 
 #include <bit>
+#include <csetjmp>
+#include <optional>
+#include <vector>
 
 using namespace cartelio;
 
@@ -65,6 +69,66 @@ void CountCodecPath(const QString& path, const QByteArray& head, const QImage& p
     }
 }
 
+struct JpegJump {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    bool warned = false;
+};
+
+using Coefficients = std::vector<std::vector<JCOEF>>;
+
+// The coefficients of a JPEG: with `pieceBytes`, as the scan decoder of the turns gives them
+// (nothing when it refuses); otherwise as libjpeg reads them without a warning (nothing when
+// it fails or warns).
+std::optional<Coefficients> ReadJpegCoefficients(const std::uint8_t* data, std::size_t size, std::size_t pieceBytes)
+{
+    std::optional<Coefficients> result;
+    jpeg_decompress_struct info;
+    JpegJump jump;
+    info.err = jpeg_std_error(&jump.base);
+    jump.base.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegJump*>(c->err)->jump, 1); };
+    jump.base.emit_message = [](j_common_ptr c, int level) {
+        if (level < 0)
+            reinterpret_cast<JpegJump*>(c->err)->warned = true;
+    };
+    if (setjmp(jump.jump)) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    // As the turns do: large pictures are not read.
+    if (static_cast<std::int64_t>(info.image_width) * info.image_height <= (std::int64_t(1) << 22)) {
+        if (pieceBytes) {
+            // Header warnings are weighed by the decoder's caller, as the turns do.
+            const std::vector<ComponentBlocks> decoded =
+                jump.warned ? std::vector<ComponentBlocks>() : DecodeScanInParallel(info, pieceBytes);
+            if (!decoded.empty()) {
+                result.emplace();
+                for (const ComponentBlocks& component : decoded) {
+                    const auto* first = reinterpret_cast<const JCOEF*>(component.blocks.get());
+                    result->emplace_back(first, first + std::size_t(component.wide) * component.high * DCTSIZE2);
+                }
+            }
+        } else if (jvirt_barray_ptr* arrays = jpeg_read_coefficients(&info); arrays && !jump.warned) {
+            result.emplace();
+            for (int c = 0; c < info.num_components; ++c) {
+                const jpeg_component_info& component = info.comp_info[c];
+                std::vector<JCOEF>& values = result->emplace_back();
+                for (JDIMENSION by = 0; by < component.height_in_blocks; ++by) {
+                    JBLOCKARRAY row =
+                        info.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&info), arrays[c], by, 1, FALSE);
+                    for (JDIMENSION bx = 0; bx < component.width_in_blocks; ++bx)
+                        values.insert(values.end(), row[0][bx], row[0][bx] + DCTSIZE2);
+                }
+            }
+        }
+    }
+    jpeg_destroy_decompress(&info);
+    return result;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -85,6 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CountCodecPath(path, head, picture);
     // Only the allowed formats reach a decoder.
     FUZZ_CHECK(picture.isNull() || ReadableFormatOf(head).has_value());
+
+    // The turns' scan decoder, cut into small pieces so that they must find each other: what
+    // it reads, libjpeg reads without a warning to the same coefficients.
+    if (size > 2 && data[0] == 0xFF && data[1] == 0xD8) {
+        const std::optional<Coefficients> decoded = ReadJpegCoefficients(data, size, 16 + size % 97);
+        if (decoded)
+            FUZZ_CHECK(ReadJpegCoefficients(data, size, 0) == decoded);
+    }
 
     // "Rotar Fichero Imagen" reads a JPEG's coefficients to turn it without decoding: a
     // result is a JPEG of the source's size turned.

@@ -56,12 +56,16 @@ bool BuildTable(const JHUFF_TBL* table, bool dc, HuffmanTable& out)
         const int n = table->bits[length];
         out.offset[length] = index - code;
         out.maxCode[length] = n ? code + n - 1 : -1;
-        for (int i = 0; i < n; ++i, ++code, ++index)
+        for (int i = 0; i < n; ++i, ++code, ++index) {
+            if (code >= (std::int32_t(1) << length))
+                return false;
             if (length <= kLookBits) {
                 const int spare = kLookBits - length;
                 for (int low = 0; low < (1 << spare); ++low)
                     out.look[(code << spare) | low] = static_cast<std::uint16_t>(length << 8 | out.values[index]);
             }
+        }
+        // No code of all ones, as libjpeg requires.
         if (code >= (std::int32_t(1) << length))
             return false;
         code <<= 1;
@@ -358,7 +362,6 @@ void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd)
     t.reader.p = piece.begin;
     t.reader.end = scanEnd;
     const std::uint64_t limit = piece.bytes * 8;
-    piece.marks.reserve(kMaxMarks);
     while (t.reader.Position() < limit) {
         if (piece.marks.size() < kMaxMarks)
             piece.marks.push_back(t);

@@ -31,7 +31,8 @@ struct ComponentBlocks {
 // the data is not exactly valid: a code its table lacks, coefficients past a block's end, a
 // DC value out of range, data missing or left over before the end marker, a marker other
 // than EOI after the scan. The caller then lets libjpeg decide. `pieceBytes` is the size the
-// data is cut into; 0 picks it from the usable cores. Only reads `info` and its data.
+// data is cut into; 0 picks it from the usable cores. Only reads `info` and its data; the
+// warnings libjpeg gave on the header are the caller's to weigh.
 std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& info, std::size_t pieceBytes = 0);
 
 } // namespace cartelio

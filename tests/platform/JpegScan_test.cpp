@@ -118,7 +118,7 @@ Reading Read(const Bytes& jpeg, bool parallel, std::size_t pieceBytes = 0)
         const std::vector<ComponentBlocks> decoded = DecodeScanInParallel(info, pieceBytes);
         result.read = !decoded.empty();
         for (const ComponentBlocks& component : decoded) {
-            const JCOEF* first = component.blocks[0];
+            const auto* first = reinterpret_cast<const JCOEF*>(component.blocks.get());
             result.blocks.emplace_back(first, first + static_cast<std::size_t>(component.wide) * component.high * DCTSIZE2);
         }
     } else {
@@ -237,6 +237,27 @@ TEST(ScanDecoding, RefusesDataThatDoesNotEndWithThePicture)
     const Bytes filled = edited(end, {0xFF, 0xFF});
     EXPECT_TRUE(Read(filled, true, 100).read);
     EXPECT_FALSE(Read(filled, false).warned);
+}
+
+// A Huffman table with more codes of a length than the length allows is refused, as libjpeg
+// refuses it.
+TEST(ScanDecoding, RefusesATableWithTooManyCodesOfALength)
+{
+    Bytes jpeg = MakeJpeg({64, 64, 3, 2, 2, 90});
+    // The first table's counts of codes by length, all put on length 2.
+    std::size_t at = 2;
+    while (jpeg[at + 1] != 0xC4)
+        at += 2 + (static_cast<std::size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    unsigned char* counts = &jpeg[at + 5];
+    int total = 0;
+    for (int length = 0; length < 16; ++length) {
+        total += counts[length];
+        counts[length] = 0;
+    }
+    ASSERT_GT(total, 4);
+    counts[1] = static_cast<unsigned char>(total);
+    EXPECT_FALSE(Read(jpeg, false).read);
+    EXPECT_FALSE(Read(jpeg, true, 100).read);
 }
 
 // Damaged data (bytes of the scan changed) is either refused or read exactly as libjpeg
