@@ -311,7 +311,9 @@ bool MakeGeometry(const jpeg_decompress_struct& info, Geometry& g)
         slot.component = component->component_index;
         slot.dc = table(false, component->dc_tbl_no);
         slot.ac = table(true, component->ac_tbl_no);
-        if (!slot.dc || !slot.ac || slot.component < 0 || slot.component >= info.num_components)
+        if (!slot.dc || !slot.ac || slot.component < 0 || slot.component >= info.num_components ||
+            component->quant_tbl_no < 0 || component->quant_tbl_no >= NUM_QUANT_TBLS ||
+            !info.quant_tbl_ptrs[component->quant_tbl_no])
             return false;
         if (interleaved) {
             slot.h = component->h_samp_factor;

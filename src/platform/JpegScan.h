@@ -26,8 +26,8 @@ struct ComponentBlocks {
 // one carried on from the piece before (Huffman codes fall back into step within a few
 // blocks); then every piece is decoded again from its known state, storing its blocks.
 //
-// Taken: 8-bit sequential Huffman pictures of one scan holding every component, no restart
-// interval, and whole MCUs when the scan interleaves. Empty for any other picture, and when
+// Taken: 8-bit sequential Huffman pictures of one scan holding every component, each with its
+// tables defined, no restart interval, and whole MCUs when the scan interleaves. Empty for any other picture, and when
 // the data is not exactly valid: a code its table lacks, coefficients past a block's end, a
 // DC value out of range, data missing or left over before the end marker, a marker other
 // than EOI after the scan. The caller then lets libjpeg decide. `pieceBytes` is the size the

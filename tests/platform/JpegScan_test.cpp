@@ -239,6 +239,18 @@ TEST(ScanDecoding, RefusesDataThatDoesNotEndWithThePicture)
     EXPECT_FALSE(Read(filled, false).warned);
 }
 
+// A component whose quantisation table was never defined is refused, as libjpeg refuses it.
+TEST(ScanDecoding, RefusesAComponentWithoutItsQuantisationTable)
+{
+    Bytes jpeg = MakeJpeg({64, 64, 1, 1, 1, 90});
+    std::size_t at = 2;
+    while (jpeg[at + 1] != 0xDB)
+        at += 2 + (static_cast<std::size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    jpeg[at + 4] = 2;   // the table defined is number 2; the component takes number 0
+    EXPECT_FALSE(Read(jpeg, false).read);
+    EXPECT_FALSE(Read(jpeg, true, 100).read);
+}
+
 // A Huffman table with more codes of a length than the length allows is refused, as libjpeg
 // refuses it.
 TEST(ScanDecoding, RefusesATableWithTooManyCodesOfALength)
