@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <sys/mman.h>
 
 namespace cartelio {
 namespace {
 
 constexpr int kLookBits = 11;
-// Block boundaries kept from the start of a piece's first decoding: where the decoding carried
-// on from the piece before must meet it.
+// Block boundaries kept from the start of a piece's first decoding: where a decoding carried
+// on from an earlier piece must meet it.
 constexpr std::size_t kMaxMarks = 4096;
 constexpr std::size_t kMinPieceBytes = 256 * 1024;
 constexpr std::size_t kPiecesPerCore = 3;   // so that cores that finish early take more
