@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QString>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,5 +59,30 @@ private:
     QString m_folder;
     QString m_path;
 };
+
+// Qt converts and scales large pictures on its global thread pool. Each thread the pool
+// starts makes a glib main context, whose per-thread slice memory LeakSanitizer reports as
+// lost when the thread comes or goes around an input's leak check. All the pool's threads
+// are started here, before the first input, and kept until the run ends.
+inline void StartQtPoolThreads()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    const int count = pool->maxThreadCount();
+    static QSemaphore running;
+    static QSemaphore leave;
+    static QSemaphore left;
+    for (int i = 0; i < count; ++i) {
+        pool->start([] {
+            running.release();
+            leave.acquire();
+            left.release();
+        });
+    }
+    // Every task holds its own thread until all have started.
+    running.acquire(count);
+    leave.release(count);
+    left.acquire(count);
+}
 
 } // namespace cartelio::fuzz

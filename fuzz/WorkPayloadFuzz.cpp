@@ -113,6 +113,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication application(*argc, *argv);
+    fuzz::StartQtPoolThreads();
     return 0;
 }
 
