@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSemaphore>
 #include <QString>
 #include <QThreadPool>
@@ -60,12 +61,16 @@ private:
     QString m_path;
 };
 
+// The application of the targets that decode and draw pictures, on the offscreen platform.
 // Qt converts and scales large pictures on its global thread pool. Each thread the pool
 // starts makes a glib main context, whose per-thread slice memory LeakSanitizer reports as
 // lost when the thread comes or goes around an input's leak check. All the pool's threads
-// are started here, before the first input, and kept until the run ends.
-inline void StartQtPoolThreads()
+// are therefore started here, before the first input, and kept until the run ends.
+inline void StartPictureApplication(int* argc, char*** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
     const int count = pool->maxThreadCount();

@@ -8,7 +8,6 @@
 #include "platform/PictureCodec.h"
 #include "platform/ReadableFormat.h"
 
-#include <QGuiApplication>
 #include <QBuffer>
 #include <QImageReader>
 #include <QtEndian>
@@ -133,9 +132,7 @@ std::optional<Coefficients> ReadJpegCoefficients(const std::uint8_t* data, std::
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
-    fuzz::StartQtPoolThreads();
+    fuzz::StartPictureApplication(argc, argv);
     return 0;
 }
 

@@ -13,7 +13,6 @@
 #include "platform/PayloadCarriage.h"
 #include "platform/PictureCodec.h"
 
-#include <QGuiApplication>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -111,9 +110,7 @@ std::vector<QByteArray> Mended(const QByteArray& input)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
-    fuzz::StartQtPoolThreads();
+    fuzz::StartPictureApplication(argc, argv);
     return 0;
 }
 
