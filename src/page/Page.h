@@ -7,6 +7,7 @@
 #include "platform/Surface.h"
 
 #include <QRect>
+#include <QSizeF>
 #include <vector>
 
 namespace cartelio {
@@ -32,6 +33,11 @@ public:
     {
         return backgroundSourceKey != 0 && backgroundBitmap.Image().cacheKey() == backgroundSourceKey;
     }
+    // How large the page is on paper: dots per inch across and down, kDefaultDotsPerInch
+    // where the picture read carries none. The rasters stay 96 dpi whatever it is (fonts are
+    // made for that); printing, PDF export and saved files use it. A new page sets it.
+    static constexpr double kDefaultDotsPerInch = 96.0;
+    QSizeF dotsPerInch{kDefaultDotsPerInch, kDefaultDotsPerInch};
     KindRenderers renderers;
     History history{objects, backgroundBitmap};   // every change of the table or the background
 

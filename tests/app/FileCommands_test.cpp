@@ -71,6 +71,7 @@ TEST_F(FileCommandsTest, ReadPictureStartsANewPage)
     OpenPage();
     ASSERT_EQ(editor.page.objects.Count(), 2);
     editor.currentFileName = home.File(QStringLiteral("antes.jpg"));
+    editor.page.dotsPerInch = QSizeF(300, 300);
     const QString path = WritePicture("nueva.png", Numbered(25, 12));
     fakes.files.paths.push_back(path);
     ReadPicture(editor);
@@ -87,6 +88,7 @@ TEST_F(FileCommandsTest, ReadPictureStartsANewPage)
     EXPECT_EQ(view.fitted, QSize(25, 12));
     EXPECT_EQ(view.caption, QStringLiteral("nueva.png"));
     EXPECT_EQ(view.shown, Numbered(25, 12));
+    EXPECT_EQ(editor.page.dotsPerInch, QSizeF(96, 96));
     for (CommandId id : kPictureItems)
         EXPECT_EQ(editor.menu.State(id), id == C::MoveObjects ? kMenuChecked : kMenuEnabled) << static_cast<int>(id);
     EXPECT_TRUE(fakes.messages.shown.empty());

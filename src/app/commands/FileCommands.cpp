@@ -93,6 +93,7 @@ void ReadPictureFrom(Editor& editor, const QString& path)
     // the picture read is not kept beside them.
     page.pageBitmap = Surface();
     page.backgroundBitmap = Surface();
+    page.dotsPerInch = QSizeF(Page::kDefaultDotsPerInch, Page::kDefaultDotsPerInch);
     if (work) {
         picture = QImage();
         RebuildPage(page, std::move(*work));
