@@ -68,21 +68,6 @@ bool AtomicFileWriter::Commit()
     return true;
 }
 
-ByteSink AppendingTo(AtomicFileWriter& file)
-{
-    return [&file](const void* data, std::size_t size) {
-        return file.Append(static_cast<const char*>(data), static_cast<qint64>(size));
-    };
-}
-
-ByteSink AppendingTo(QByteArray& bytes)
-{
-    return [&bytes](const void* data, std::size_t size) {
-        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
-        return true;
-    };
-}
-
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QFileDevice::FileError* error,
                          QString* errorText)
 {

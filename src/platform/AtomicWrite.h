@@ -5,9 +5,6 @@
 #include <QSaveFile>
 #include <QString>
 
-#include <cstddef>
-#include <functional>
-
 namespace cartelio {
 
 // A file written piece by piece through a temporary file in the same folder, renamed over the
@@ -44,13 +41,6 @@ private:
     QFileDevice::FileError m_error = QFileDevice::NoError;
     QString m_errorText;
 };
-
-// Takes the next bytes of a file being made; false when they could not be written.
-using ByteSink = std::function<bool(const void* data, std::size_t size)>;
-
-// A sink appending to `file` (or `bytes`), which must outlive it.
-ByteSink AppendingTo(AtomicFileWriter& file);
-ByteSink AppendingTo(QByteArray& bytes);
 
 // Writes `bytes` as the whole content of `path` with an AtomicFileWriter; false on failure,
 // with `error` and `errorText`, when given, saying why.

@@ -2,7 +2,8 @@
 
 #include "JpegScan.h"
 #include "OrderedWork.h"
-#include "PictureCodec.h"
+
+#include "codecs/PictureLimits.h"
 
 #include <cstdio>   // jpeglib.h needs FILE
 #include <jpeglib.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AtomicWrite.h"
+#include "codecs/ByteSink.h"
 
 #include <QByteArray>
 

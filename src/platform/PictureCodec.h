@@ -1,6 +1,7 @@
 #pragma once
 
-#include "PngWriter.h"
+#include "codecs/PictureLimits.h"
+#include "codecs/PictureRows.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -8,9 +9,6 @@
 #include <cstdint>
 
 namespace cartelio {
-
-// Pictures larger than this many pixels are refused when read.
-inline constexpr std::int64_t kMaxPicturePixels = 250'000'000;
 
 enum class PictureFormat { Png, Jpeg, Gif, Tiff, Bmp };
 
@@ -30,9 +28,6 @@ enum class PictureReadResult {
 QImage ReadPictureFile(const QString& path, PictureReadResult* result = nullptr, QByteArray* bytes = nullptr);
 // The same for the bytes of a picture file held in memory.
 QImage ReadPictureData(const QByteArray& bytes, PictureReadResult* result = nullptr);
-
-// Files up to this size can be kept in memory as read, beside their picture.
-inline constexpr qsizetype kMaxKeptPictureBytes = 512 * 1024 * 1024;
 
 // Writes `image` in `format` to a temporary file in the same folder and renames it over
 // `path`; on failure `path` is untouched. JPEG at quality 100 without chroma subsampling;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AtomicWrite.h"
+#include "codecs/ByteSink.h"
+#include "codecs/PictureRows.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace cartelio {
@@ -17,11 +17,6 @@ struct PngChunk {
     QByteArray type;   // four ASCII letters, the first lower case (ancillary)
     QByteArray data;
 };
-
-// Fills `out` with the rows [top, top + count) of the picture, each `width` Format_RGB32
-// pixels, packed (row r starts at out + r * width). Called from several threads at once,
-// always for rows no other call asks for.
-using PictureRows = std::function<void(int top, int count, QRgb* out)>;
 
 // How the rows are cut into bands that are filtered and deflated on their own. The cut
 // depends on the size only, so a picture gives the same file on any machine.
