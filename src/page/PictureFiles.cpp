@@ -10,33 +10,6 @@
 namespace cartelio {
 namespace {
 
-struct FormatEntry {
-    int saveFormat;
-    const char* extension;
-    const char* mimeType;
-    PictureFormat format;
-};
-
-constexpr std::array<FormatEntry, 5> kFormats{{
-    {kFormatPng, ".png", "image/png", PictureFormat::Png},
-    {kFormatJpeg, ".jpg", "image/jpeg", PictureFormat::Jpeg},
-    {kFormatGif, ".gif", "image/gif", PictureFormat::Gif},
-    {kFormatTiff, ".tif", "image/tiff", PictureFormat::Tiff},
-    {kFormatBmp, ".bmp", "image/bmp", PictureFormat::Bmp},
-}};
-
-// The encoders in the order the codec service lists them.
-constexpr std::array<PictureFormat, 5> kEncoderOrder{PictureFormat::Bmp, PictureFormat::Jpeg, PictureFormat::Gif,
-                                                     PictureFormat::Tiff, PictureFormat::Png};
-
-const FormatEntry& EntryOf(PictureFormat format)
-{
-    for (const FormatEntry& entry : kFormats)
-        if (entry.format == format)
-            return entry;
-    return kFormats[0];
-}
-
 qsizetype NameStart(const QString& path)
 {
     return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
@@ -100,38 +73,18 @@ QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages, BusyWork&
     return picture;
 }
 
-std::optional<PictureFormat> FindEncoderClsid(const QString& mimeType)
-{
-    if (mimeType.isEmpty())
-        return std::nullopt;
-    for (PictureFormat format : kEncoderOrder)
-        if (QLatin1String(EntryOf(format).mimeType).contains(mimeType, Qt::CaseInsensitive))
-            return format;
-    return std::nullopt;
-}
-
 QString SaveFormatExtension(int saveFormat)
 {
-    for (const FormatEntry& entry : kFormats)
-        if (entry.saveFormat == saveFormat)
-            return QLatin1String(entry.extension);
-    return {};
-}
-
-QString MimeTypeOfExtension(const QString& extension)
-{
-    for (const FormatEntry& entry : kFormats)
-        if (extension == QLatin1String(entry.extension))
-            return QLatin1String(entry.mimeType);
-    return {};
+    const PictureFormatRow* format = FormatOfSetting(saveFormat);
+    return format ? QLatin1String(format->extension) : QString();
 }
 
 std::optional<PictureFormat> FormatOfName(const QString& path)
 {
     const QString name = FileNamePart(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? QString() : name.mid(dot).toLower();
-    return FindEncoderClsid(MimeTypeOfExtension(extension));
+    const PictureFormatRow* format = dot < 0 ? nullptr : FormatOfExtension(name.mid(dot));
+    return format ? std::optional(format->format) : std::nullopt;
 }
 
 bool WriteBitmapToFile(const QImage& bitmap, const QString& path, const QByteArray& payload)
@@ -145,36 +98,49 @@ void ShowSaved(MessagePrompt& messages)
     messages.Show(QStringLiteral("Grabado con exito ..."), kProgramTitle, MessageButtons::Ok);
 }
 
-bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& messages, BusyWork& busy,
-                      const std::function<QByteArray()>& payload)
+namespace {
+
+// Writes `bitmap` in `format` as busy work and says so when the file is in place.
+bool SaveAs(const QImage& bitmap, const QString& path, const PictureFormatRow* format, MessagePrompt& messages,
+            BusyWork& busy, const std::function<QByteArray()>& payload)
 {
     bool written = false;
-    busy.Run([&] { written = WriteBitmapToFile(bitmap, path, payload ? payload() : QByteArray()); });
+    if (format)
+        busy.Run([&] { written = WritePictureFile(bitmap, path, format->format, payload ? payload() : QByteArray()); });
     if (written)
         ShowSaved(messages);
     return written;
 }
 
-QString SavedPictureName(const QString& fileName, int saveFormat)
+} // namespace
+
+bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& messages, BusyWork& busy,
+                      const std::function<QByteArray()>& payload)
 {
-    return StripExtension(fileName) + SaveFormatExtension(saveFormat);
+    const std::optional<PictureFormat> format = FormatOfName(path);
+    return SaveAs(bitmap, path, format ? &RowOf(*format) : nullptr, messages, busy, payload);
 }
 
-bool SavePage(const QImage& page, const QString& fileName, int saveFormat, MessagePrompt& messages, BusyWork& busy,
-              const std::function<QByteArray()>& payload)
+QString SavedPictureName(const QString& fileName, const PictureFormatRow* format)
 {
-    const QString name = SavedPictureName(fileName, saveFormat);
+    return StripExtension(fileName) + (format ? QLatin1String(format->extension) : QLatin1String());
+}
+
+bool SavePage(const QImage& page, const QString& fileName, const PictureFormatRow* format, MessagePrompt& messages,
+              BusyWork& busy, const std::function<QByteArray()>& payload)
+{
+    const QString name = SavedPictureName(fileName, format);
     if (FileExists(name) &&
         messages.Show(QStringLiteral("El fichero existe ...\r\nSobreescribir?"), kProgramTitle,
                       MessageButtons::YesNo) != MessageAnswer::Yes)
         return false;
-    return SaveBitmapToFile(page, name, messages, busy, payload);
+    return SaveAs(page, name, format, messages, busy, payload);
 }
 
-bool SaveRotatedPicture(const QImage& picture, int saveFormat, MessagePrompt& messages)
+bool SaveRotatedPicture(const QImage& picture, const PictureFormatRow* format, MessagePrompt& messages)
 {
-    const QString name = QStringLiteral("Migrado") + SaveFormatExtension(saveFormat);
-    return SaveBitmapToFile(picture, QDir::current().filePath(name), messages);
+    const QString name = QDir::current().filePath(SavedPictureName(QStringLiteral("Migrado"), format));
+    return SaveAs(picture, name, format, messages, WorkHere(), {});
 }
 
 // The open choosers have no default extension: a picture whose name has none opens as it is.

@@ -37,21 +37,16 @@ QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages, BusyWork&
 QImage ReadPictureBitmap(const QString& path, bool& readError, QByteArray* source = nullptr);
 void ShowReadError(const QString& path, MessagePrompt& messages);
 
-// The encoder for a MIME type: the first of BMP, JPEG, GIF, TIFF, PNG whose type contains
-// `mimeType`, compared without regard to case; none when no encoder matches.
-std::optional<PictureFormat> FindEncoderClsid(const QString& mimeType);
-
-// ".png", ".jpg", ".gif", ".tif", ".bmp" for the saveFormat codes 2008..2012; empty otherwise.
+// The extension the files of the setting code `saveFormat` get (".png" ... ".bmp", codecs/PictureFormats.h);
+// empty for a code of no format.
 QString SaveFormatExtension(int saveFormat);
-// "image/png" ... for those extensions (lower-cased, with the dot); empty for any other.
-QString MimeTypeOfExtension(const QString& extension);
 
 // The format a file of that name is written in: by the extension of the file name (from its
-// last dot, lower-cased; only the five extensions above are recognised); none otherwise.
+// last dot, compared without regard to case; only the five extensions of the table of formats
+// are recognised); none otherwise.
 std::optional<PictureFormat> FormatOfName(const QString& path);
 
-// Writes `bitmap` in the format of the path's extension (from the last dot of the file name,
-// lower-cased; only the five extensions above are recognised), atomically, carrying
+// Writes `bitmap` in the format of the path's extension (FormatOfName), atomically, carrying
 // `payload` where the format can (WritePictureFile). When the file is in place, says
 // "Grabado con exito ..." (title "Programador"); a failure says nothing. The writing runs
 // as `busy` work, the message after it.
@@ -62,20 +57,21 @@ bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& 
 bool WriteBitmapToFile(const QImage& bitmap, const QString& path, const QByteArray& payload = {});
 void ShowSaved(MessagePrompt& messages);
 
-// The file a page saved under `fileName` is written to: StripExtension(fileName) + the
-// extension of `saveFormat` ("carta.png" with JPEG: "carta.jpg").
-QString SavedPictureName(const QString& fileName, int saveFormat);
+// The file a page saved under `fileName` in `format` is written to: StripExtension(fileName)
+// + the format's extension ("carta.png" as JPEG: "carta.jpg"); without an extension when
+// `format` is none.
+QString SavedPictureName(const QString& fileName, const PictureFormatRow* format);
 
-// Writes `page` as SavedPictureName(fileName, saveFormat). When that file
-// exists, asks "El fichero existe ...\r\nSobreescribir?" (Yes/No) and writes only on Yes.
-// Returns true when the file was written. The question comes before the `busy` work.
-// `payload` as for SaveBitmapToFile.
-bool SavePage(const QImage& page, const QString& fileName, int saveFormat, MessagePrompt& messages,
+// Writes `page` in `format` as SavedPictureName(fileName, format). When that file exists,
+// asks "El fichero existe ...\r\nSobreescribir?" (Yes/No) and writes only on Yes. Returns
+// true when the file was written; with no format nothing is. The question comes before the
+// `busy` work. `payload` as for SaveBitmapToFile.
+bool SavePage(const QImage& page, const QString& fileName, const PictureFormatRow* format, MessagePrompt& messages,
               BusyWork& busy = WorkHere(), const std::function<QByteArray()>& payload = {});
 
-// Writes `picture` as "Migrado" + the extension of `saveFormat` into the process's current
+// Writes `picture` in `format` as "Migrado" + its extension into the process's current
 // folder, overwriting without asking.
-bool SaveRotatedPicture(const QImage& picture, int saveFormat, MessagePrompt& messages);
+bool SaveRotatedPicture(const QImage& picture, const PictureFormatRow* format, MessagePrompt& messages);
 
 // The requests of the three picture choosers, starting from `fileName`.
 // The "Images" filter lists every name of the formats read and written. Open choosers add

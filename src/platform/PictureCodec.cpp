@@ -459,16 +459,28 @@ bool WriteJpeg(JpegRows& rows, QIODevice& file, const QByteArray& payload)
     return written;
 }
 
-const char* QtFormatName(PictureFormat format)
+// Encodes `image` in memory first, then writes it through the one atomic writer, which
+// notices a write that fails at any point.
+template <typename Encode>
+bool WriteEncoded(const QImage& image, const QString& path, Encode encode)
 {
-    switch (format) {
-    case PictureFormat::Png: return "png";
-    case PictureFormat::Jpeg: return "jpeg";
-    case PictureFormat::Tiff: return "tiff";
-    case PictureFormat::Bmp: return "bmp";
-    case PictureFormat::Gif: return "gif";
-    }
-    return "png";
+    const QImage pixels =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
+    const bool ok = encode(pixels, file);
+    file.close();
+    return ok && WriteFileAtomically(path, bytes);
+}
+
+bool WriteWithQt(const QImage& image, const QString& path, const char* format, int compression)
+{
+    return WriteEncoded(image, path, [&](const QImage& pixels, QIODevice& file) {
+        QImageWriter writer(&file, format);
+        writer.setCompression(compression);
+        return writer.write(pixels);
+    });
 }
 
 // Decodes `file` with the one Qt plugin of `format`, no other: the content has chosen it.
@@ -551,39 +563,37 @@ QImage ReadPictureData(const QByteArray& bytes, PictureReadResult* result)
     return ReadFrom(buffer, result);
 }
 
-bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format, const QByteArray& payload)
+bool WritePngFile(const QImage& image, const QString& path, const QByteArray& payload)
 {
-    if (image.isNull() || path.isEmpty())
-        return false;
-    if (format == PictureFormat::Png) {
-        std::vector<PngChunk> chunks;
-        if (!payload.isEmpty())
-            chunks.push_back({QByteArray(kPayloadChunk), payload});
-        AtomicFileWriter file(path);
-        return WritePng(image, AppendingTo(file), chunks) && file.Commit();
-    }
-    const QImage pixels =
-        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    std::vector<PngChunk> chunks;
+    if (!payload.isEmpty())
+        chunks.push_back({QByteArray(kPayloadChunk), payload});
+    AtomicFileWriter file(path);
+    return WritePng(image, AppendingTo(file), chunks) && file.Commit();
+}
 
-    // Encoded in memory first, then written through the one atomic writer, which notices
-    // a write that fails at any point.
-    QByteArray bytes;
-    QBuffer file(&bytes);
-    file.open(QIODevice::WriteOnly);
-    bool ok = false;
-    if (format == PictureFormat::Gif) {
-        ok = WriteGif(pixels, file, payload);
-    } else if (format == PictureFormat::Jpeg) {
+bool WriteJpegFile(const QImage& image, const QString& path, const QByteArray& payload)
+{
+    return WriteEncoded(image, path, [&payload](const QImage& pixels, QIODevice& file) {
         JpegRows rows(pixels);
-        ok = WriteJpeg(rows, file, payload);
-    } else {
-        QImageWriter writer(&file, QtFormatName(format));
-        if (format == PictureFormat::Tiff)
-            writer.setCompression(1);   // LZW, lossless
-        ok = writer.write(pixels);
-    }
-    file.close();
-    return ok && WriteFileAtomically(path, bytes);
+        return WriteJpeg(rows, file, payload);
+    });
+}
+
+bool WriteGifFile(const QImage& image, const QString& path, const QByteArray& payload)
+{
+    return WriteEncoded(image, path,
+                        [&payload](const QImage& pixels, QIODevice& file) { return WriteGif(pixels, file, payload); });
+}
+
+bool WriteTiffFile(const QImage& image, const QString& path, const QByteArray&)
+{
+    return WriteWithQt(image, path, "tiff", 1);   // LZW, lossless
+}
+
+bool WriteBmpFile(const QImage& image, const QString& path, const QByteArray&)
+{
+    return WriteWithQt(image, path, "bmp", -1);
 }
 
 bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, PictureFormat format)

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "codecs/PictureFormats.h"
 #include "codecs/PictureLimits.h"
 #include "codecs/PictureRows.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
 namespace cartelio {
-
-enum class PictureFormat { Png, Jpeg, Gif, Tiff, Bmp };
 
 enum class PictureReadResult {
     Ok,
@@ -29,15 +29,21 @@ QImage ReadPictureFile(const QString& path, PictureReadResult* result = nullptr,
 // The same for the bytes of a picture file held in memory.
 QImage ReadPictureData(const QByteArray& bytes, PictureReadResult* result = nullptr);
 
-// Writes `image` in `format` to a temporary file in the same folder and renames it over
-// `path`; on failure `path` is untouched. JPEG at quality 100 without chroma subsampling;
-// GIF with a median-cut palette and Floyd-Steinberg dithering, exact for images of at most
-// 256 colours; TIFF with LZW; PNG as 8-bit RGB by the parallel writer (PngWriter.h). A
-// non-empty `payload` travels inside a PNG, JPEG or GIF file as PayloadCarriage.h says
-// (for PNG the private chunk kPayloadChunk after the image data); TIFF and BMP are written
-// without it, and an empty one leaves every file as it is without.
+// Writes `image` in `format` (PictureFormats.h) to a temporary file in the same folder and
+// renames it over `path`; on failure `path` is untouched. JPEG at quality 100 without chroma
+// subsampling; GIF with a median-cut palette and Floyd-Steinberg dithering, exact for images
+// of at most 256 colours; TIFF with LZW; PNG as 8-bit RGB by the parallel writer
+// (PngWriter.h). A non-empty `payload` travels inside a PNG, JPEG or GIF file as
+// PayloadCarriage.h says (for PNG the private chunk kPayloadChunk after the image data); TIFF
+// and BMP are written without it, and an empty one leaves every file as it is without.
 bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format,
                       const QByteArray& payload = {});
+// The writers of the table of formats, one a format, as WritePictureFile says.
+bool WritePngFile(const QImage& image, const QString& path, const QByteArray& payload);
+bool WriteJpegFile(const QImage& image, const QString& path, const QByteArray& payload);
+bool WriteGifFile(const QImage& image, const QString& path, const QByteArray& payload);
+bool WriteTiffFile(const QImage& image, const QString& path, const QByteArray& payload);
+bool WriteBmpFile(const QImage& image, const QString& path, const QByteArray& payload);
 
 // Writes a picture of `size` whose rows come from `rows` as WritePictureFile writes an
 // image, with the resolution a new image of this process has. PNG and JPEG take the rows as they are made, so no raster of the whole

@@ -1,17 +1,10 @@
 #pragma once
 
+#include "codecs/PictureFormats.h"
+
 #include <cstdint>
 
 namespace cartelio {
-
-// Picture formats for saving the page, by the id of their option in the configuration dialog.
-enum SaveFormat : std::int32_t {
-    kFormatPng = 2008,
-    kFormatJpeg = 2009,
-    kFormatGif = 2010,
-    kFormatTiff = 2011,
-    kFormatBmp = 2012,
-};
 
 // The values that survive a restart, kept in Configuracion.ini.
 struct AppSettings {
@@ -21,7 +14,7 @@ struct AppSettings {
     std::int32_t marginBottom = 10;
     std::int32_t startX = 100;       // where new objects are placed, 1..790
     std::int32_t startY = 100;       // 1..1100
-    std::int32_t saveFormat = kFormatJpeg;
+    std::int32_t saveFormat = kFormatJpeg;   // a SaveFormat code (codecs/PictureFormats.h)
     std::int32_t soundOff = 1;       // 1: no sound is ever played
     std::int32_t marginOff = 0;
 };

@@ -81,7 +81,7 @@ std::vector<WriterCase> Writers()
         {"Page", QStringLiteral("carta.png"),
          [](const QString& folder) {
              testing::FakeMessagePrompt messages;   // answers Yes to the overwrite question
-             const bool written = SavePage(NoisyPicture(), folder + QStringLiteral("carta.jpg"), kFormatPng, messages);
+             const bool written = SavePage(NoisyPicture(), folder + QStringLiteral("carta.jpg"), FormatOfSetting(kFormatPng), messages);
              // Success alone is announced.
              EXPECT_EQ(written, !messages.shown.empty() && messages.shown.back().text == "Grabado con exito ...");
              return written;
@@ -91,7 +91,7 @@ std::vector<WriterCase> Writers()
              const QString previous = QDir::currentPath();
              QDir::setCurrent(folder);
              testing::FakeMessagePrompt messages;
-             const bool written = SaveRotatedPicture(NoisyPicture(), kFormatBmp, messages);
+             const bool written = SaveRotatedPicture(NoisyPicture(), FormatOfSetting(kFormatBmp), messages);
              QDir::setCurrent(previous);
              return written;
          }},

@@ -109,16 +109,6 @@ TEST(PictureFiles, LoadFailures)
     }
 }
 
-TEST(PictureFiles, EncoderByMimeType)
-{
-    EXPECT_EQ(FindEncoderClsid(QStringLiteral("image/jpeg")), PictureFormat::Jpeg);
-    EXPECT_EQ(FindEncoderClsid(QStringLiteral("IMAGE/PNG")), PictureFormat::Png);
-    EXPECT_EQ(FindEncoderClsid(QStringLiteral("image/tif")), PictureFormat::Tiff);
-    EXPECT_EQ(FindEncoderClsid(QStringLiteral("image/")), PictureFormat::Bmp);   // the first listed
-    EXPECT_EQ(FindEncoderClsid(QStringLiteral("image/webp")), std::nullopt);
-    EXPECT_EQ(FindEncoderClsid(QString()), std::nullopt);
-}
-
 TEST(PictureFiles, SavedFormatFollowsTheExtension)
 {
     struct Case {
@@ -171,7 +161,7 @@ TEST(PictureFiles, SavePageUsesTheConfiguredExtension)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
         FakeMessagePrompt messages;
-        EXPECT_TRUE(SavePage(Small(), dir.filePath(QLatin1String(c.chosen)), c.saveFormat, messages));
+        EXPECT_TRUE(SavePage(Small(), dir.filePath(QLatin1String(c.chosen)), FormatOfSetting(c.saveFormat), messages));
         EXPECT_TRUE(FileExists(dir.filePath(QLatin1String(c.written))));
         ASSERT_EQ(messages.shown.size(), 1u);   // no question: the file was new
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("Grabado con exito ..."));
@@ -189,7 +179,7 @@ TEST(PictureFiles, SavePageAsksBeforeOverwriting)
         WriteText(written, "old");
         FakeMessagePrompt messages;
         messages.answers.push_back(answer);
-        EXPECT_EQ(SavePage(Small(), dir.filePath(QStringLiteral("carta.jpg")), kFormatGif, messages), yes);
+        EXPECT_EQ(SavePage(Small(), dir.filePath(QStringLiteral("carta.jpg")), FormatOfSetting(kFormatGif), messages), yes);
         ASSERT_GE(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("El fichero existe ...\r\nSobreescribir?"));
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("Programador"));
@@ -206,8 +196,8 @@ TEST(PictureFiles, RotatedPictureGoesToTheCurrentFolder)
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     FakeMessagePrompt messages;
-    const bool first = SaveRotatedPicture(Small(), kFormatPng, messages);
-    const bool second = SaveRotatedPicture(Small().mirrored(true, false), kFormatPng, messages);
+    const bool first = SaveRotatedPicture(Small(), FormatOfSetting(kFormatPng), messages);
+    const bool second = SaveRotatedPicture(Small().mirrored(true, false), FormatOfSetting(kFormatPng), messages);
     QDir::setCurrent(previous);
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);

@@ -33,11 +33,6 @@ std::optional<RebuiltWork> WorkIn(const QByteArray& file)
     return payload.isEmpty() ? std::nullopt : ReadWorkPayload(payload);
 }
 
-bool CarriesWork(int saveFormat)
-{
-    return saveFormat == kFormatPng || saveFormat == kFormatJpeg || saveFormat == kFormatGif;
-}
-
 } // namespace
 
 bool MayDropUnsavedWork(Editor& editor)
@@ -115,10 +110,10 @@ void SavePicture(Editor& editor)
         editor.currentFileName.clear();
         return;
     }
+    const PictureFormatRow* format = FormatOfSetting(editor.settings.app.saveFormat);
     // The name of the file written, so that the caption and the next chooser name it.
-    editor.currentFileName = SavedPictureName(chosen, editor.settings.app.saveFormat);
+    editor.currentFileName = SavedPictureName(chosen, format);
     Page& page = editor.page;
-    const int format = editor.settings.app.saveFormat;
     // A page without objects is its background, and the file is all there is to keep of it:
     // written as it stands, with nothing composed and no work beside it.
     if (page.objects.Count() < 2 && !page.backgroundBitmap.IsNull() &&
@@ -133,7 +128,7 @@ void SavePicture(Editor& editor)
     if (!page.backgroundBitmap.IsNull())
         page.pageBitmap.CopyBitmap(page.backgroundBitmap);
     page.ComposePage(false);
-    const auto work = [&page, format] { return CarriesWork(format) ? MakeWorkPayload(page) : QByteArray(); };
+    const auto work = [&page, format] { return format && format->carriesWork ? MakeWorkPayload(page) : QByteArray(); };
     if (SavePage(page.pageBitmap.Image(), editor.currentFileName, format, editor.Messages(), editor.Busy(), work))
         page.history.MarkSaved();
     page.View().SetCaption(FileNamePart(editor.currentFileName));
