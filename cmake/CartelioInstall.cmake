@@ -10,6 +10,7 @@ set(desktop ${CMAKE_SOURCE_DIR}/resources/desktop)
 set(icons ${CMAKE_SOURCE_DIR}/resources/icons)
 
 install(TARGETS cartelio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS cartelio-decoder RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/cartelio)
 install(FILES ${desktop}/cartelio.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${desktop}/${CARTELIO_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${icons}/cartelio.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -1,0 +1,380 @@
+#include "DecoderProcess.h"
+
+#include "PictureLimits.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace cartelio {
+namespace {
+
+// A decoder gets this long to load its libraries and answer a read.
+constexpr int kDecodeTimeLimitMs = 30'000;
+
+constexpr unsigned kRequiredSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+
+struct Child {
+    pid_t pid = -1;
+    int socket = -1;
+};
+
+void End(Child& child)
+{
+    if (child.socket >= 0)
+        ::close(child.socket);
+    if (child.pid > 0) {
+        ::kill(child.pid, SIGKILL);
+        while (::waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    child = {};
+}
+
+std::optional<Child> Spawn()
+{
+    QByteArray path = QFile::encodeName(DecoderExecutable());
+    if (path.isEmpty())
+        return std::nullopt;
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // dup2 clears close-on-exec on the copy: the decoder's socket is its fd 3 and nothing
+    // else of the program's is open in it (every other descriptor is close-on-exec, and the
+    // decoder closes whatever is left above fd 3 before it reads anything).
+    posix_spawn_file_actions_adddup2(&actions, pair[1], kDecoderSocketFd);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pair[1]);
+    if (spawned != 0) {
+        ::close(pair[0]);
+        return std::nullopt;
+    }
+    return Child{pid, pair[0]};
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Waits for one packet until `deadline`; false on time-out, end of stream or error.
+bool Receive(int socket, void* message, std::size_t size, int* fd, Clock::time_point deadline)
+{
+    if (fd)
+        *fd = -1;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd watch{socket, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        break;
+    }
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    iovec io{message, size};
+    msghdr header{};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    const ssize_t got = ::recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int))) {
+            int received = -1;
+            std::memcpy(&received, CMSG_DATA(c), sizeof received);
+            if (fd && *fd < 0)
+                *fd = received;
+            else
+                ::close(received);
+        }
+    }
+    const bool whole = got == static_cast<ssize_t>(size) && !(header.msg_flags & (MSG_TRUNC | MSG_CTRUNC));
+    if (!whole && fd && *fd >= 0) {
+        ::close(*fd);
+        *fd = -1;
+    }
+    return whole;
+}
+
+bool SendRequest(int socket, const DecodeRequest& request, int fd)
+{
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    iovec io{const_cast<DecodeRequest*>(&request), sizeof request};
+    msghdr header{};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&header);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    return ::sendmsg(socket, &header, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof request);
+}
+
+bool WriteAll(int fd, const char* at, qsizetype left)
+{
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+// A sealed memfd holding the rest of `file`, or -1.
+int SealedCopy(QIODevice& file, std::uint64_t& size)
+{
+    const int fd = ::memfd_create("cartelio-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return -1;
+    size = 0;
+    bool ok = true;
+    if (auto* buffer = qobject_cast<QBuffer*>(&file)) {
+        const QByteArray& bytes = buffer->data();
+        ok = WriteAll(fd, bytes.constData() + buffer->pos(), bytes.size() - buffer->pos());
+        size = static_cast<std::uint64_t>(bytes.size() - buffer->pos());
+    } else {
+        QByteArray chunk;
+        while (ok && !(chunk = file.read(16 << 20)).isEmpty()) {
+            ok = WriteAll(fd, chunk.constData(), chunk.size());
+            size += static_cast<std::uint64_t>(chunk.size());
+        }
+    }
+    if (!ok || ::fcntl(fd, F_ADD_SEALS, kRequiredSeals) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct Mapping {
+    void* address;
+    std::size_t size;
+};
+
+void Unmap(void* info)
+{
+    auto* mapping = static_cast<Mapping*>(info);
+    ::munmap(mapping->address, mapping->size);
+    delete mapping;
+}
+
+// The picture in the decoder's memfd `fd`, once its seals and size are what `reply` says;
+// a null image otherwise. Pages are mapped privately: the image may be drawn on, each page
+// copied only when it is.
+QImage MapPixels(int fd, const DecodeReply& reply)
+{
+    const std::int64_t pixels = static_cast<std::int64_t>(reply.width) * reply.height;
+    if (reply.width <= 0 || reply.height <= 0 || pixels > kMaxPicturePixels ||
+        reply.bytesPerLine != static_cast<std::int64_t>(reply.width) * 4)
+        return {};
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    if (seals < 0 || (static_cast<unsigned>(seals) & kRequiredSeals) != kRequiredSeals)
+        return {};
+    struct stat info{};
+    const std::int64_t size = reply.bytesPerLine * reply.height;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size)
+        return {};
+    void* address = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    if (address == MAP_FAILED)
+        return {};
+    auto* mapping = new Mapping{address, static_cast<std::size_t>(size)};
+    QImage image(static_cast<uchar*>(address), reply.width, reply.height, reply.bytesPerLine, QImage::Format_RGB32,
+                 Unmap, mapping);
+    if (image.isNull()) {
+        Unmap(mapping);
+        return {};
+    }
+    if (reply.dotsPerMeterX > 0 && reply.dotsPerMeterY > 0) {
+        image.setDotsPerMeterX(reply.dotsPerMeterX);
+        image.setDotsPerMeterY(reply.dotsPerMeterY);
+    }
+    return image;
+}
+
+class DecoderProcesses {
+public:
+    ~DecoderProcesses() { Stop(); }
+
+    void Prepare()
+    {
+        std::lock_guard lock(m_mutex);
+        PrepareLocked();
+    }
+
+    void Stop()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_spare)
+            End(*m_spare);
+        m_spare.reset();
+    }
+
+    SandboxedPicture Decode(QIODevice& file, DecoderHook hook, int timeLimitMs, int* probeErrno)
+    {
+        std::lock_guard lock(m_mutex);
+        if (probeErrno)
+            *probeErrno = -1;
+        PrepareLocked();
+        if (!m_spare)
+            return {};
+        Child child = *m_spare;
+        m_spare.reset();
+        SandboxedPicture picture = Serve(child, file, hook, timeLimitMs, probeErrno);
+        End(child);
+        PrepareLocked();
+        return picture;
+    }
+
+private:
+    void PrepareLocked()
+    {
+        if (m_spare) {
+            // A decoder that died while waiting (killed from outside) is replaced.
+            if (::waitpid(m_spare->pid, nullptr, WNOHANG) == 0)
+                return;
+            m_spare->pid = -1;
+            End(*m_spare);
+            m_spare.reset();
+        }
+        m_spare = Spawn();
+    }
+
+    static SandboxedPicture Serve(const Child& child, QIODevice& file, DecoderHook hook, int timeLimitMs,
+                                  int* probeErrno)
+    {
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimitMs);
+        DecoderReady ready;
+        if (!Receive(child.socket, &ready, sizeof ready, nullptr, deadline) || ready.magic != kDecoderMagic)
+            return {};
+        DecodeRequest request;
+        request.hook = hook;
+        const int input = SealedCopy(file, request.size);
+        if (input < 0)
+            return {};
+        const bool sent = SendRequest(child.socket, request, input);
+        ::close(input);
+        if (!sent)
+            return {};
+        DecodeReply reply;
+        int pixels = -1;
+        if (!Receive(child.socket, &reply, sizeof reply, &pixels, deadline) || reply.magic != kDecoderMagic) {
+            if (pixels >= 0)
+                ::close(pixels);
+            return {};
+        }
+        SandboxedPicture picture;
+        switch (reply.status) {
+        case DecodeStatus::Decoded:
+            if (pixels >= 0)
+                picture.image = MapPixels(pixels, reply);
+            picture.status = picture.image.isNull() ? SandboxedDecode::Failed : SandboxedDecode::Decoded;
+            break;
+        case DecodeStatus::Undecodable:
+            picture.status = SandboxedDecode::Undecodable;
+            break;
+        case DecodeStatus::Probed:
+            if (probeErrno)
+                *probeErrno = reply.probeErrno;
+            picture.status = SandboxedDecode::Undecodable;
+            break;
+        }
+        if (pixels >= 0)
+            ::close(pixels);
+        return picture;
+    }
+
+    std::mutex m_mutex;
+    std::optional<Child> m_spare;
+};
+
+DecoderProcesses& Processes()
+{
+    static DecoderProcesses processes;
+    return processes;
+}
+
+} // namespace
+
+QString DecoderExecutable()
+{
+    QStringList candidates;
+    if (QCoreApplication::instance()) {
+        const QString folder = QCoreApplication::applicationDirPath();
+        candidates << folder + QStringLiteral("/cartelio-decoder")
+                   << folder + QStringLiteral("/../libexec/cartelio/cartelio-decoder");
+    }
+#ifdef CARTELIO_DECODER_BUILD_PATH
+    candidates << QStringLiteral(CARTELIO_DECODER_BUILD_PATH);
+#endif
+    for (const QString& candidate : candidates) {
+        const QFileInfo file(candidate);
+        if (file.isFile() && file.isExecutable())
+            return QDir::cleanPath(file.absoluteFilePath());
+    }
+    return {};
+}
+
+SandboxedPicture DecodeInDecoderProcess(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return DecodeInDecoderProcess(buffer);
+}
+
+SandboxedPicture DecodeInDecoderProcess(QIODevice& file)
+{
+    return Processes().Decode(file, DecoderHook::None, kDecodeTimeLimitMs, nullptr);
+}
+
+void PrepareDecoderProcess()
+{
+    Processes().Prepare();
+}
+
+void StopDecoderProcess()
+{
+    Processes().Stop();
+}
+
+SandboxedPicture DecodeWithHookForTesting(const QByteArray& bytes, DecoderHook hook, int timeLimitMs, int* probeErrno)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Processes().Decode(buffer, hook, timeLimitMs, probeErrno);
+}
+
+} // namespace cartelio

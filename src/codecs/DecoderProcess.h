@@ -1,0 +1,52 @@
+#pragma once
+
+#include "DecoderProtocol.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QImage>
+#include <QString>
+
+namespace cartelio {
+
+// Outside decoders (libpng, libjpeg, giflib, libtiff, libwebp, libheif, libjxl and Qt's
+// plugins) run in a decoder process of their own, `cartelio-decoder`: it is handed a file's
+// bytes (never a path), cannot open files or sockets, lives under a memory and a time limit,
+// serves one file and exits. Its pixels come back in a memfd that it sealed; the seals and
+// the announced size are checked before the pixels are mapped.
+
+enum class SandboxedDecode {
+    Decoded,
+    Undecodable,   // the decoder refused the content
+    Failed,        // the decoder crashed, hung, ran out of memory, broke the protocol or could not start
+};
+
+struct SandboxedPicture {
+    QImage image;                 // Format_RGB32, null unless Decoded
+    SandboxedDecode status = SandboxedDecode::Failed;
+};
+
+// Decodes `bytes` in a decoder process: the one started ahead when there is one, else a new
+// one. Starts the next one before returning. Thread-safe; reads are served one at a time.
+SandboxedPicture DecodeInDecoderProcess(const QByteArray& bytes);
+// The same for the rest of `file` (read in pieces into the memfd the decoder is handed).
+SandboxedPicture DecodeInDecoderProcess(QIODevice& file);
+
+// Starts the next decoder process ahead of the next read, if none is waiting. Cheap: the
+// process loads its libraries on its own while the program goes on.
+void PrepareDecoderProcess();
+
+// Ends the decoder process waiting for a read, if any (at exit).
+void StopDecoderProcess();
+
+// The decoder executable: beside the program, in ../libexec/cartelio beside it, or (for
+// the build tree's tests) where the build made it. Empty when none is there.
+QString DecoderExecutable();
+
+// For tests: a decoder run with `hook` (see DecoderProtocol.h) on `bytes`, under
+// `timeLimitMs`. Returns the decode's status and, for the probes, the errno the decoder met
+// in `probeErrno` (-1 when the decoder gave no answer).
+SandboxedPicture DecodeWithHookForTesting(const QByteArray& bytes, DecoderHook hook, int timeLimitMs,
+                                          int* probeErrno = nullptr);
+
+} // namespace cartelio

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+namespace cartelio {
+
+// The messages between the program and a decoder process, over one SOCK_SEQPACKET socket
+// (fd kDecoderSocketFd in the decoder). Each travels in one packet; a request and a
+// decoded picture also carry one file descriptor.
+//
+// decoder -> program: DecoderReady, once its libraries are loaded and its sandbox is set.
+// program -> decoder: DecodeRequest with a sealed memfd holding the file's bytes.
+// decoder -> program: DecodeReply, with a memfd of the pixels when `status` is Decoded,
+//                      sealed against shrinking, growing and writing. Then it exits.
+
+inline constexpr int kDecoderSocketFd = 3;
+inline constexpr std::uint32_t kDecoderMagic = 0x43445231;   // "CDR1"
+
+enum class DecoderHook : std::uint32_t {
+    None = 0,
+    Crash = 1,        // the decoder dies of a signal before it answers
+    Hang = 2,         // it never answers
+    Exhaust = 3,      // it allocates without bound
+    OpenFile = 4,     // it tries to open a file and answers with the errno it got
+    OpenSocket = 5,   // it tries to make a socket and answers with the errno it got
+    BadSeals = 6,     // it answers with pixels it did not seal
+    BadSize = 7,      // it announces a larger picture than its pixels hold
+    Killed = 8,       // it is killed (SIGKILL) before it answers
+};
+
+struct DecoderReady {
+    std::uint32_t magic = kDecoderMagic;
+};
+
+struct DecodeRequest {
+    std::uint32_t magic = kDecoderMagic;
+    DecoderHook hook = DecoderHook::None;
+    std::uint64_t size = 0;           // bytes of the file in the memfd
+};
+
+enum class DecodeStatus : std::uint32_t {
+    Decoded = 0,
+    Undecodable = 1,
+    Probed = 2,                       // answer to OpenFile / OpenSocket: `probeErrno`
+};
+
+struct DecodeReply {
+    std::uint32_t magic = kDecoderMagic;
+    DecodeStatus status = DecodeStatus::Undecodable;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int64_t bytesPerLine = 0;    // Format_RGB32 rows, packed: width * 4
+    std::int32_t dotsPerMeterX = 0;
+    std::int32_t dotsPerMeterY = 0;
+    std::int32_t probeErrno = 0;
+};
+
+} // namespace cartelio

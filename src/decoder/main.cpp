@@ -1,0 +1,209 @@
+// cartelio-decoder: decodes one picture file for the program, shut in a sandbox. It loads
+// every decoder it has, shuts itself in (codecs/DecoderSandbox.h), says it is ready, takes
+// one file's bytes, answers with its pixels in a sealed memfd, and exits.
+
+#include "codecs/DecoderProtocol.h"
+#include "codecs/DecoderSandbox.h"
+#include "platform/PictureCodec.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageWriter>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace cartelio;
+
+namespace {
+
+constexpr std::int64_t kMemoryLimitBytes = 6LL * 1024 * 1024 * 1024;
+constexpr int kCpuSeconds = 120;
+constexpr unsigned kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+
+// A 1 x 1 GIF: Qt writes none, and the GIF plugin must be loaded like the others.
+constexpr unsigned char kGifSample[] = {
+    'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, 0x21, 0xf9, 4, 1, 0,
+    0, 0, 0, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3b};
+
+// Decodes a small picture of every format once, so that each library and plugin is loaded
+// and set up before the sandbox closes the files they come from.
+void LoadEveryDecoder()
+{
+    QImage sample(8, 8, QImage::Format_RGB32);
+    sample.fill(Qt::gray);
+    std::vector<QByteArray> samples;
+    for (const char* format : {"png", "jpeg", "bmp", "tiff", "webp", "ico"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (writer.write(sample))
+            samples.push_back(bytes);
+    }
+    samples.emplace_back(reinterpret_cast<const char*>(kGifSample), static_cast<qsizetype>(sizeof kGifSample));
+    for (const QByteArray& bytes : samples)
+        DecodePictureInProcess(bytes);
+}
+
+bool Send(const void* message, std::size_t size, int fd)
+{
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    iovec io{const_cast<void*>(message), size};
+    msghdr header{};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    if (fd >= 0) {
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        cmsghdr* c = CMSG_FIRSTHDR(&header);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    }
+    return ::sendmsg(kDecoderSocketFd, &header, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+}
+
+bool ReceiveRequest(DecodeRequest& request, int& fd)
+{
+    fd = -1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    iovec io{&request, sizeof request};
+    msghdr header{};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    ssize_t got;
+    do
+        got = ::recvmsg(kDecoderSocketFd, &header, 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return false;
+    cmsghdr* c = CMSG_FIRSTHDR(&header);
+    if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
+        std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+    return got == static_cast<ssize_t>(sizeof request) && fd >= 0 && request.magic == kDecoderMagic;
+}
+
+[[noreturn]] void Answer(const DecodeReply& reply, int fd = -1)
+{
+    Send(&reply, sizeof reply, fd);
+    ::_exit(0);
+}
+
+[[noreturn]] void Probe(DecoderHook hook)
+{
+    DecodeReply reply;
+    reply.status = DecodeStatus::Probed;
+    const int fd = hook == DecoderHook::OpenFile ? ::open("/etc/passwd", O_RDONLY | O_CLOEXEC)
+                                                 : ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    reply.probeErrno = fd < 0 ? errno : 0;
+    Answer(reply);
+}
+
+// The picture's rows in a new memfd, sealed unless a test asks otherwise; -1 on failure.
+int PixelsIn(const QImage& image, bool seal)
+{
+    const std::size_t line = static_cast<std::size_t>(image.width()) * 4;
+    const std::size_t size = line * static_cast<std::size_t>(image.height());
+    const int fd = ::memfd_create("cartelio-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        return -1;
+    void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (address == MAP_FAILED)
+        return -1;
+    auto* to = static_cast<uchar*>(address);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(to + line * static_cast<std::size_t>(y), image.constScanLine(y), line);
+    ::munmap(address, size);
+    if (seal && ::fcntl(fd, F_ADD_SEALS, kSeals) != 0)
+        return -1;
+    return fd;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Nothing of the program's but the socket stays open.
+    ::syscall(SYS_close_range, kDecoderSocketFd + 1, ~0U, 0);
+    struct stat socketInfo{};
+    if (::fstat(kDecoderSocketFd, &socketInfo) != 0 || !S_ISSOCK(socketInfo.st_mode))
+        return 2;
+    QCoreApplication application(argc, argv);
+    LoadEveryDecoder();
+    if (!EnterDecoderSandbox(kMemoryLimitBytes, kCpuSeconds))
+        return 3;
+    const DecoderReady ready;
+    if (!Send(&ready, sizeof ready, -1))
+        return 4;
+
+    DecodeRequest request;
+    int input = -1;
+    if (!ReceiveRequest(request, input))
+        return 0;   // the program ended, or sent nothing usable
+    struct stat inputInfo{};
+    if (::fstat(input, &inputInfo) != 0 || static_cast<std::uint64_t>(inputInfo.st_size) != request.size ||
+        request.size > static_cast<std::uint64_t>(kMemoryLimitBytes))
+        Answer({});
+
+    switch (request.hook) {
+    case DecoderHook::Crash:
+        std::abort();
+    case DecoderHook::Killed:
+        ::kill(::getpid(), SIGKILL);
+        break;
+    case DecoderHook::Hang:
+        for (;;) {
+            const timespec second{1, 0};
+            ::nanosleep(&second, nullptr);
+        }
+    case DecoderHook::Exhaust:
+        // Address space runs out before memory does: each block is touched once.
+        for (std::vector<char*> blocks;;) {
+            blocks.push_back(new char[64 << 20]);
+            *static_cast<volatile char*>(blocks.back()) = 1;
+        }
+    case DecoderHook::OpenFile:
+    case DecoderHook::OpenSocket:
+        Probe(request.hook);
+    default:
+        break;
+    }
+
+    QByteArray bytes;
+    if (request.size > 0) {
+        void* mapped = ::mmap(nullptr, request.size, PROT_READ, MAP_PRIVATE, input, 0);
+        if (mapped == MAP_FAILED)
+            Answer({});
+        bytes = QByteArray::fromRawData(static_cast<const char*>(mapped), static_cast<qsizetype>(request.size));
+    }
+    PictureReadResult result = PictureReadResult::Undecodable;
+    const QImage picture = DecodePictureInProcess(bytes, &result);
+    if (picture.isNull() || result != PictureReadResult::Ok)
+        Answer({});
+    const int pixels = PixelsIn(picture, request.hook != DecoderHook::BadSeals);
+    if (pixels < 0)
+        Answer({});
+    DecodeReply reply;
+    reply.status = DecodeStatus::Decoded;
+    reply.width = picture.width();
+    reply.height = picture.height() + (request.hook == DecoderHook::BadSize ? 1 : 0);
+    reply.bytesPerLine = static_cast<std::int64_t>(picture.width()) * 4;
+    reply.dotsPerMeterX = picture.dotsPerMeterX();
+    reply.dotsPerMeterY = picture.dotsPerMeterY();
+    Answer(reply, pixels);
+}

@@ -1,0 +1,115 @@
+#include "codecs/DecoderProcess.h"
+#include "platform/PictureCodec.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace cartelio {
+namespace {
+
+#ifndef __has_feature
+#define __has_feature(x) 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+QImage Sample()
+{
+    QImage image(37, 23, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7, y * 11, (x * y) % 256));
+    return image;
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    EXPECT_TRUE(writer.write(image)) << format;
+    return bytes;
+}
+
+class DecoderProcessTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DecoderProcessTest, GivesThePixelsTheProgramsOwnDecodingGives)
+{
+    ASSERT_FALSE(DecoderExecutable().isEmpty());
+    const QByteArray bytes = Encoded(Sample(), GetParam());
+    const QImage here = DecodePictureInProcess(bytes);
+    ASSERT_FALSE(here.isNull());
+    const SandboxedPicture there = DecodeInDecoderProcess(bytes);
+    ASSERT_EQ(there.status, SandboxedDecode::Decoded);
+    ASSERT_EQ(there.image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(there.image, here);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DecoderProcessTest, ::testing::Values("png", "jpeg", "bmp", "tiff", "webp", "ico"));
+
+TEST(DecoderProcess, ThePixelsMayBeDrawnOn)
+{
+    SandboxedPicture picture = DecodeInDecoderProcess(Encoded(Sample(), "png"));
+    ASSERT_EQ(picture.status, SandboxedDecode::Decoded);
+    picture.image.setPixel(3, 4, qRgb(1, 2, 3));
+    EXPECT_EQ(picture.image.pixel(3, 4), qRgb(1, 2, 3));
+    EXPECT_EQ(picture.image.pixel(4, 4), Sample().pixel(4, 4));
+}
+
+TEST(DecoderProcess, RefusesWhatIsNoPicture)
+{
+    EXPECT_EQ(DecodeInDecoderProcess(QByteArray("this is no picture at all")).status, SandboxedDecode::Undecodable);
+    EXPECT_EQ(DecodeInDecoderProcess(QByteArray()).status, SandboxedDecode::Undecodable);
+    // A PNG cut short.
+    EXPECT_EQ(DecodeInDecoderProcess(Encoded(Sample(), "png").left(60)).status, SandboxedDecode::Undecodable);
+}
+
+struct FailureCase {
+    const char* name;
+    DecoderHook hook;
+};
+
+class DecoderFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(DecoderFailureTest, FailsAndTheNextFileIsReadAgain)
+{
+    if (GetParam().hook == DecoderHook::Exhaust && kUnderAddressSanitizer)
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    const QByteArray bytes = Encoded(Sample(), "png");
+    const int timeLimitMs = GetParam().hook == DecoderHook::Hang ? 1500 : 5000;
+    const SandboxedPicture failed = DecodeWithHookForTesting(bytes, GetParam().hook, timeLimitMs);
+    EXPECT_EQ(failed.status, SandboxedDecode::Failed);
+    EXPECT_TRUE(failed.image.isNull());
+    const SandboxedPicture next = DecodeInDecoderProcess(bytes);
+    ASSERT_EQ(next.status, SandboxedDecode::Decoded);
+    EXPECT_EQ(next.image, Sample());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hooks, DecoderFailureTest,
+                         ::testing::Values(FailureCase{"Crash", DecoderHook::Crash},
+                                           FailureCase{"Killed", DecoderHook::Killed},
+                                           FailureCase{"Hang", DecoderHook::Hang},
+                                           FailureCase{"Exhaust", DecoderHook::Exhaust},
+                                           FailureCase{"UnsealedPixels", DecoderHook::BadSeals},
+                                           FailureCase{"SizeBeyondThePixels", DecoderHook::BadSize}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DecoderProcess, CannotOpenAFileOrASocket)
+{
+    for (const DecoderHook hook : {DecoderHook::OpenFile, DecoderHook::OpenSocket}) {
+        int probeErrno = 0;
+        DecodeWithHookForTesting(QByteArray("x"), hook, 3000, &probeErrno);
+        EXPECT_EQ(probeErrno, EACCES) << static_cast<int>(hook);
+    }
+}
+
+} // namespace
+} // namespace cartelio
