@@ -21,6 +21,8 @@ option(CARTELIO_FUZZ "Build the libFuzzer targets of fuzz/ (clang only)" OFF)
 if(CARTELIO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
+  # The fuzz targets drive the outside decoders themselves, in their own process.
+  add_compile_definitions(CARTELIO_DECODE_IN_PROCESS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

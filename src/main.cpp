@@ -5,6 +5,7 @@
 #include "app/Editor.h"
 #include "app/MainWindow.h"
 #include "app/commands/FileCommands.h"
+#include "page/PictureFiles.h"
 #include "platform/PictureCodec.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/QtBusyWork.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     cartelio::ui::MainWindow window(editor);
     cartelio::RunStartup(editor);
     window.show();
+    // The first picture read finds its decoder process started.
+    QMetaObject::invokeMethod(&window, [] { cartelio::PrepareToReadPictures(); }, Qt::QueuedConnection);
     const QString picture = cartelio::CommandLinePicture(arguments);
     if (!picture.isEmpty())
         QMetaObject::invokeMethod(

@@ -1,5 +1,7 @@
 #include "PictureFiles.h"
 
+#include "codecs/DecoderProcess.h"
+
 #include "settings/AppSettings.h"
 
 #include <QDir>
@@ -54,6 +56,11 @@ QImage ReadPictureBitmap(const QString& path, bool& readError, QByteArray* sourc
     QImage picture = ReadPictureFile(path, &result, source);
     readError = picture.isNull() && result != PictureReadResult::Missing;
     return picture;
+}
+
+void PrepareToReadPictures()
+{
+    PrepareDecoderProcess();
 }
 
 void ShowReadError(const QString& path, MessagePrompt& messages)

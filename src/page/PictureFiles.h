@@ -36,6 +36,9 @@ QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages, BusyWork&
 // read-error message is due (ShowReadError).
 QImage ReadPictureBitmap(const QString& path, bool& readError, QByteArray* source = nullptr);
 void ShowReadError(const QString& path, MessagePrompt& messages);
+// Starts the decoder process that the next picture read will use, so that the read does not
+// wait for it (codecs/DecoderProcess.h). Cheap; call it once the window is up.
+void PrepareToReadPictures();
 
 // The extension the files of the setting code `saveFormat` get (".png" ... ".bmp", codecs/PictureFormats.h);
 // empty for a code of no format.

@@ -1,5 +1,7 @@
 #include "PictureCodec.h"
 
+#include "codecs/DecoderProcess.h"
+
 #include "LargeRaster.h"
 #include "PayloadCarriage.h"
 #include "PngReader.h"
@@ -528,6 +530,15 @@ QImage ReadFrom(QIODevice& file, PictureReadResult* result)
     return picture;
 }
 
+#ifndef CARTELIO_DECODE_IN_PROCESS
+// What a decoder process gave: a decoder that failed is a file that could not be read.
+QImage FromDecoderProcess(SandboxedPicture decoded, PictureReadResult* result)
+{
+    SetResult(result, decoded.status == SandboxedDecode::Decoded ? PictureReadResult::Ok : PictureReadResult::Undecodable);
+    return std::move(decoded.image);
+}
+#endif
+
 } // namespace
 
 QImage ReadPictureFile(const QString& path, PictureReadResult* result, QByteArray* bytes)
@@ -552,10 +563,23 @@ QImage ReadPictureFile(const QString& path, PictureReadResult* result, QByteArra
         }
         file.seek(0);
     }
+#ifdef CARTELIO_DECODE_IN_PROCESS
     return ReadFrom(file, result);
+#else
+    return FromDecoderProcess(DecodeInDecoderProcess(file), result);
+#endif
 }
 
 QImage ReadPictureData(const QByteArray& bytes, PictureReadResult* result)
+{
+#ifdef CARTELIO_DECODE_IN_PROCESS
+    return DecodePictureInProcess(bytes, result);
+#else
+    return FromDecoderProcess(DecodeInDecoderProcess(bytes), result);
+#endif
+}
+
+QImage DecodePictureInProcess(const QByteArray& bytes, PictureReadResult* result)
 {
     QBuffer buffer;
     buffer.setData(bytes);

@@ -28,6 +28,8 @@ enum class PictureReadResult {
 QImage ReadPictureFile(const QString& path, PictureReadResult* result = nullptr, QByteArray* bytes = nullptr);
 // The same for the bytes of a picture file held in memory.
 QImage ReadPictureData(const QByteArray& bytes, PictureReadResult* result = nullptr);
+// Decodes `bytes` as ReadPictureData does, in this process: what a decoder process runs.
+QImage DecodePictureInProcess(const QByteArray& bytes, PictureReadResult* result = nullptr);
 
 // Writes `image` in `format` (PictureFormats.h) to a temporary file in the same folder and
 // renames it over `path`; on failure `path` is untouched. JPEG at quality 100 without chroma
