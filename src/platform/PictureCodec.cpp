@@ -4,6 +4,7 @@
 
 #include "LargeRaster.h"
 #include "PayloadCarriage.h"
+#include "PictureProbe.h"
 #include "PngReader.h"
 #include "ReadableFormat.h"
 
@@ -521,10 +522,15 @@ QImage ReadWithQt(QIODevice& file, ReadableFormat format)
 QImage ReadFrom(QIODevice& file, PictureReadResult* result)
 {
     SetResult(result, PictureReadResult::Undecodable);
-    const std::optional<ReadableFormat> format = ReadableFormatOf(file.peek(kFormatSignatureBytes));
-    if (!format)
+    // Its headers decide what the file may cost before any of it is decoded.
+    const std::optional<PictureProbe> probe = ProbePicture(file);
+    if (!probe)
         return {};
-    QImage picture = *format == ReadableFormat::Png ? ReadPng(file, kMaxPicturePixels) : ReadWithQt(file, *format);
+    QImage picture = probe->format == ReadableFormat::Png ? ReadPng(file, kMaxPicturePixels)
+                                                          : ReadWithQt(file, probe->format);
+    if (static_cast<std::int64_t>(picture.width()) * picture.height() >
+        static_cast<std::int64_t>(probe->size.width()) * probe->size.height())
+        return {};
     if (!picture.isNull())
         SetResult(result, PictureReadResult::Ok);
     return picture;

@@ -4,6 +4,7 @@
 #include "page/PictureFiles.h"
 #include "page/TextFile.h"
 
+#include "support/CraftedJpeg.h"
 #include "support/Fakes.h"
 
 #include <QFile>
@@ -181,6 +182,42 @@ QByteArray HugeTiffHeader()
     return bytes;
 }
 
+// Files of a few hundred bytes that declare 15808 x 15808 pixels, within the pixel limit, and
+// hold far too little data for them.
+constexpr int kShortSide = 15808;
+
+QByteArray ShortJpeg(const testing::JpegShape& shape)
+{
+    return testing::WithDeclaredSize(testing::MakeJpeg(shape), kShortSide, kShortSide);
+}
+QByteArray ShortProgressiveJpeg() { return ShortJpeg({16, 16, 3, 1, 1, true, false, 0}); }
+QByteArray ShortMultiScanJpeg() { return ShortJpeg({16, 16, 3, 1, 1, false, true, 0}); }
+QByteArray ShortCmykJpeg() { return ShortJpeg({16, 16, 4, 1, 1, false, false, 0}); }
+QByteArray ShortBaselineJpeg() { return ShortJpeg({16, 16, 3, 2, 2, false, false, 0}); }
+
+// A 1-bit PNG of 15808 x 15808 whose data inflates to a few rows.
+QByteArray ShortPng()
+{
+    const QByteArray header = Be32(kShortSide) + Be32(kShortSide) + QByteArray("\x01\x00\x00\x00\x00", 5);
+    const QByteArray zlib = qCompress(QByteArray(4 * (1 + kShortSide / 8), '\0'), 9).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", zlib) +
+           PngChunk("IEND", {});
+}
+
+// An icon whose directory says 256 x 256 and whose PNG is the complete 30000 x 30000 one.
+QByteArray IconOfAHugePng()
+{
+    const QByteArray png = HugePng();
+    return QByteArray("\0\0\1\0", 4) + Le16(1) + QByteArray("\0\0\0\0", 4) + Le16(1) + Le16(32) +
+           Le32(static_cast<quint32>(png.size())) + Le32(22) + png;
+}
+
+// A progressive JPEG of 1024 x 1024 grey whose last scan is repeated to 5000 scans.
+QByteArray ManyScansJpeg()
+{
+    return testing::WithScansRepeated(testing::MakeJpeg({1024, 1024, 1, 1, 1, true, false, 0, true}), 5000);
+}
+
 struct HugePictureCase {
     const char* name;
     QByteArray (*make)();
@@ -221,7 +258,14 @@ INSTANTIATE_TEST_SUITE_P(Formats, HugePicture,
                                            HugePictureCase{"BmpHeader", HugeBmpHeader},
                                            HugePictureCase{"GifHeader", HugeGifHeader},
                                            HugePictureCase{"JpegHeader", HugeJpegHeader},
-                                           HugePictureCase{"TiffHeader", HugeTiffHeader}),
+                                           HugePictureCase{"TiffHeader", HugeTiffHeader},
+                                           HugePictureCase{"ShortProgressiveJpeg", ShortProgressiveJpeg},
+                                           HugePictureCase{"ShortMultiScanJpeg", ShortMultiScanJpeg},
+                                           HugePictureCase{"ShortCmykJpeg", ShortCmykJpeg},
+                                           HugePictureCase{"ShortBaselineJpeg", ShortBaselineJpeg},
+                                           HugePictureCase{"ShortPng", ShortPng},
+                                           HugePictureCase{"IconOfAHugePng", IconOfAHugePng},
+                                           HugePictureCase{"ManyScansJpeg", ManyScansJpeg}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
