@@ -4,7 +4,7 @@
 
 #include "LargeRaster.h"
 #include "PayloadCarriage.h"
-#include "PictureProbe.h"
+#include "codecs/PictureProbe.h"
 #include "PngReader.h"
 #include "ReadableFormat.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReadableFormat.h"
+#include "platform/ReadableFormat.h"
 
 #include <QByteArray>
 #include <QSize>

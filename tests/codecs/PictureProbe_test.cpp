@@ -1,5 +1,5 @@
 #include "platform/PictureCodec.h"
-#include "platform/PictureProbe.h"
+#include "codecs/PictureProbe.h"
 
 #include "support/CraftedJpeg.h"
 

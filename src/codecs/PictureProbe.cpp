@@ -1,6 +1,6 @@
 #include "PictureProbe.h"
 
-#include "PictureCodec.h"
+#include "codecs/PictureLimits.h"
 
 #include <QBuffer>
 #include <QIODevice>
