@@ -16,7 +16,7 @@ class QuietPrompts final : public MessagePrompt, public FileChooser, public Colo
 public:
     MessageAnswer Show(const QString&, const QString&, MessageButtons buttons) override
     {
-        return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+        return IsQuestion(buttons) ? MessageAnswer::Yes : MessageAnswer::Ok;
     }
     QString ChooseOpen(const FileRequest&) override { return openPath; }
     QString ChooseSave(const FileRequest&) override { return savePath; }

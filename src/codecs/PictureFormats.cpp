@@ -45,9 +45,15 @@ const PictureFormatRow* FormatOfExtension(const QString& extension)
     return nullptr;
 }
 
-bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format, const QByteArray& payload)
+bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format, const QByteArray& payload,
+                      QString* failure)
 {
-    return !image.isNull() && !path.isEmpty() && RowOf(format).writer(image, path, payload);
+    if (image.isNull() || path.isEmpty()) {
+        if (failure)
+            *failure = UnknownWriteFailure();
+        return false;
+    }
+    return RowOf(format).writer(image, path, payload, failure);
 }
 
 } // namespace cartelio

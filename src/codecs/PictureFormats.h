@@ -25,8 +25,10 @@ enum SaveFormat : std::int32_t {
 };
 
 // Writes `image` as a whole file at `path`, atomically; `payload` where the format carries
-// work (ignored otherwise). False on failure, `path` then untouched.
-using PictureWriter = bool (*)(const QImage& image, const QString& path, const QByteArray& payload);
+// work (ignored otherwise). False on failure, `path` then untouched, and `failure`, when
+// given, says why in the system's words.
+using PictureWriter = bool (*)(const QImage& image, const QString& path, const QByteArray& payload,
+                               QString* failure);
 
 // One saved format: every name it has, and the code that reads and writes it.
 struct PictureFormatRow {

@@ -30,8 +30,8 @@ std::optional<JpegTurn> JpegTurnOf(int turnCode)
 
 // The JPEG source turned without decoding into `target`, when its size allows an exact turn.
 // Not done (and nothing written) when it is not a JPEG, is damaged or too large, or edge blocks
-// are in the way; `failed` when the target could not be written.
-bool TurnJpegFile(const QString& source, const QString& target, int turnCode, bool& failed)
+// are in the way; `failed` when the target could not be written, with the reason in `failure`.
+bool TurnJpegFile(const QString& source, const QString& target, int turnCode, bool& failed, QString& failure)
 {
     const std::optional<JpegTurn> turn = JpegTurnOf(turnCode);
     QFile file(source);
@@ -46,6 +46,8 @@ bool TurnJpegFile(const QString& source, const QString& target, int turnCode, bo
     });
     const bool written = turned && writer && writer->Commit();
     failed = writer && writer->Error() != QFileDevice::NoError;
+    if (failed)
+        failure = writer->ErrorText();
     return written;
 }
 
@@ -57,27 +59,34 @@ bool RotatePictureFileTo(const QString& source, const QString& target, int turnC
     const std::optional<PictureFormat> format = FormatOfName(target);
     bool readError = false;
     bool written = false;
+    QString failure;
     busy.Run([&] {
         if (format == PictureFormat::Jpeg && NamesPictureFile(source)) {
             bool failed = false;
-            written = TurnJpegFile(source, target, turnCode, failed);
+            written = TurnJpegFile(source, target, turnCode, failed, failure);
             // A target that cannot be written fails the decoding way alike.
             if (written || failed)
                 return;
         }
         const QImage picture = ReadPictureBitmap(source, readError);
-        if (picture.isNull() || !format)
+        if (picture.isNull())
             return;
+        if (!format) {
+            failure = UnsupportedFormatFailure();
+            return;
+        }
         // The encoder asks for the turned rows as it goes: one raster, the source's, is held.
         const PictureRows rows = [&picture, turnCode](int top, int count, QRgb* out) {
             TurnRows(picture, turnCode, top, count, out);
         };
-        written = WritePictureRows(TurnedSize(picture.size(), turnCode), rows, target, *format);
+        written = WritePictureRows(TurnedSize(picture.size(), turnCode), rows, target, *format, &failure);
     });
     if (readError)
         ShowReadError(source, messages);
     if (written)
         ShowSaved(messages);
+    else if (!failure.isEmpty())
+        ShowSaveFailed(target, failure, messages);
     return written;
 }
 

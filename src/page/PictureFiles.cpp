@@ -94,10 +94,15 @@ std::optional<PictureFormat> FormatOfName(const QString& path)
     return format ? std::optional(format->format) : std::nullopt;
 }
 
-bool WriteBitmapToFile(const QImage& bitmap, const QString& path, const QByteArray& payload)
+bool WriteBitmapToFile(const QImage& bitmap, const QString& path, const QByteArray& payload, QString* failure)
 {
     const std::optional<PictureFormat> format = FormatOfName(path);
-    return format && WritePictureFile(bitmap, path, *format, payload);
+    if (!format) {
+        if (failure)
+            *failure = UnsupportedFormatFailure();
+        return false;
+    }
+    return WritePictureFile(bitmap, path, *format, payload, failure);
 }
 
 void ShowSaved(MessagePrompt& messages)
@@ -105,17 +110,29 @@ void ShowSaved(MessagePrompt& messages)
     messages.Show(QStringLiteral("Grabado con exito ..."), kProgramTitle, MessageButtons::Ok);
 }
 
+void ShowSaveFailed(const QString& path, const QString& reason, MessagePrompt& messages)
+{
+    messages.Show(QStringLiteral("No se ha podido grabar ...\r\n") + QDir::toNativeSeparators(path) +
+                      QStringLiteral("\r\n") + reason,
+                  kProgramTitle, MessageButtons::Ok);
+}
+
 namespace {
 
-// Writes `bitmap` in `format` as busy work and says so when the file is in place.
+// Writes `bitmap` in `format` as busy work and says whether the file is in place.
 bool SaveAs(const QImage& bitmap, const QString& path, const PictureFormatRow* format, MessagePrompt& messages,
             BusyWork& busy, const std::function<QByteArray()>& payload)
 {
     bool written = false;
+    QString failure = UnsupportedFormatFailure();
     if (format)
-        busy.Run([&] { written = WritePictureFile(bitmap, path, format->format, payload ? payload() : QByteArray()); });
+        busy.Run([&] {
+            written = WritePictureFile(bitmap, path, format->format, payload ? payload() : QByteArray(), &failure);
+        });
     if (written)
         ShowSaved(messages);
+    else
+        ShowSaveFailed(path, failure, messages);
     return written;
 }
 
@@ -133,15 +150,15 @@ QString SavedPictureName(const QString& fileName, const PictureFormatRow* format
     return StripExtension(fileName) + (format ? QLatin1String(format->extension) : QLatin1String());
 }
 
-bool SavePage(const QImage& page, const QString& fileName, const PictureFormatRow* format, MessagePrompt& messages,
-              BusyWork& busy, const std::function<QByteArray()>& payload)
+SaveOutcome SavePage(const QImage& page, const QString& fileName, const PictureFormatRow* format,
+                     MessagePrompt& messages, BusyWork& busy, const std::function<QByteArray()>& payload)
 {
     const QString name = SavedPictureName(fileName, format);
     if (FileExists(name) &&
         messages.Show(QStringLiteral("El fichero existe ...\r\nSobreescribir?"), kProgramTitle,
-                      MessageButtons::YesNo) != MessageAnswer::Yes)
-        return false;
-    return SaveAs(page, name, format, messages, busy, payload);
+                      MessageButtons::YesNoDefaultNo) != MessageAnswer::Yes)
+        return SaveOutcome::Declined;
+    return SaveAs(page, name, format, messages, busy, payload) ? SaveOutcome::Written : SaveOutcome::Failed;
 }
 
 bool SaveRotatedPicture(const QImage& picture, const PictureFormatRow* format, MessagePrompt& messages)

@@ -51,26 +51,40 @@ std::optional<PictureFormat> FormatOfName(const QString& path);
 
 // Writes `bitmap` in the format of the path's extension (FormatOfName), atomically, carrying
 // `payload` where the format can (WritePictureFile). When the file is in place, says
-// "Grabado con exito ..." (title "Programador"); a failure says nothing. The writing runs
-// as `busy` work, the message after it.
+// "Grabado con exito ..." (title "Programador"); when it is not, ShowSaveFailed says why.
+// The writing runs as `busy` work, the message after it.
 // `payload`, when given, is called within the busy work for the bytes to carry.
 bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& messages,
                       BusyWork& busy = WorkHere(), const std::function<QByteArray()>& payload = {});
-// SaveBitmapToFile without its message, for busy work; ShowSaved says it.
-bool WriteBitmapToFile(const QImage& bitmap, const QString& path, const QByteArray& payload = {});
+// SaveBitmapToFile without its message, for busy work; ShowSaved or ShowSaveFailed says it.
+// On failure `failure`, when given, gets the reason (an unknown extension: Qt's "Unsupported
+// image format").
+bool WriteBitmapToFile(const QImage& bitmap, const QString& path, const QByteArray& payload = {},
+                       QString* failure = nullptr);
 void ShowSaved(MessagePrompt& messages);
+// The one message of every file the user asked to write that was not written (a picture, a
+// turned picture, a PDF): "No se ha podido grabar ...", CR LF, `path` (native separators),
+// CR LF, `reason` (the system's words, such as AtomicFileWriter::ErrorText), title
+// "Programador", OK.
+void ShowSaveFailed(const QString& path, const QString& reason, MessagePrompt& messages);
 
 // The file a page saved under `fileName` in `format` is written to: StripExtension(fileName)
 // + the format's extension ("carta.png" as JPEG: "carta.jpg"); without an extension when
 // `format` is none.
 QString SavedPictureName(const QString& fileName, const PictureFormatRow* format);
 
+enum class SaveOutcome {
+    Written,    // the file is in place
+    Declined,   // the overwrite question was answered No: nothing written, nothing said
+    Failed,     // the file could not be written (or `format` is none): ShowSaveFailed has said why
+};
+
 // Writes `page` in `format` as SavedPictureName(fileName, format). When that file exists,
-// asks "El fichero existe ...\r\nSobreescribir?" (Yes/No) and writes only on Yes. Returns
-// true when the file was written; with no format nothing is. The question comes before the
-// `busy` work. `payload` as for SaveBitmapToFile.
-bool SavePage(const QImage& page, const QString& fileName, const PictureFormatRow* format, MessagePrompt& messages,
-              BusyWork& busy = WorkHere(), const std::function<QByteArray()>& payload = {});
+// asks "El fichero existe ...\r\nSobreescribir?" (Yes/No, No the default) and writes only on
+// Yes. The question comes before the `busy` work. `payload` as for SaveBitmapToFile.
+SaveOutcome SavePage(const QImage& page, const QString& fileName, const PictureFormatRow* format,
+                     MessagePrompt& messages, BusyWork& busy = WorkHere(),
+                     const std::function<QByteArray()>& payload = {});
 
 // Writes `picture` in `format` as "Migrado" + its extension into the process's current
 // folder, overwriting without asking.

@@ -12,6 +12,7 @@
 #include "PngWriter.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -462,10 +463,34 @@ bool WriteJpeg(JpegRows& rows, QIODevice& file, const QByteArray& payload)
     return written;
 }
 
+// False, with `reason` in `failure` when it is given.
+bool Failed(QString* failure, const QString& reason)
+{
+    if (failure)
+        *failure = reason;
+    return false;
+}
+
+// Why a file was not written: the writer's reason, or the unknown error when the file itself
+// went well and the encoder stopped.
+QString FileFailure(const AtomicFileWriter& file)
+{
+    return file.Error() == QFileDevice::NoError || file.ErrorText().isEmpty() ? UnknownWriteFailure()
+                                                                               : file.ErrorText();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes, QString* failure)
+{
+    QString reason;
+    if (WriteFileAtomically(path, bytes, nullptr, &reason))
+        return true;
+    return Failed(failure, reason.isEmpty() ? UnknownWriteFailure() : reason);
+}
+
 // Encodes `image` in memory first, then writes it through the one atomic writer, which
 // notices a write that fails at any point.
 template <typename Encode>
-bool WriteEncoded(const QImage& image, const QString& path, Encode encode)
+bool WriteEncoded(const QImage& image, const QString& path, QString* failure, Encode encode)
 {
     const QImage pixels =
         image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
@@ -474,12 +499,12 @@ bool WriteEncoded(const QImage& image, const QString& path, Encode encode)
     file.open(QIODevice::WriteOnly);
     const bool ok = encode(pixels, file);
     file.close();
-    return ok && WriteFileAtomically(path, bytes);
+    return ok ? WriteBytes(path, bytes, failure) : Failed(failure, UnknownWriteFailure());
 }
 
-bool WriteWithQt(const QImage& image, const QString& path, const char* format, int compression)
+bool WriteWithQt(const QImage& image, const QString& path, const char* format, int compression, QString* failure)
 {
-    return WriteEncoded(image, path, [&](const QImage& pixels, QIODevice& file) {
+    return WriteEncoded(image, path, failure, [&](const QImage& pixels, QIODevice& file) {
         QImageWriter writer(&file, format);
         writer.setCompression(compression);
         return writer.write(pixels);
@@ -593,62 +618,70 @@ QImage DecodePictureInProcess(const QByteArray& bytes, PictureReadResult* result
     return ReadFrom(buffer, result);
 }
 
-bool WritePngFile(const QImage& image, const QString& path, const QByteArray& payload)
+QString UnknownWriteFailure() { return QCoreApplication::translate("QIODevice", "Unknown error"); }
+
+QString UnsupportedFormatFailure() { return QCoreApplication::translate("QImageWriter", "Unsupported image format"); }
+
+bool WritePngFile(const QImage& image, const QString& path, const QByteArray& payload, QString* failure)
 {
     std::vector<PngChunk> chunks;
     if (!payload.isEmpty())
         chunks.push_back({QByteArray(kPayloadChunk), payload});
     AtomicFileWriter file(path);
-    return WritePng(image, AppendingTo(file), chunks) && file.Commit();
+    return (WritePng(image, AppendingTo(file), chunks) && file.Commit()) || Failed(failure, FileFailure(file));
 }
 
-bool WriteJpegFile(const QImage& image, const QString& path, const QByteArray& payload)
+bool WriteJpegFile(const QImage& image, const QString& path, const QByteArray& payload, QString* failure)
 {
-    return WriteEncoded(image, path, [&payload](const QImage& pixels, QIODevice& file) {
+    return WriteEncoded(image, path, failure, [&payload](const QImage& pixels, QIODevice& file) {
         JpegRows rows(pixels);
         return WriteJpeg(rows, file, payload);
     });
 }
 
-bool WriteGifFile(const QImage& image, const QString& path, const QByteArray& payload)
+bool WriteGifFile(const QImage& image, const QString& path, const QByteArray& payload, QString* failure)
 {
-    return WriteEncoded(image, path,
+    return WriteEncoded(image, path, failure,
                         [&payload](const QImage& pixels, QIODevice& file) { return WriteGif(pixels, file, payload); });
 }
 
-bool WriteTiffFile(const QImage& image, const QString& path, const QByteArray&)
+bool WriteTiffFile(const QImage& image, const QString& path, const QByteArray&, QString* failure)
 {
-    return WriteWithQt(image, path, "tiff", 1);   // LZW, lossless
+    return WriteWithQt(image, path, "tiff", 1, failure);   // LZW, lossless
 }
 
-bool WriteBmpFile(const QImage& image, const QString& path, const QByteArray&)
+bool WriteBmpFile(const QImage& image, const QString& path, const QByteArray&, QString* failure)
 {
-    return WriteWithQt(image, path, "bmp", -1);
+    return WriteWithQt(image, path, "bmp", -1, failure);
 }
 
-bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, PictureFormat format)
+bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, PictureFormat format,
+                      QString* failure)
 {
     if (size.isEmpty() || path.isEmpty())
-        return false;
+        return Failed(failure, UnknownWriteFailure());
     // The resolution any new image of this process has.
     const QImage probe(1, 1, QImage::Format_RGB32);
     const QSize dotsPerMeter(probe.dotsPerMeterX(), probe.dotsPerMeterY());
     if (format == PictureFormat::Png) {
         AtomicFileWriter file(path);
-        return WritePng(size, rows, AppendingTo(file), {}, dotsPerMeter) && file.Commit();
+        return (WritePng(size, rows, AppendingTo(file), {}, dotsPerMeter) && file.Commit()) ||
+               Failed(failure, FileFailure(file));
     }
     if (format == PictureFormat::Jpeg) {
         QByteArray bytes;
         QBuffer file(&bytes);
         file.open(QIODevice::WriteOnly);
         JpegRows source(size, rows);
-        return WriteJpeg(source, file, {}) && WriteFileAtomically(path, bytes);
+        if (!WriteJpeg(source, file, {}))
+            return Failed(failure, UnknownWriteFailure());
+        return WriteBytes(path, bytes, failure);
     }
     QImage picture = NewLargeRaster(size);
     if (picture.isNull())
-        return false;
+        return Failed(failure, UnknownWriteFailure());
     rows(0, size.height(), reinterpret_cast<QRgb*>(picture.bits()));
-    return WritePictureFile(picture, path, format);
+    return WritePictureFile(picture, path, format, {}, failure);
 }
 
 bool PictureCodecsAvailable()

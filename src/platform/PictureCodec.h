@@ -38,19 +38,30 @@ QImage DecodePictureInProcess(const QByteArray& bytes, PictureReadResult* result
 // (PngWriter.h). A non-empty `payload` travels inside a PNG, JPEG or GIF file as
 // PayloadCarriage.h says (for PNG the private chunk kPayloadChunk after the image data); TIFF
 // and BMP are written without it, and an empty one leaves every file as it is without.
+// On failure `failure`, when given, gets the reason: the file's error string as Qt gives it
+// in the system's language (AtomicFileWriter::ErrorText), or UnknownWriteFailure when the
+// file was not at fault.
 bool WritePictureFile(const QImage& image, const QString& path, PictureFormat format,
-                      const QByteArray& payload = {});
+                      const QByteArray& payload = {}, QString* failure = nullptr);
 // The writers of the table of formats, one a format, as WritePictureFile says.
-bool WritePngFile(const QImage& image, const QString& path, const QByteArray& payload);
-bool WriteJpegFile(const QImage& image, const QString& path, const QByteArray& payload);
-bool WriteGifFile(const QImage& image, const QString& path, const QByteArray& payload);
-bool WriteTiffFile(const QImage& image, const QString& path, const QByteArray& payload);
-bool WriteBmpFile(const QImage& image, const QString& path, const QByteArray& payload);
+bool WritePngFile(const QImage& image, const QString& path, const QByteArray& payload, QString* failure);
+bool WriteJpegFile(const QImage& image, const QString& path, const QByteArray& payload, QString* failure);
+bool WriteGifFile(const QImage& image, const QString& path, const QByteArray& payload, QString* failure);
+bool WriteTiffFile(const QImage& image, const QString& path, const QByteArray& payload, QString* failure);
+bool WriteBmpFile(const QImage& image, const QString& path, const QByteArray& payload, QString* failure);
+
+// The reason given for a picture that was not written although its file was not at fault
+// (the encoder refused it): Qt's "Unknown error", translated.
+QString UnknownWriteFailure();
+// The reason given for a name whose format none of the writers knows: Qt's "Unsupported
+// image format", translated.
+QString UnsupportedFormatFailure();
 
 // Writes a picture of `size` whose rows come from `rows` as WritePictureFile writes an
 // image, with the resolution a new image of this process has. PNG and JPEG take the rows as they are made, so no raster of the whole
 // picture is held; the other formats gather them into one first.
-bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, PictureFormat format);
+bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, PictureFormat format,
+                      QString* failure = nullptr);
 
 // The type of the PNG chunk that carries a payload: ancillary, private, not safe to copy.
 inline constexpr char kPayloadChunk[] = "caRT";

@@ -12,7 +12,9 @@ namespace cartelio {
 // The seams to everything that waits for a person. Qt implementations live in
 // platform/ui; tests use the scripted fakes of tests/support.
 
-enum class MessageButtons { Ok, YesNo };
+// YesNo questions have Yes as their default button (Enter), YesNoDefaultNo questions, the
+// ones whose Yes can destroy something, No. Escape answers No to both.
+enum class MessageButtons { Ok, YesNo, YesNoDefaultNo };
 enum class MessageAnswer { Ok, Yes, No };
 
 // The program's own messages use the title "Programador"; an empty title leaves
@@ -23,6 +25,8 @@ public:
     virtual MessageAnswer Show(const QString& text, const QString& title,
                                MessageButtons buttons = MessageButtons::Ok) = 0;
 };
+
+inline bool IsQuestion(MessageButtons buttons) { return buttons != MessageButtons::Ok; }
 
 inline const QString kProgramTitle = QStringLiteral("Programador");
 

@@ -1,7 +1,9 @@
 #include "app/Dispatcher.h"
 #include "app/Editor.h"
 #include "app/commands/FileCommands.h"
+#include "page/FileRotation.h"
 #include "page/PictureRules.h"
+#include "platform/AtomicWriteFault.h"
 #include "platform/PictureCodec.h"
 #include "support/EditorTest.h"
 
@@ -232,6 +234,43 @@ TEST_F(FileCommandsTest, SavePictureAnsweredNoKeepsTheOldFile)
     EXPECT_EQ(view.caption, QStringLiteral("carta.png"));
 }
 
+// A save that cannot write its file says why and leaves the page as unsaved as it was, under
+// its old name.
+TEST_F(FileCommandsTest, SavePictureThatFailsSaysWhyAndKeepsTheName)
+{
+    struct Case {
+        const char* name;
+        bool withObjects;   // composed with its work, or the background written as it stands
+    };
+    for (const Case& c : {Case{"objects", true}, Case{"background alone", false}}) {
+        SCOPED_TRACE(c.name);
+        OpenPage();
+        if (c.withObjects) {
+            PageObject more = editor.page.objects[2];
+            more.x = 20;
+            editor.page.history.Insert(more);
+        } else {
+            editor.page.objects.Reset();
+        }
+        ASSERT_EQ(editor.page.history.HasUnsavedChanges(), c.withObjects);
+        const QString before = editor.currentFileName;
+        const int shows = view.showCount;
+        const QString chosen = home.File(QStringLiteral("no-existe/carta.jpg"));
+        fakes.files.paths.push_back(chosen);
+        SavePicture(editor);
+
+        ASSERT_EQ(fakes.messages.shown.size(), 1u);
+        EXPECT_EQ(fakes.messages.shown[0].title, QStringLiteral("Programador"));
+        EXPECT_TRUE(fakes.messages.shown[0].text.startsWith(QStringLiteral("No se ha podido grabar ...\r\n") +
+                                                            chosen + QStringLiteral("\r\n")))
+            << fakes.messages.shown[0].text.toStdString();
+        EXPECT_EQ(editor.currentFileName, before);
+        EXPECT_EQ(view.caption, QStringLiteral("foto.png"));
+        EXPECT_EQ(editor.page.history.HasUnsavedChanges(), c.withObjects);
+        EXPECT_EQ(view.showCount > shows, c.withObjects);   // the screen's composition comes back
+    }
+}
+
 TEST_F(FileCommandsTest, SavePictureCancelledDoesNothing)
 {
     OpenPage();
@@ -307,6 +346,36 @@ TEST_F(RotateFileTest, DefaultFormatAndFailures)
         RotatePictureFile(editor);
     }
     EXPECT_TRUE(QDir(home.File(QStringLiteral("aqui"))).entryList(QDir::Files).isEmpty());
+}
+
+// A turned picture that cannot be written says why, by either way of turning.
+TEST_F(RotateFileTest, AFailedWriteSaysWhy)
+{
+    struct Case {
+        const char* source;
+        int saveFormat;
+    };
+    const Case cases[] = {{"fuente.png", kFormatPng}, {"fuente.jpg", kFormatJpeg}, {"fuente.png", kFormatJpeg}};
+    const QString png = WritePicture("fuente.png", Numbered(16, 16));
+    ASSERT_TRUE(WritePictureFile(Numbered(16, 16), home.File(QStringLiteral("fuente.jpg")), PictureFormat::Jpeg));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        SCOPED_TRACE(c.saveFormat);
+        editor.settings.app.saveFormat = c.saveFormat;
+        fakes.messages.shown.clear();
+        fakes.files.paths.push_back(home.File(QLatin1String(c.source)));
+        {
+            AtomicWriteFault fault(10);
+            RotatePictureFile(editor);
+        }
+        const QString target = RotatedPictureName(c.saveFormat);
+        ASSERT_EQ(fakes.messages.shown.size(), 1u);
+        EXPECT_EQ(fakes.messages.shown[0].title, QStringLiteral("Programador"));
+        EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("No se ha podido grabar ...\r\n") + target +
+                                                    QStringLiteral("\r\nNo space left on device"));
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    EXPECT_TRUE(view.caption.isEmpty());
 }
 
 } // namespace

@@ -81,7 +81,9 @@ std::vector<WriterCase> Writers()
         {"Page", QStringLiteral("carta.png"),
          [](const QString& folder) {
              testing::FakeMessagePrompt messages;   // answers Yes to the overwrite question
-             const bool written = SavePage(NoisyPicture(), folder + QStringLiteral("carta.jpg"), FormatOfSetting(kFormatPng), messages);
+             const QString chosen = folder + QStringLiteral("carta.jpg");
+             const bool written =
+                 SavePage(NoisyPicture(), chosen, FormatOfSetting(kFormatPng), messages) == SaveOutcome::Written;
              // Success alone is announced.
              EXPECT_EQ(written, !messages.shown.empty() && messages.shown.back().text == "Grabado con exito ...");
              return written;

@@ -57,7 +57,7 @@ struct Fixture {
         for (const auto& shown : fakes.messages.shown)
             if (shown.text == kUnsaved) {
                 EXPECT_EQ(shown.title, kProgramTitle);
-                EXPECT_EQ(shown.buttons, MessageButtons::YesNo);
+                EXPECT_EQ(shown.buttons, MessageButtons::YesNoDefaultNo);
                 ++count;
             }
         return count;

@@ -65,7 +65,7 @@ TEST(PictureFormats, EachWriterMakesWhatItsRowSays)
     for (const PictureFormatRow& row : PictureFormats()) {
         SCOPED_TRACE(row.extension);
         const QString path = home.File(QStringLiteral("carta") + QLatin1String(row.extension));
-        ASSERT_TRUE(row.writer(Picture(), path, work));
+        ASSERT_TRUE(row.writer(Picture(), path, work, nullptr));
         const QByteArray file = Bytes(path);
         EXPECT_EQ(ReadableFormatOf(file.left(kFormatSignatureBytes)), row.reader);
         EXPECT_EQ(ReadPictureData(file).size(), Picture().size());

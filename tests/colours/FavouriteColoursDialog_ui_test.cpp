@@ -260,6 +260,7 @@ TEST_F(FavouriteColoursDialogTest, ResetRemovesTheFileAndWhitensEverything)
 
     Click(31004);
     EXPECT_EQ(Texts(), (std::vector<QString>{kResetQuestion, kResetQuestion}));
+    EXPECT_EQ(prompts.messages.shown[0].buttons, MessageButtons::YesNoDefaultNo);   // Enter keeps the colours
     EXPECT_FALSE(QFile::exists(Path()));
     EXPECT_EQ(selected, kWhite);
     EXPECT_EQ(Swatch()->Picture().GetPixel(2, 2), kWhite);

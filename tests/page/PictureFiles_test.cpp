@@ -1,4 +1,5 @@
 #include "page/PictureFiles.h"
+#include "platform/AtomicWriteFault.h"
 #include "settings/AppSettings.h"
 #include "support/Fakes.h"
 
@@ -130,17 +131,58 @@ TEST(PictureFiles, SavedFormatFollowsTheExtension)
     }
 }
 
-TEST(PictureFiles, UnknownExtensionOrFailedWriteSaysNothing)
+// A write that leaves no file says so: the file, then the reason in the system's words.
+TEST(PictureFiles, AFailedWriteSaysWhy)
 {
     QTemporaryDir dir;
-    FakeMessagePrompt messages;
-    for (const char* name : {"a.jpeg", "b.webp", "c", "fotos.png/carta"}) {
-        SCOPED_TRACE(name);
-        EXPECT_FALSE(SaveBitmapToFile(Small(), dir.filePath(QLatin1String(name)), messages));
-        EXPECT_FALSE(FileExists(dir.filePath(QLatin1String(name))));
+    WriteText(dir.filePath(QStringLiteral("fotos.png")), "a file, not a folder");
+    struct Case {
+        const char* name;
+        QString reason;   // the system's words; "*" for any text but Qt's unknown error
+    };
+    const Case cases[] = {
+        {"a.jpeg", QStringLiteral("Unsupported image format")},
+        {"b.webp", QStringLiteral("Unsupported image format")},
+        {"c", QStringLiteral("Unsupported image format")},
+        {"fotos.png/carta.png", QStringLiteral("*")},
+        {"no/folder/a.bmp", QStringLiteral("*")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMessagePrompt messages;
+        const QString path = dir.filePath(QLatin1String(c.name));
+        EXPECT_FALSE(SaveBitmapToFile(Small(), path, messages));
+        EXPECT_FALSE(FileExists(path));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("Programador"));
+        EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
+        const QStringList lines = messages.shown[0].text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 3) << messages.shown[0].text.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("No se ha podido grabar ..."));
+        EXPECT_EQ(lines[1], path);
+        if (c.reason == QStringLiteral("*")) {
+            EXPECT_FALSE(lines[2].isEmpty());
+            EXPECT_NE(lines[2], QStringLiteral("Unknown error"));
+        } else {
+            EXPECT_EQ(lines[2], c.reason);
+        }
     }
-    EXPECT_FALSE(SaveBitmapToFile(Small(), dir.filePath(QStringLiteral("no/folder/a.png")), messages));
-    EXPECT_TRUE(messages.shown.empty());
+}
+
+// A disk that fills up half way: the reason is the one the writer met.
+TEST(PictureFiles, AFullDiskIsTheReasonGiven)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("carta.png"));
+    FakeMessagePrompt messages;
+    {
+        AtomicWriteFault fault(20);
+        EXPECT_FALSE(SaveBitmapToFile(Small(), path, messages));
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("No se ha podido grabar ...\r\n") + path + QStringLiteral("\r\nNo space left on device"));
+    EXPECT_FALSE(FileExists(path));
 }
 
 TEST(PictureFiles, SavePageUsesTheConfiguredExtension)
@@ -161,7 +203,8 @@ TEST(PictureFiles, SavePageUsesTheConfiguredExtension)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
         FakeMessagePrompt messages;
-        EXPECT_TRUE(SavePage(Small(), dir.filePath(QLatin1String(c.chosen)), FormatOfSetting(c.saveFormat), messages));
+        EXPECT_EQ(SavePage(Small(), dir.filePath(QLatin1String(c.chosen)), FormatOfSetting(c.saveFormat), messages),
+                  SaveOutcome::Written);
         EXPECT_TRUE(FileExists(dir.filePath(QLatin1String(c.written))));
         ASSERT_EQ(messages.shown.size(), 1u);   // no question: the file was new
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("Grabado con exito ..."));
@@ -179,11 +222,12 @@ TEST(PictureFiles, SavePageAsksBeforeOverwriting)
         WriteText(written, "old");
         FakeMessagePrompt messages;
         messages.answers.push_back(answer);
-        EXPECT_EQ(SavePage(Small(), dir.filePath(QStringLiteral("carta.jpg")), FormatOfSetting(kFormatGif), messages), yes);
+        EXPECT_EQ(SavePage(Small(), dir.filePath(QStringLiteral("carta.jpg")), FormatOfSetting(kFormatGif), messages),
+                  yes ? SaveOutcome::Written : SaveOutcome::Declined);
         ASSERT_GE(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("El fichero existe ...\r\nSobreescribir?"));
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("Programador"));
-        EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNoDefaultNo);
         EXPECT_EQ(messages.shown.size(), yes ? 2u : 1u);
         EXPECT_EQ(Head(written), yes ? QByteArray("GIF8") : QByteArray("old"));
         EXPECT_FALSE(FileExists(dir.filePath(QStringLiteral("carta.jpg"))));

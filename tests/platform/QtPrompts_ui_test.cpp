@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -113,6 +114,41 @@ TEST(QtMessagePromptTest, BoxShowsTextTitleAndButtons)
     EXPECT_EQ(question->standardButtons(), QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(question->escapeButton(), question->button(QMessageBox::No));
     EXPECT_TRUE(question->windowTitle().isEmpty());
+}
+
+// Enter takes the default button: Yes for a plain question, No for one whose Yes can destroy
+// something. Escape answers No to both.
+TEST(QtMessagePromptTest, EnterAndEscapeAnswerAsTheDefaultButtonSays)
+{
+    struct Case {
+        const char* name;
+        MessageButtons buttons;
+        Qt::Key key;
+        MessageAnswer answer;
+    };
+    const Case cases[] = {
+        {"question, Enter", MessageButtons::YesNo, Qt::Key_Return, MessageAnswer::Yes},
+        {"question, Escape", MessageButtons::YesNo, Qt::Key_Escape, MessageAnswer::No},
+        {"destructive, Enter", MessageButtons::YesNoDefaultNo, Qt::Key_Return, MessageAnswer::No},
+        {"destructive, keypad Enter", MessageButtons::YesNoDefaultNo, Qt::Key_Enter, MessageAnswer::No},
+        {"destructive, Escape", MessageButtons::YesNoDefaultNo, Qt::Key_Escape, MessageAnswer::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto box = QtMessagePrompt::MakeBox(QStringLiteral("Sobreescribir?"), kProgramTitle, c.buttons);
+        const QMessageBox::StandardButton expected =
+            c.buttons == MessageButtons::YesNo ? QMessageBox::Yes : QMessageBox::No;
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(expected));
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            ASSERT_NE(qobject_cast<QMessageBox*>(shown), nullptr);
+            QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, c.key);
+            pressed = true;
+        });
+        EXPECT_EQ(QtMessagePrompt().Show(QStringLiteral("Sobreescribir?"), kProgramTitle, c.buttons), c.answer);
+        EXPECT_TRUE(pressed);
+    }
 }
 
 TEST(QtColourChooserTest, IsOwnedByTheWindowThatAsksForAColour)

@@ -11,7 +11,7 @@
 namespace cartelio::testing {
 
 // Records every message and answers from a queue (Yes when the queue is empty and the
-// question is Yes/No, Ok otherwise).
+// message is a question, whatever its default button; Ok otherwise).
 class FakeMessagePrompt : public MessagePrompt {
 public:
     struct Shown {
@@ -28,7 +28,7 @@ public:
             answers.pop_front();
             return answer;
         }
-        return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+        return IsQuestion(buttons) ? MessageAnswer::Yes : MessageAnswer::Ok;
     }
 
     std::vector<Shown> shown;

@@ -38,7 +38,7 @@ std::optional<RebuiltWork> WorkIn(const QByteArray& file)
 bool MayDropUnsavedWork(Editor& editor)
 {
     return !editor.page.history.HasUnsavedChanges() ||
-           editor.Messages().Show(kUnsavedObjects, kProgramTitle, MessageButtons::YesNo) == MessageAnswer::Yes;
+           editor.Messages().Show(kUnsavedObjects, kProgramTitle, MessageButtons::YesNoDefaultNo) == MessageAnswer::Yes;
 }
 
 // A new page starts only once a picture has been read: a cancelled chooser, a missing
@@ -103,6 +103,8 @@ void ReadPictureFrom(Editor& editor, const QString& path)
     page.ShowPage();
 }
 
+// A file that could not be written leaves the caption, the remembered name and the unsaved
+// work as they were (its message has said why).
 void SavePicture(Editor& editor)
 {
     const QString chosen = editor.Files().ChooseSave(SavePictureRequest(editor.currentFileName));
@@ -112,15 +114,21 @@ void SavePicture(Editor& editor)
     }
     const PictureFormatRow* format = FormatOfSetting(editor.settings.app.saveFormat);
     // The name of the file written, so that the caption and the next chooser name it.
-    editor.currentFileName = SavedPictureName(chosen, format);
+    const QString name = SavedPictureName(chosen, format);
     Page& page = editor.page;
+    const auto settle = [&editor, &page, &name](SaveOutcome outcome) {
+        if (outcome == SaveOutcome::Failed)
+            return;
+        if (outcome == SaveOutcome::Written)
+            page.history.MarkSaved();
+        editor.currentFileName = name;
+        page.View().SetCaption(FileNamePart(name));
+    };
     // A page without objects is its background, and the file is all there is to keep of it:
     // written as it stands, with nothing composed and no work beside it.
     if (page.objects.Count() < 2 && !page.backgroundBitmap.IsNull() &&
         page.backgroundBitmap.Image().size() == page.pageBitmap.Image().size()) {
-        if (SavePage(page.backgroundBitmap.Image(), editor.currentFileName, format, editor.Messages(), editor.Busy()))
-            page.history.MarkSaved();
-        page.View().SetCaption(FileNamePart(editor.currentFileName));
+        settle(SavePage(page.backgroundBitmap.Image(), name, format, editor.Messages(), editor.Busy()));
         return;
     }
     page.View().HoldShownPage();   // the file's composition is never shown
@@ -129,9 +137,7 @@ void SavePicture(Editor& editor)
         page.pageBitmap.CopyBitmap(page.backgroundBitmap);
     page.ComposePage(false);
     const auto work = [&page, format] { return format && format->carriesWork ? MakeWorkPayload(page) : QByteArray(); };
-    if (SavePage(page.pageBitmap.Image(), editor.currentFileName, format, editor.Messages(), editor.Busy(), work))
-        page.history.MarkSaved();
-    page.View().SetCaption(FileNamePart(editor.currentFileName));
+    settle(SavePage(page.pageBitmap.Image(), name, format, editor.Messages(), editor.Busy(), work));
     page.RefreshPage();
 }
 

@@ -137,7 +137,7 @@ void FavouriteColoursDialog::ResetPalette()
 {
     const QString question =
         QStringLiteral("Realmente desea RESETEAR ?\r\nSe perderan todos tus colores favoritos");
-    if (m_context.messages.Show(question, kProgramTitle, MessageButtons::YesNo) != MessageAnswer::Yes)
+    if (m_context.messages.Show(question, kProgramTitle, MessageButtons::YesNoDefaultNo) != MessageAnswer::Yes)
         return;
     if (const std::optional<FileError> error = RemoveFavouritesFile(m_context.filePath)) {
         m_context.messages.Show(error->Message(), kProgramTitle);

@@ -16,9 +16,9 @@ std::unique_ptr<QMessageBox> QtMessagePrompt::MakeBox(const QString& text, const
     box->setText(shown);
     box->setTextFormat(Qt::PlainText);
     box->setIcon(QMessageBox::NoIcon);
-    if (buttons == MessageButtons::YesNo) {
+    if (IsQuestion(buttons)) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box->setDefaultButton(QMessageBox::Yes);
+        box->setDefaultButton(buttons == MessageButtons::YesNo ? QMessageBox::Yes : QMessageBox::No);
         box->setEscapeButton(QMessageBox::No);
     } else {
         box->setStandardButtons(QMessageBox::Ok);
@@ -31,7 +31,7 @@ MessageAnswer QtMessagePrompt::Show(const QString& text, const QString& title, M
 {
     const std::unique_ptr<QMessageBox> box = MakeBox(text, title, buttons);
     const int answer = RunPrompt(*box);
-    if (buttons == MessageButtons::YesNo)
+    if (IsQuestion(buttons))
         return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
     return MessageAnswer::Ok;
 }
