@@ -47,7 +47,7 @@ void InstallCalendarRenderers(KindRenderers& renderers, CalendarState& state)
         MonthLook look;
         look.borderColour = object.borderColour;
         look.fillColour = object.backColour;
-        look.nameColour = state.NameColour();
+        look.nameColour = object.textColour;
         look.font = &font;
         look.unit = object.pointSize;
         DrawMonth(page, state.monthOptions, state.holidayColours, object.year, object.month, object.x, object.y,

@@ -22,16 +22,16 @@ int AppendAtStart(InsertionContext& context, PageObject object)
 
 int FinishInsertion(InsertionContext& context, PageObject object)
 {
-    if (KindHasScreenFrame(object.kind)) {
-        PageObject framed = object;
-        framed.x = context.settings.startX;
-        framed.y = context.settings.startY;
-        DrawObjectFrame(context.page.pageBitmap, framed);
-        // The caller has drawn the object already: drawn once more, it lies over its frame.
-        if (KindFrameGoesUnder(object.kind))
-            if (const KindRenderer& renderer = context.page.renderers.Get(object.kind))
-                renderer(context.page.pageBitmap, framed, true);
-    }
+    object.x = context.settings.startX;
+    object.y = context.settings.startY;
+    Surface& page = context.page.pageBitmap;
+    const bool framed = KindHasScreenFrame(object.kind);
+    if (framed && KindFrameGoesUnder(object.kind))
+        DrawObjectFrame(page, object);
+    if (const KindRenderer& renderer = context.page.renderers.Get(object.kind))
+        renderer(page, object, true);
+    if (framed && !KindFrameGoesUnder(object.kind))
+        DrawObjectFrame(page, object);
     context.page.ShowPage();
     PlayInsertSound(context);
     return AppendAtStart(context, std::move(object));

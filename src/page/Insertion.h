@@ -16,12 +16,12 @@ struct InsertionContext {
     SoundPlayer& sound;
 };
 
-// The shared steps of every insertion, after the command has checked HasRoom, got and
-// checked its input and drawn the new object onto pageBitmap at the start position:
-// the red frame for the kinds that have one on screen (4, 6, 7, 9), the page shown, the
-// insertion sound (unless soundOff) and the record appended at (startX, startY) and
-// brought into view.
-// An arrow's handle box lies under the arrow, which is drawn over it once more.
+// The shared steps of every insertion, after the command has checked HasRoom and got and
+// checked its input: the record placed at (startX, startY) and drawn onto pageBitmap through
+// its kind's renderer, exactly as every later composition draws it, with the red frame for
+// the kinds that have one on screen (4, 6, 7, 9: under the arrow, which is drawn over its
+// handle box, over the others), the page shown, the insertion sound (unless soundOff) and
+// the record appended and brought into view.
 // `object` holds the kind, size and the kind's own fields; x and y are set here.
 // Returns the new record's index.
 int FinishInsertion(InsertionContext& context, PageObject object);

@@ -126,7 +126,8 @@ TEST_F(CalendarCommandsTest, AFullTableOpensNoDialog)
     EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("No puedo insertar mas objetos ..."));
 }
 
-TEST_F(CalendarCommandsTest, TextColourAndSavedHolidaysReachMonthsAlreadyOnThePage)
+// The name keeps the text colour it was inserted with; the saved holidays are the program's.
+TEST_F(CalendarCommandsTest, TheNameKeepsItsTextColourAndSavedHolidaysReachTheMonth)
 {
     ASSERT_TRUE(AppendHolidayRecord(HolidayFilePath(home.Folder()), 6, 1, 0x00C000));
     editor.calendar.monthOptions.includeHolidays = true;
@@ -136,10 +137,12 @@ TEST_F(CalendarCommandsTest, TextColourAndSavedHolidaysReachMonthsAlreadyOnThePa
     EXPECT_GT(CountColour(view.shown, 90, 100, 160, 20, 0x0000C0), 0);
     EXPECT_GT(CountColour(view.shown, 100 + 5 * 22, 140, 22, 20, 0x00C000), 0);
 
+    EXPECT_EQ(editor.page.objects[2].textColour, 0x0000C0);
+
     editor.text.currentStyle.textColour = 0xC00000;
     editor.page.RefreshPage();
-    EXPECT_EQ(CountColour(view.shown, 90, 100, 160, 20, 0x0000C0), 0);
-    EXPECT_GT(CountColour(view.shown, 90, 100, 160, 20, 0xC00000), 0);
+    EXPECT_GT(CountColour(view.shown, 90, 100, 160, 20, 0x0000C0), 0);
+    EXPECT_EQ(CountColour(view.shown, 90, 100, 160, 20, 0xC00000), 0);
 }
 
 TEST_F(CalendarCommandsTest, HolidayDialogOpensOnceAndSalirClearsTheGuard)

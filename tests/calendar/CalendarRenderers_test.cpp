@@ -64,19 +64,21 @@ TEST_F(MonthCompositionTest, CopiesTheObjectsOptionsAndDrawsAtItsPlace)
     EXPECT_EQ(page.pageBitmap.GetPixel(295, 395), 0x800000);
 }
 
-TEST_F(MonthCompositionTest, ReadsNameAndHolidayColoursAtEveryComposition)
+// The name takes the colour kept in the record, whatever the current text colour; the
+// holiday colours are the program's, read at every composition.
+TEST_F(MonthCompositionTest, NameColourFromTheRecordHolidayColoursAtEveryComposition)
 {
-    AddMonth(100, 100).framed = 0;
-    Colour textColour = 0x0000C0;
-    state.nameColour = [&textColour] { return textColour; };
+    PageObject& month = AddMonth(100, 100);
+    month.framed = 0;
+    month.textColour = 0x0000C0;
+    state.nameColour = [] { return Colour(0xC00000); };
     page.Recompose();
     EXPECT_GT(CountColour(page.pageBitmap, 90, 100, 160, 20, 0x0000C0), 0);
+    EXPECT_EQ(CountColour(page.pageBitmap, 90, 100, 160, 20, 0xC00000), 0);
 
-    textColour = 0xC00000;
     state.holidayColours.Set(6, 1, 0x00C000);   // Saturday of the first week, column 6
     page.Recompose();
-    EXPECT_EQ(CountColour(page.pageBitmap, 90, 100, 160, 20, 0x0000C0), 0);
-    EXPECT_GT(CountColour(page.pageBitmap, 90, 100, 160, 20, 0xC00000), 0);
+    EXPECT_GT(CountColour(page.pageBitmap, 90, 100, 160, 20, 0x0000C0), 0);
     EXPECT_GT(CountColour(page.pageBitmap, 100 + 5 * 22, 140, 22, 20, 0x00C000), 0);
 }
 

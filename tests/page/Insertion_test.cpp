@@ -65,11 +65,15 @@ TEST(Insertion, FinishesAtTheStartPosition)
     }
 }
 
+// The new record is drawn through its kind's renderer; a picture has no red frame.
 TEST(Insertion, PicturesGetNoFrame)
 {
     Fixture f;
     FinishInsertion(f.context, Square(qRgb(0, 0, 255)));
-    EXPECT_EQ(f.view.shown.pixel(10, 20), kWhitePixel);   // nothing drawn by the shared steps
+    EXPECT_EQ(f.view.shown.pixel(10, 20), 0xFF0000FFu);
+    EXPECT_EQ(f.view.shown.pixel(14, 24), 0xFF0000FFu);
+    for (const QPoint outside : {QPoint(9, 19), QPoint(15, 25), QPoint(15, 20), QPoint(10, 25)})
+        EXPECT_EQ(f.view.shown.pixel(outside), kWhitePixel) << outside.x() << "," << outside.y();
 }
 
 TEST(Insertion, AnArrowLiesOverItsHandleBox)
@@ -84,10 +88,6 @@ TEST(Insertion, AnArrowLiesOverItsHandleBox)
     arrow.kind = ObjectKind::Arrow;
     arrow.width = 10;
     arrow.height = 10;
-    PageObject drawn = arrow;   // the command draws its arrow at the start position first
-    drawn.x = f.settings.startX;
-    drawn.y = f.settings.startY;
-    shaft(f.page.pageBitmap, drawn, true);
     FinishInsertion(f.context, arrow);
     for (int x = 10; x <= 20; ++x)
         EXPECT_EQ(f.view.shown.pixel(x, 20), 0xFF000000u) << x;

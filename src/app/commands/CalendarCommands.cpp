@@ -10,26 +10,14 @@ namespace cartelio {
 
 namespace {
 
-// Draws the configured month at the start position and inserts its object.
+// Inserts the configured month, its name in the current text colour.
 void InsertConfiguredMonth(Editor& editor)
 {
     if (!editor.page.objects.HasRoom(editor.Messages()))
         return;
     const TextStyle& style = editor.text.currentStyle;
-    const MonthOptions& options = editor.calendar.monthOptions;
-    const AppSettings& settings = editor.settings.app;
-    const Font font = NewFont(style.faceName, style.pointSize, kFontBold);
-
-    MonthLook look;
-    look.borderColour = options.borderColour;
-    look.fillColour = options.fillColour;
-    look.nameColour = style.textColour;
-    look.font = &font;
-    look.unit = style.pointSize;
-    DrawMonth(editor.page.pageBitmap, options, editor.calendar.holidayColours, options.year, options.month,
-              settings.startX, settings.startY, look);
     InsertionContext context = editor.Insertion();
-    FinishInsertion(context, MonthObject(options, style.faceName, style.pointSize));
+    FinishInsertion(context, MonthObject(editor.calendar.monthOptions, style.faceName, style.pointSize, style.textColour));
 }
 
 // Month names follow the current text colour at every drawing.
@@ -41,7 +29,8 @@ void BindNameColour(Editor& editor)
 
 } // namespace
 
-PageObject MonthObject(const MonthOptions& options, const QString& faceName, std::int16_t pointSize)
+PageObject MonthObject(const MonthOptions& options, const QString& faceName, std::int16_t pointSize,
+                       Colour nameColour)
 {
     const MonthExtent extent = MeasureMonth(options.year, options.month, 0, 0, pointSize);
     PageObject month;
@@ -49,6 +38,7 @@ PageObject MonthObject(const MonthOptions& options, const QString& faceName, std
     month.width = extent.right;
     month.height = extent.bottom;
     month.backColour = options.fillColour;
+    month.textColour = nameColour;
     month.year = options.year;
     month.month = options.month;
     month.borderColour = options.borderColour;

@@ -11,8 +11,10 @@ struct MonthOptions;
 void InsertMonth(Editor& editor);
 void ShowHolidays(Editor& editor);
 
-// The month object of `options`, with the name in `faceName` at cell unit `pointSize`
-// (x and y left at 0; its box from there to the grid's right and bottom).
-PageObject MonthObject(const MonthOptions& options, const QString& faceName, std::int16_t pointSize);
+// The month object of `options`, with the name in `faceName` at cell unit `pointSize` and in
+// `nameColour`, kept in its textColour (x and y left at 0; its box from there to the grid's
+// right and bottom).
+PageObject MonthObject(const MonthOptions& options, const QString& faceName, std::int16_t pointSize,
+                       Colour nameColour);
 
 } // namespace cartelio

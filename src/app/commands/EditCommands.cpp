@@ -293,9 +293,10 @@ void EditMonth(Editor& editor, int index)
     auto* dialog = new ui::MonthConfigurator(calendar, HolidayFilePath(editor.programFolder), editor.selectedColour,
                                              editor.Colours(), editor.customColours,
                                              QDate(object.year, object.month, 1));
+    dialog->ShowNameColour(object.textColour);
     EditThrough(
         editor, index, dialog, options, [&calendar] { return calendar.monthDialogAccepted; },
-        [&options, object] { return MonthObject(options, object.faceName, object.pointSize); },
+        [&options, object] { return MonthObject(options, object.faceName, object.pointSize, object.textColour); },
         [&options, before] { options = before; });
 }
 

@@ -53,11 +53,6 @@ void InsertPictureOfKind(Editor& editor, ObjectKind kind)
     std::optional<PageObject> object = ChosenPictureObject(editor, kind, editor.fileRotation);
     if (!object)
         return;
-    object->x = editor.settings.app.startX;
-    object->y = editor.settings.app.startY;
-    // The new picture is drawn exactly as every later composition will draw it.
-    if (const KindRenderer& renderer = page.renderers.Get(kind))
-        renderer(page.pageBitmap, *object, true);
     InsertionContext context = editor.Insertion();
     FinishInsertion(context, std::move(*object));
 }
@@ -137,8 +132,6 @@ void InsertShape(Editor& editor)
         // The page may have filled up while the dialog was open.
         if (shapes.shapeAccepted != 1 || !editor.page.objects.HasRoom(editor.Messages()))
             return;
-        const AppSettings& app = editor.settings.app;
-        DrawShape(editor.page.pageBitmap, shapes.shape, app.startX, app.startY);
         InsertionContext context = editor.Insertion();
         FinishInsertion(context, ShapeObject(shapes.shape));
     });
@@ -157,7 +150,6 @@ void InsertArrow(Editor& editor)
         const ObjectDialogsState& arrows = editor.objectDialogs;
         if (arrows.arrowAccepted != 1 || !editor.page.objects.HasRoom(editor.Messages()))
             return;
-        DrawArrow(editor.page.pageBitmap, editor.settings.app.startX, editor.settings.app.startY, arrows.arrow);
         InsertionContext context = editor.Insertion();
         FinishInsertion(context, ArrowObject(arrows.arrow));   // with the red 10 x 10 handle box
     });

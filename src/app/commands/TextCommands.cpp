@@ -64,10 +64,6 @@ void InsertLinedText(Editor& editor, TextAlignment alignment)
     if (!ChooseAndReadTextFile(editor))
         return;
 
-    const TextStyle& style = text.currentStyle;
-    const AppSettings& app = editor.settings.app;
-    DrawLinedText(editor.page.pageBitmap, text.linedTextBuffer, app.startX, app.startY, StyleFont(style),
-                  style.textColour, style.backColour, style.pointSize, alignment);
     InsertionContext context = editor.Insertion();
     FinishInsertion(context, LinedTextObject(text, alignment));
 }
@@ -112,12 +108,6 @@ void InsertAcceptedLine(Editor& editor)
     }
     if (!StillHasRoom(editor))
         return;
-    const TextStyle& style = text.currentStyle;
-    const AppSettings& app = editor.settings.app;
-    Surface& page = editor.page.pageBitmap;
-    page.SetPenWidth(1);
-    DrawTextLine(page, app.startX, app.startY, style.textColour, style.backColour, text.lineTextBuffer,
-                 LineFont(style));
     InsertionContext context = editor.Insertion();
     FinishInsertion(context, AngledTextObject(text));
 }
@@ -170,16 +160,6 @@ void InsertAcceptedBlock(Editor& editor)
     }
     if (!StillHasRoom(editor))
         return;
-    const TextStyle& style = text.currentStyle;
-    const AppSettings& app = editor.settings.app;
-    Surface& page = editor.page.pageBitmap;
-    page.SetPenWidth(2);
-    if (block.frameOn != 0)
-        DrawAlignedTextFrame(page, app.startX, app.startY, block.areaWidth, block.areaHeight, block.frameColour,
-                             block.frameFill);
-    page.SetPenWidth(1);
-    DrawAlignedText(page, block.text.left(kMaxTextUnits), block.alignment, app.startX, app.startY, StyleFont(style),
-                    style.textColour, block.areaWidth, style.backColour);
     InsertionContext context = editor.Insertion();
     FinishInsertion(context, AlignedTextObject(text));
 }

@@ -183,6 +183,12 @@ void MonthConfigurator::End(bool accepted)
 
 void MonthConfigurator::Cancelled() { End(false); }
 
+void MonthConfigurator::ShowNameColour(Colour colour)
+{
+    m_nameColour = colour;
+    RefreshMonthPreview();
+}
+
 void MonthConfigurator::RefreshMonthPreview()
 {
     m_preview.ClearTarget(kWhite);
@@ -190,7 +196,7 @@ void MonthConfigurator::RefreshMonthPreview()
     MonthLook look;
     look.borderColour = m_options.borderColour;
     look.fillColour = m_options.fillColour;
-    look.nameColour = m_state.NameColour();
+    look.nameColour = m_nameColour.value_or(m_state.NameColour());
     look.font = &font;
     look.unit = 16;
     DrawMonth(m_preview, m_options, m_state.holidayColours, m_options.year, m_options.month, 12, 10, look);

@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -30,6 +32,10 @@ public:
     MonthConfigurator(CalendarState& state, const QString& holidayFilePath, const Colour& selectedColour,
                       ColourChooser& chooser, CustomColours& customColours, QDate today = QDate::currentDate());
 
+    // The preview draws the name in `colour` from now on instead of the current text colour
+    // (a month being changed keeps its own).
+    void ShowNameColour(Colour colour);
+
     // The 262 x 282 preview as last drawn.
     const Surface& PreviewBitmap() const { return m_preview; }
 
@@ -51,6 +57,7 @@ private:
     ColourChooser& m_chooser;
     CustomColours& m_customColours;
     Surface m_preview;
+    std::optional<Colour> m_nameColour;
 
     DialogGraphic* m_previewControl = nullptr;
     QLineEdit* m_year = nullptr;
