@@ -1,6 +1,8 @@
 #include "JpegTurn.h"
 
 #include "JpegScan.h"
+#include "codecs/JpegReader.h"
+#include "codecs/PictureProbe.h"
 #include "OrderedWork.h"
 
 #include "codecs/PictureLimits.h"
@@ -49,6 +51,7 @@ struct Source {
     bool created = false;
     std::vector<ComponentBlocks> decoded;       // when decoded on all cores
     std::vector<std::vector<JBLOCKROW>> rows;   // [component][block row]
+    JpegScanMonitor monitor;
 
     ~Source()
     {
@@ -59,17 +62,20 @@ struct Source {
 
 // False when the bytes are not a JPEG whose header reads without a warning. No C++ object
 // is made between setjmp and the calls that may jump back to it.
-bool ReadHeader(const QByteArray& jpeg, Source& source)
+bool ReadHeader(const QByteArray& jpeg, const PictureProbe& probe, Source& source)
 {
     InstallErrors(source.info.err, source.error);
     if (setjmp(source.error.jump))
         return false;
     jpeg_create_decompress(&source.info);
     source.created = true;
+    // The coefficients are read whole whatever the scans: they count in the memory limit.
+    BoundJpegReading(source.info, probe.coefficientBytes + JpegMemoryLimit(PictureProbe{}), source.monitor);
     jpeg_mem_src(&source.info, reinterpret_cast<const unsigned char*>(jpeg.constData()),
                  static_cast<unsigned long>(jpeg.size()));
     if (jpeg_read_header(&source.info, TRUE) != JPEG_HEADER_OK)
         return false;
+    source.monitor.limit = JpegScanBlockLimit(source.info);
     if (static_cast<std::int64_t>(source.info.image_width) * source.info.image_height > kMaxPicturePixels)
         return false;
     // A sequential scan spends at least two bits on every block (its DC and end codes): a
@@ -355,10 +361,11 @@ bool TurnWithTurboJpeg(const QByteArray& jpeg, JpegTurn turn, const ByteSink& si
     transform.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;
     unsigned char* output = nullptr;
     unsigned long outputSize = 0;
-    // A warning (a damaged or truncated file) fails the call as an error does.
+    // A warning (a damaged or truncated file) fails the call as an error does, and so do more
+    // than 500 scans (the source was probed before: this is a second bound).
     const bool turned = tjTransform(handle, reinterpret_cast<const unsigned char*>(jpeg.constData()),
                                     static_cast<unsigned long>(jpeg.size()), 1, &output, &outputSize, &transform,
-                                    TJFLAG_STOPONWARNING) == 0 &&
+                                    TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) == 0 &&
                         outputSize > 0 && outputSize <= static_cast<unsigned long>(std::numeric_limits<int>::max()) &&
                         sink(output, outputSize);
     tjFree(output);
@@ -372,9 +379,13 @@ bool TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn, const ByteSink& sink)
 {
     if (jpeg.isEmpty() || static_cast<unsigned long long>(jpeg.size()) > std::numeric_limits<unsigned long>::max())
         return false;
+    // Its headers decide what the turn may cost before any of it is decoded.
+    const std::optional<PictureProbe> probe = ProbePicture(jpeg);
+    if (!probe || probe->format != ReadableFormat::Jpeg)
+        return false;
     {
         auto source = std::make_unique<Source>();
-        if (!ReadHeader(jpeg, *source))
+        if (!ReadHeader(jpeg, *probe, *source))
             return false;
         Plan plan;
         const bool planned = MakePlan(*source, turn, plan);

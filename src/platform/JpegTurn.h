@@ -14,8 +14,10 @@ enum class JpegTurn { Clockwise, Half, Anticlockwise, Mirror };
 // copied, as decoding keeps none. An 8-bit YCbCr or grey picture of whole MCUs is encoded in
 // slabs of MCU rows on all cores, joined by restart markers; other pictures go through
 // TurboJPEG's exact transform. Empty when the bytes are not a JPEG that reads without a
-// warning, the picture has more than kMaxPicturePixels, or its size does not allow an exact
-// turn (edge blocks cut off by the size, in the direction the turn moves them).
+// warning, the probe of its headers calls it damaged (PictureProbe.h), libjpeg would need
+// more memory for its coefficients than the probe allows or decode more blocks in its scans,
+// or its size does not allow an exact turn (edge blocks cut off by the size, in the direction
+// the turn moves them).
 QByteArray TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn);
 // The same file handed to `sink` as it is made (each slab as soon as it and those before it
 // are done); false as the above is empty, or when the sink refuses bytes, after which no slab

@@ -4,6 +4,7 @@
 
 #include "LargeRaster.h"
 #include "PayloadCarriage.h"
+#include "codecs/JpegReader.h"
 #include "codecs/PictureProbe.h"
 #include "PngReader.h"
 #include "ReadableFormat.h"
@@ -521,11 +522,7 @@ QImage ReadWithQt(QIODevice& file, ReadableFormat format)
     if (declared.isValid() &&
         static_cast<std::int64_t>(declared.width()) * declared.height() > kMaxPicturePixels)
         return {};
-    // A photo decodes into a raster on huge pages (the JPEG reader fills an image of the
-    // right size and format as it is).
     QImage decoded;
-    if (declared.isValid() && format == ReadableFormat::Jpeg)
-        decoded = NewLargeRaster(declared);
     if (!reader.read(&decoded))
         return {};
     if (decoded.isNull() || decoded.width() <= 0 || decoded.height() <= 0 ||
@@ -551,8 +548,9 @@ QImage ReadFrom(QIODevice& file, PictureReadResult* result)
     const std::optional<PictureProbe> probe = ProbePicture(file);
     if (!probe)
         return {};
-    QImage picture = probe->format == ReadableFormat::Png ? ReadPng(file, kMaxPicturePixels)
-                                                          : ReadWithQt(file, probe->format);
+    QImage picture = probe->format == ReadableFormat::Png    ? ReadPng(file, kMaxPicturePixels)
+                     : probe->format == ReadableFormat::Jpeg ? ReadJpeg(file, *probe)
+                                                             : ReadWithQt(file, probe->format);
     if (static_cast<std::int64_t>(picture.width()) * picture.height() >
         static_cast<std::int64_t>(probe->size.width()) * probe->size.height())
         return {};
