@@ -82,6 +82,7 @@ struct Reading {
     JumpingError error;
     DeviceSource source;
     JpegScanMonitor monitor;
+    std::vector<JSAMPLE> cmykRow;
     bool created = false;
     ~Reading()
     {
@@ -125,15 +126,16 @@ bool Decode(Reading& r, const PictureProbe& probe, QImage& image)
     image = NewLargeRaster(probe.size);
     if (image.isNull())
         return false;
-    std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(r.info.output_width) * 4 : 0);
+    if (cmyk)
+        r.cmykRow.resize(std::size_t(r.info.output_width) * 4);
     jpeg_start_decompress(&r.info);
     while (r.info.output_scanline < r.info.output_height) {
         const JDIMENSION y = r.info.output_scanline;
-        JSAMPROW row = cmyk ? cmykRow.data() : reinterpret_cast<JSAMPROW>(image.scanLine(static_cast<int>(y)));
+        JSAMPROW row = cmyk ? r.cmykRow.data() : reinterpret_cast<JSAMPROW>(image.scanLine(static_cast<int>(y)));
         if (jpeg_read_scanlines(&r.info, &row, 1) != 1)
             return false;
         if (cmyk)
-            CmykToRgb32(cmykRow.data(), reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y))), r.info.output_width);
+            CmykToRgb32(r.cmykRow.data(), reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y))), r.info.output_width);
     }
     jpeg_finish_decompress(&r.info);
     return true;
