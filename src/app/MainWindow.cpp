@@ -115,6 +115,7 @@ MainWindow::MainWindow(Editor& editor, CommandRoutes routes, std::optional<QRect
     AddZoomKeys();
 
     AddEntries(nullptr, MenuBarTree());
+    AddMenuKey();
     InstallCanvasKeys(*this, *m_canvas, m_editor);
     m_editor.menu.SetListener([this](CommandId id, int state) { ApplyState(id, state); });
     SetCreatedMenuStates(m_editor.menu);
@@ -136,11 +137,11 @@ void MainWindow::AddEntries(QMenu* menu, const std::vector<MenuNode>& nodes)
         if (node.IsSeparator()) {
             menu->addSeparator();
         } else if (node.IsPopup()) {
-            QMenu* popup = menu ? menu->addMenu(node.caption) : menuBar()->addMenu(node.caption);
+            QMenu* popup = menu ? menu->addMenu(node.MarkedCaption()) : menuBar()->addMenu(node.MarkedCaption());
             AddEntries(popup, node.children);
         } else {
             const auto id = static_cast<CommandId>(node.id);
-            QAction* action = menu->addAction(node.caption);
+            QAction* action = menu->addAction(node.MarkedCaption());
             action->setObjectName(QString::number(node.id));
             action->setShortcut(MenuShortcut(id));
             connect(action, &QAction::triggered, this, [this, id] {
@@ -285,6 +286,14 @@ void MainWindow::ZoomTo(ViewScale scale, std::optional<QPointF> anchor)
     m_scroll->horizontalScrollBar()->setValue(int(std::lround(shown.x() - target.x())));
     m_scroll->verticalScrollBar()->setValue(int(std::lround(shown.y() - target.y())));
     UpdateCaption();
+}
+
+void MainWindow::AddMenuKey()
+{
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
+        if (!menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().first());
+    });
 }
 
 void MainWindow::AddZoomKeys()

@@ -96,6 +96,8 @@ private:
     QRect AvailableArea() const;
     // Room for the canvas without scroll bars in the largest window the area allows.
     QSize LargestCanvasRoom() const;
+    // F10 opens the first menu of the bar, as Alt and its mnemonic letter do.
+    void AddMenuKey();
     void AddZoomKeys();
     void UpdateCaption();
     // Ctrl + wheel and Shift + wheel at `at` (viewport pixels); false for a plain wheel.

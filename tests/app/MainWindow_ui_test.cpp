@@ -3,9 +3,11 @@
 #include "app/Dispatcher.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
+#include "platform/ui/DialogKit.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,6 +39,16 @@ struct WindowFixture {
     ui::MainWindow window;
 };
 
+// An entry's caption: its text without the mnemonic mark.
+QString Caption(const QAction* action)
+{
+    QString text = action->text();
+    const qsizetype mark = text.indexOf(QLatin1Char('&'));
+    if (mark >= 0)
+        text.remove(mark, 1);
+    return text;
+}
+
 // The menu as an outline: popups and items indented by depth, "-" for separators,
 // items followed by their object name.
 void Outline(const QList<QAction*>& actions, int depth, QStringList& lines)
@@ -46,10 +58,10 @@ void Outline(const QList<QAction*>& actions, int depth, QStringList& lines)
         if (action->isSeparator())
             lines << indent + QStringLiteral("-");
         else if (action->menu()) {
-            lines << indent + action->text() + QStringLiteral(":");
+            lines << indent + Caption(action) + QStringLiteral(":");
             Outline(action->menu()->actions(), depth + 1, lines);
         } else {
-            lines << indent + action->text() + QStringLiteral(" ") + action->objectName();
+            lines << indent + Caption(action) + QStringLiteral(" ") + action->objectName();
         }
     }
 }
@@ -82,6 +94,118 @@ TEST(MainWindowTest, MenuTreeHasEveryPopupItemAndSeparatorInOrder)
         "  Insertar Imagen Grado 1079", "  Insertar Imagen Grado Transparente 1085",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// Every entry of every menu, the bar included, has one mnemonic letter that no other entry
+// of its menu has; the bar's are those of the five menus' names.
+void ExpectUniqueMnemonics(const QList<QAction*>& actions, const QString& menu)
+{
+    QStringList letters;
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_EQ(action->text().count(QLatin1Char('&')), 1);
+        const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+        ASSERT_FALSE(mnemonic.isEmpty());
+        const QString letter = mnemonic.toString().right(1).toLower();
+        EXPECT_FALSE(letters.contains(letter)) << "in " << menu.toStdString();
+        letters << letter;
+        if (action->menu())
+            ExpectUniqueMnemonics(action->menu()->actions(), Caption(action));
+    }
+}
+
+TEST(MainWindowTest, EveryEntryHasAMnemonicOfItsOwnWithinItsMenu)
+{
+    WindowFixture f;
+    ExpectUniqueMnemonics(f.window.menuBar()->actions(), QStringLiteral("the bar"));
+    QStringList bar;
+    for (QAction* action : f.window.menuBar()->actions())
+        bar << QKeySequence::mnemonic(action->text()).toString();
+    EXPECT_EQ(bar, (QStringList{"Alt+A", "Alt+P", "Alt+G", "Alt+R", "Alt+M"}));
+}
+
+// What a screen reader reads: the captions, without the marks.
+void ExpectAccessibleCaptions(QWidget* menu)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(accessible, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(accessible->childCount(), actions.size());
+    for (int i = 0; i < actions.size(); ++i) {
+        if (actions[i]->isSeparator())
+            continue;
+        EXPECT_EQ(accessible->child(i)->text(QAccessible::Name), Caption(actions[i]));
+        EXPECT_FALSE(Caption(actions[i]).contains(QLatin1Char('&')));
+        if (actions[i]->menu())
+            ExpectAccessibleCaptions(actions[i]->menu());
+    }
+}
+
+TEST(MainWindowTest, AccessibleNamesAreTheCaptionsWithoutTheMarks)
+{
+    WindowFixture f;
+    ExpectAccessibleCaptions(f.window.menuBar());
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(f.window.menuBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->child(0)->text(QAccessible::Name), QStringLiteral("Archivos"));
+}
+
+// A key to the open menu (the bar's when no menu is open).
+void Press(QWidget& window, QKeyCombination key)
+{
+    QWidget* target = QApplication::activePopupWidget();
+    QTest::keyClick(target ? target : &window, key.key(), key.keyboardModifiers());
+}
+
+// Every command is reached from the keyboard: F10 or Alt with a letter opens a menu of the
+// bar, a letter chooses an entry of the open menu, and a sub-menu's letter opens it.
+TEST(MainWindowTest, MenusAreUsedFromTheKeyboard)
+{
+    struct Case {
+        const char* name;
+        std::vector<QKeyCombination> keys;
+        std::function<bool(const WindowFixture&)> done;
+    };
+    const Case cases[] = {
+        {"Alt+G 2: 270 grados", {Qt::AltModifier | Qt::Key_G, Qt::Key_2},
+         [](const WindowFixture& f) { return f.editor.fileRotation == 270; }},
+        {"Alt+R D F: Mis Colores Favoritos", {Qt::AltModifier | Qt::Key_R, Qt::Key_D, Qt::Key_F},
+         [](const WindowFixture& f) { return f.editor.rightClickMode == RightClickMode::FavouriteColours; }},
+        {"Alt+A L: Leer Imagen", {Qt::AltModifier | Qt::Key_A, Qt::Key_L},
+         [](const WindowFixture& f) { return f.fakes.files.asked.size() == 1 && !f.fakes.files.asked[0].save; }},
+        {"F10 R: Rotar Fichero Imagen", {Qt::Key_F10, Qt::Key_R},
+         [](const WindowFixture& f) { return f.fakes.files.asked.size() == 1 && !f.fakes.files.asked[0].save; }},
+        {"F10 Right Down Enter: Configuracion",
+         {Qt::Key_F10, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return},
+         [](const WindowFixture& f) { return f.editor.settings.configDialogOpen; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowFixture f;
+        QApplication::setActiveWindow(&f.window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+        for (const QKeyCombination key : c.keys)
+            Press(f.window, key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.done(f); }, 1000));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        ui::DiscardProgramDialogs();
+    }
+}
+
+// F10 opens "Archivos" and Escape closes it again.
+TEST(MainWindowTest, F10OpensTheFirstMenu)
+{
+    WindowFixture f;
+    QApplication::setActiveWindow(&f.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    QTest::keyClick(&f.window, Qt::Key_F10);
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open, f.window.menuBar()->actions().first()->menu());
+    QTest::keyClick(open, Qt::Key_Escape);
+    EXPECT_FALSE(open->isVisible());
 }
 
 TEST(MainWindowTest, ItemsAreCreatedWithThreeTicks)
