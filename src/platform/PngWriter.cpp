@@ -1,9 +1,8 @@
 #include "PngWriter.h"
 
-#include "OrderedWork.h"
+#include "ParallelDeflate.h"
 
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,9 +14,6 @@ namespace {
 // Raw bytes of a band before deflating: large enough that starting each band without the
 // previous one's window costs little size, small enough for many bands per core.
 constexpr std::int64_t kBandBytes = 256 << 10;
-// libdeflate's level: 5 is its cheapest with lazy matching (good on flat drawn areas too) and
-// still gives smaller files than zlib at its level 7.
-constexpr int kDeflateLevel = 5;
 // Rows asked of the source at a time.
 constexpr int kRowsPerFetch = 16;
 
@@ -115,73 +111,18 @@ void FilterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n
     out[0] = bestType;
 }
 
-// Turns a complete raw deflate stream into one that another can follow from its next byte:
-// the final-block bit of its last block is cleared and an empty stored block ends it. The
-// blocks are found by zlib's inflate stopping at each block boundary; the stream must
-// inflate to `expected` bytes.
-bool MakeJoinable(Bytes& stream, std::size_t expected)
-{
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK)
-        return false;
-    z.next_in = stream.data();
-    z.avail_in = static_cast<uInt>(stream.size());
-    std::vector<Bytef> sink(1 << 16);
-    std::size_t lastHeaderBit = 0;   // bit position of the header of the block being read
-    std::size_t produced = 0;
-    int unused = -1;   // bits after the final block's end in its last byte
-    int ret = Z_OK;
-    while (ret == Z_OK) {
-        z.next_out = sink.data();
-        z.avail_out = static_cast<uInt>(sink.size());
-        ret = inflate(&z, Z_BLOCK);
-        produced += sink.size() - z.avail_out;
-        // After an end-of-block code that was not the final block's: a header follows.
-        if (ret == Z_OK && (z.data_type & 128) && !(z.data_type & 64)) {
-            const std::size_t used = static_cast<std::size_t>(z.next_in - stream.data());
-            lastHeaderBit = used * 8 - static_cast<std::size_t>(z.data_type & 7);
-        }
-        if (ret == Z_OK && (z.data_type & 128) && (z.data_type & 64))
-            unused = z.data_type & 7;
-    }
-    const bool complete = ret == Z_STREAM_END && z.avail_in == 0 && produced == expected && unused >= 0;
-    inflateEnd(&z);
-    if (!complete)
-        return false;
-    stream[lastHeaderBit / 8] &= static_cast<std::uint8_t>(~(1u << (lastHeaderBit % 8)));
-    // The padding after the last block becomes the start of a stored block: a 3-bit header
-    // of zeros (not final, stored), zeros to the byte boundary, then LEN 0 and NLEN.
-    stream.back() &= static_cast<std::uint8_t>((1u << (8 - unused)) - 1);
-    if (unused < 3)
-        stream.push_back(0);
-    for (std::uint8_t b : {0x00, 0x00, 0xFF, 0xFF})
-        stream.push_back(b);
-    return true;
-}
-
-struct Band {
-    Bytes deflated;
-    std::uint32_t adler = 1;
-    std::size_t rawLength = 0;
-};
-
-// One worker's buffers, and the filtering and deflating of a band with them.
-class BandEncoder {
+// One worker's buffers, and the filtering of a band's rows with them.
+class BandFilter {
 public:
-    BandEncoder(QSize size, const PictureRows& rows, PngBands plan)
-        : m_size(size), m_rows(rows), m_plan(plan), m_compressor(libdeflate_alloc_compressor(kDeflateLevel)),
-          m_pixels(static_cast<std::size_t>(size.width()) * kRowsPerFetch),
+    BandFilter(QSize size, const PictureRows& rows, PngBands plan)
+        : m_size(size), m_rows(rows), m_plan(plan), m_pixels(static_cast<std::size_t>(size.width()) * kRowsPerFetch),
           m_prior(static_cast<std::size_t>(size.width()) * 3), m_row(m_prior.size()), m_scratch(m_prior.size())
     {
     }
-    ~BandEncoder() { libdeflate_free_compressor(m_compressor); }
-    BandEncoder(const BandEncoder&) = delete;
-    BandEncoder& operator=(const BandEncoder&) = delete;
 
-    bool Encode(int index, Band& band)
+    // The band's rows, each its filter type byte and its filtered bytes.
+    bool Filter(int index, Bytes& raw)
     {
-        if (!m_compressor)
-            return false;
         const int width = m_size.width();
         const std::size_t n = static_cast<std::size_t>(width) * 3;
         const int top = index * m_plan.rowsPerBand;
@@ -198,9 +139,8 @@ public:
             m_rows(top - 1, 1, m_pixels.data());
             toRgb(m_pixels.data(), m_prior.data());
         }
-        band.rawLength = static_cast<std::size_t>(bottom - top) * (n + 1);
-        m_raw.resize(band.rawLength);
-        std::uint8_t* out = m_raw.data();
+        raw.resize(static_cast<std::size_t>(bottom - top) * (n + 1));
+        std::uint8_t* out = raw.data();
         for (int y = top; y < bottom; y += kRowsPerFetch) {
             const int count = std::min(kRowsPerFetch, bottom - y);
             m_rows(y, count, m_pixels.data());
@@ -210,24 +150,15 @@ public:
                 std::swap(m_row, m_prior);
             }
         }
-        band.adler = libdeflate_adler32(1, m_raw.data(), m_raw.size());
-        band.deflated.resize(libdeflate_deflate_compress_bound(m_compressor, m_raw.size()) + 8);
-        const std::size_t length = libdeflate_deflate_compress(m_compressor, m_raw.data(), m_raw.size(),
-                                                               band.deflated.data(), band.deflated.size());
-        if (length == 0)
-            return false;
-        band.deflated.resize(length);
-        band.deflated.shrink_to_fit();
-        return index + 1 == m_plan.count || MakeJoinable(band.deflated, band.rawLength);
+        return true;
     }
 
 private:
     QSize m_size;
     const PictureRows& m_rows;
     PngBands m_plan;
-    libdeflate_compressor* m_compressor;
     std::vector<QRgb> m_pixels;
-    Bytes m_prior, m_row, m_scratch, m_raw;
+    Bytes m_prior, m_row, m_scratch;
 };
 
 } // namespace
@@ -269,27 +200,13 @@ bool WritePng(QSize size, const PictureRows& rows, const ByteSink& sink, const s
         }
 
         const PngBands plan = PngBandsFor(size);
-        std::uint32_t adler = 1;
-        const std::uint8_t zlibHeader[2] = {0x78, 0x9C};
-        std::vector<Band> bands(static_cast<std::size_t>(plan.count));
-        const auto worker = [&]() -> OrderedJob {
-            auto encoder = std::make_shared<BandEncoder>(size, rows, plan);
-            return [encoder, &bands](int index) { return encoder->Encode(index, bands[static_cast<std::size_t>(index)]); };
+        const auto worker = [&]() -> RawPiece {
+            auto filter = std::make_shared<BandFilter>(size, rows, plan);
+            return [filter](int index, Bytes& raw) { return filter->Filter(index, raw); };
         };
-        const bool ok = RunInOrderWhileTaken(plan.count, worker, [&](int index) {
-            Band& band = bands[static_cast<std::size_t>(index)];
-            adler = static_cast<std::uint32_t>(adler32_combine64(adler, band.adler, static_cast<z_off64_t>(band.rawLength)));
-            const bool first = index == 0;
-            const bool last = index + 1 == plan.count;
-            Bytes trailer;
-            if (last)
-                PutBigEndian(trailer, adler);
-            const bool written = WriteChunk(sink, "IDAT",
-                                            {{zlibHeader, first ? 2u : 0u},
-                                             {band.deflated.data(), band.deflated.size()},
-                                             {trailer.data(), trailer.size()}});
-            Bytes().swap(band.deflated);
-            return written;
+        const bool ok = DeflateInOrder(plan.count, worker, [&](const ZlibPiece& piece) {
+            return WriteChunk(sink, "IDAT",
+                              {{piece.head, piece.headSize}, {piece.data, piece.dataSize}, {piece.tail, piece.tailSize}});
         });
         if (!ok)
             return false;
