@@ -107,6 +107,8 @@ PY
 # Work payloads (docs/work-payload.md), bare and carried in PNG, JPEG and GIF files: a
 # background of rows or of a file with a changed area, and one record of every kind.
 convert -size 6x4 gradient:red-blue -strip png:corpus/fuzz_workpayload/.carrier.png
+convert -size 6x4 gradient:green-red -strip -quality 90 corpus/fuzz_workpayload/.small.jpg
+convert corpus/fuzz_workpayload/.small.jpg -depth 8 rgb:corpus/fuzz_workpayload/.small.rgb
 python3 - <<'PY'
 import struct, zlib
 
@@ -143,6 +145,9 @@ def payload(background, objects, blobs, raw=False):
 def write(path, data):
     with open(path, "wb") as f:
         f.write(data)
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 grey = [0x808080] * 24
 picture = [0x102030 * (i % 5) for i in range(6)]
@@ -181,9 +186,34 @@ patched = struct.pack("<iiIII", 6, 4, crc_rows(changed), 1, 1) + struct.pack("<i
 write("corpus/fuzz_workpayload/file-and-area.bin",
       payload(patched, objects[:2], [(0, source), (1, rows(area))]))
 
+# A background drawn on, as its rows deflated in pieces that are joined into one stream (each
+# piece ends with an empty stored block), as the writer makes them on all cores.
+wide = [(x * 9 + y * 70) & 0xFFFFFF for y in range(4) for x in range(6)]
+packer = zlib.compressobj()
+pieced = b""
+for y in range(4):
+    pieced += packer.compress(b"".join(struct.pack("<I", p | 0xFF000000) for p in wide[y * 6:y * 6 + 6]))
+    pieced += packer.flush(zlib.Z_FULL_FLUSH if y < 3 else zlib.Z_FINISH)
+write("corpus/fuzz_workpayload/rows-in-pieces.bin",
+      payload(struct.pack("<iiIII", 6, 4, crc_rows(wide), 1, 0), objects[:3], [(1, pieced)]))
+
+# Backgrounds and pictures as their files stripped to what the pixels need: a PNG of IHDR,
+# sRGB, IDAT and IEND, and a JPEG of JFIF (no thumbnail), tables, frame and scan.
+def png_file(w, h, pixels):
+    raw = b"".join(b"\0" + b"".join(struct.pack(">I", p)[1:] for p in pixels[y * w:(y + 1) * w]) for y in range(h))
+    return b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) + \
+        png_chunk(b"sRGB", b"\0") + png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b"")
+with open("corpus/fuzz_workpayload/.small.jpg", "rb") as f:
+    small_jpeg = f.read()
+with open("corpus/fuzz_workpayload/.small.rgb", "rb") as f:
+    decoded = f.read()
+jpeg_pixels = [int.from_bytes(decoded[i:i + 3], "big") for i in range(0, len(decoded), 3)]
+stripped = payload(struct.pack("<iiIII", 6, 4, crc_rows(jpeg_pixels), 1, 0),
+                   [record(1, 1, 1, 6, 4, blob=2, crc=crc_rows(wide)), record(8, 0, 0, 6, 4, blob=1, crc=crc_rows(jpeg_pixels))],
+                   [(0, small_jpeg), (0, png_file(6, 4, wide))])
+write("corpus/fuzz_workpayload/stripped-files.bin", stripped)
+
 # Carried: a PNG chunk, JPEG segments, a GIF extension.
-def png_chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 with open("corpus/fuzz_workpayload/.carrier.png", "rb") as f:
     carrier = f.read()
 iend = carrier.rindex(b"IEND") - 4
@@ -199,6 +229,6 @@ gif += b"\x21\xff\x0bCARTELIO1.0" + blocks + b"\x00"
 gif += b"\x2c" + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x44\x01\x00\x3b"
 write("corpus/fuzz_workpayload/carried.gif", gif)
 PY
-rm -f corpus/fuzz_workpayload/.carrier.png
+rm -f corpus/fuzz_workpayload/.carrier.png corpus/fuzz_workpayload/.small.jpg corpus/fuzz_workpayload/.small.rgb
 
 ls -l corpus/*

@@ -1,4 +1,5 @@
 // Picture files: "Rotar Fichero Imagen", reading the photo and saving the page.
+#include "app/CanvasMouse.h"
 #include "app/commands/FileCommands.h"
 #include "page/FileRotation.h"
 #include "page/PictureFiles.h"
@@ -7,6 +8,7 @@
 #include "support/Scene.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
@@ -67,6 +69,34 @@ void BM_SavePage(benchmark::State& state)
 BENCHMARK(BM_SavePage)
     ->ArgName("format")
     ->DenseRange(kFormatPng, kFormatBmp)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// "Grabar Imagen" of the photo page with 50 objects and its work, PNG / JPEG / GIF, with the
+// background as read (the work keeps the photo's file) or covered (its rows, deflated on all
+// cores); `bytes` is the size of the file written.
+void BM_SaveCoveredPage(benchmark::State& state)
+{
+    Scene scene(true);
+    scene.AddMix(50);
+    Editor& editor = *scene.editor;
+    if (state.range(1) != 0) {
+        // "Tapar algo por Seguridad" of 2000 x 1000 in the middle of the photo.
+        editor.mouseMode = MouseMode::Cover;
+        CanvasLeftPress(editor, {2000, 1500});
+        CanvasMouseMove(editor, {3000, 2000});
+        CanvasLeftRelease(editor, {4000, 2500});
+    }
+    editor.settings.app.saveFormat = static_cast<int>(state.range(0));
+    const QString path = QDir(scene.folder.path()).filePath(QStringLiteral("pagina"));
+    scene.prompts.savePath = path;
+    for (auto _ : state)
+        SavePicture(editor);
+    state.counters["bytes"] = static_cast<double>(QFileInfo(SavedPictureName(path, FormatOfSetting(editor.settings.app.saveFormat))).size());
+}
+BENCHMARK(BM_SaveCoveredPage)
+    ->ArgNames({"format", "covered"})
+    ->ArgsProduct({{kFormatPng, kFormatJpeg, kFormatGif}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

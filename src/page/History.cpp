@@ -81,6 +81,12 @@ void History::RecordBackground(QRect area, const QImage& before)
     Push(Background{clipped.topLeft(), std::move(kept)});
 }
 
+bool History::BackgroundDrawnOn() const
+{
+    return std::any_of(m_steps.begin(), m_steps.begin() + static_cast<std::ptrdiff_t>(m_done),
+                       [](const Step& step) { return std::holds_alternative<Background>(step); });
+}
+
 bool History::Undo()
 {
     m_nudging = false;

@@ -46,6 +46,9 @@ public:
     // its pixels from before. The area is clipped to the background.
     void RecordBackground(QRect area, const QImage& before);
 
+    // True while a step that drew on the background is done (not undone since).
+    bool BackgroundDrawnOn() const;
+
     bool CanUndo() const { return m_done > 0; }
     bool CanRedo() const { return m_done < m_steps.size(); }
     // Takes the last step back; false when there is none. The page is not recomposed.

@@ -2,7 +2,9 @@
 
 #include "Page.h"
 #include "PictureRules.h"
+#include "codecs/ParallelDeflate.h"
 #include "platform/PictureCodec.h"
+#include "codecs/PictureStripping.h"
 
 #include <QtEndian>
 
@@ -241,6 +243,10 @@ struct Blob {
 
 class BlobList {
 public:
+    // Blobs that together may take the payload to `limit` bytes.
+    explicit BlobList(qsizetype limit) : m_limit(limit) {}
+    // True while the blobs and `more` bytes stay within the limit.
+    bool Within(qsizetype more = 0) const { return m_total + more <= m_limit; }
     // Index of a file blob holding `bytes`, shared with an equal one already there.
     std::uint32_t File(const QByteArray& bytes)
     {
@@ -249,15 +255,20 @@ public:
                 return static_cast<std::uint32_t>(i);
         return Add(Encoding::File, bytes);
     }
-    // The same when `bytes` decode to exactly `picture`; kNoBlob otherwise. A file is decoded
-    // once however many pictures name it.
-    std::uint32_t FileOf(const QByteArray& bytes, const QImage& picture)
+    // A file blob of `source` stripped to what its pixels need (PictureStripping.h), when
+    // that still decodes to exactly `picture`; kNoBlob otherwise. A source is stripped and
+    // decoded once however many pictures name it.
+    std::uint32_t FileOf(const QByteArray& source, const QImage& picture)
     {
-        auto known = std::find_if(m_decoded.begin(), m_decoded.end(),
-                                  [&](const auto& entry) { return entry.first == bytes; });
-        if (known == m_decoded.end())
-            known = m_decoded.insert(m_decoded.end(), {bytes, ReadPictureData(bytes)});
-        return known->second == picture ? File(bytes) : kNoBlob;
+        auto known = std::find_if(m_stripped.begin(), m_stripped.end(),
+                                  [&](const Stripped& entry) { return entry.source == source; });
+        if (known == m_stripped.end()) {
+            Stripped entry{source, StrippedPicture(source).value_or(QByteArray()), {}};
+            if (!entry.file.isEmpty())
+                entry.picture = ReadPictureData(entry.file);
+            known = m_stripped.insert(m_stripped.end(), std::move(entry));
+        }
+        return !known->picture.isNull() && known->picture == picture ? File(known->file) : kNoBlob;
     }
     std::uint32_t Add(Encoding encoding, QByteArray bytes)
     {
@@ -270,105 +281,78 @@ public:
 
 private:
     std::vector<Blob> m_blobs{{Encoding::Records, {}}};   // 0: the records, filled last
-    std::vector<std::pair<QByteArray, QImage>> m_decoded;   // each file's picture
+    struct Stripped {
+        QByteArray source;
+        QByteArray file;   // empty when it could not be stripped
+        QImage picture;    // what it decodes to
+    };
+    std::vector<Stripped> m_stripped;
     qsizetype m_total = kBlobHeaderBytes;
+    qsizetype m_limit;
 };
 
-// The rows of `area` of `image`, each pixel XOR the same pixel of `base` when there is one.
-QByteArray DeflateRows(const QImage& image, const QRect& area, const QImage* base)
-{
-    Deflater out;
-    std::vector<QRgb> row;
-    std::vector<QRgb> under;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        OpaqueRow(image, y, area.left(), area.width(), row);
-        if (base) {
-            OpaqueRow(*base, y, area.left(), area.width(), under);
-            for (size_t i = 0; i < row.size(); ++i)
-                row[i] ^= under[i];
-        }
-        out.Add(row.data(), static_cast<qsizetype>(row.size() * 4));
-    }
-    return out.Finish();
-}
+// Raw bytes of the pieces a rows blob is deflated in (on all cores, each on its own).
+constexpr std::int64_t kRowsPieceBytes = 256 << 10;
+// libdeflate's fastest level: a covered photo's rows are mostly grain, which no level packs
+// much better, and the save stays within 1.5 x the uncovered one (bench/README.md).
+constexpr int kRowsLevel = 1;
 
-// The areas where `now` differs from `before` (same size): one rectangle per run of
-// differing rows, as wide as the differences in the run; a single rectangle around them
-// all when there would be too many.
-std::vector<QRect> ChangedAreas(const QImage& now, const QImage& before)
-{
-    std::vector<QRect> areas;
-    QRect run;
-    std::vector<QRgb> a;
-    std::vector<QRgb> b;
-    for (int y = 0; y < now.height(); ++y) {
-        OpaqueRow(now, y, 0, now.width(), a);
-        OpaqueRow(before, y, 0, now.width(), b);
-        int left = -1;
-        int right = -1;
-        for (int x = 0; x < now.width(); ++x)
-            if (a[static_cast<size_t>(x)] != b[static_cast<size_t>(x)]) {
-                if (left < 0)
-                    left = x;
-                right = x;
-            }
-        if (left >= 0) {
-            const QRect line(left, y, right - left + 1, 1);
-            run = run.isNull() ? line : run.united(line);
-        } else if (!run.isNull()) {
-            areas.push_back(run);
-            run = QRect();
-        }
-    }
-    if (!run.isNull())
-        areas.push_back(run);
-    if (areas.size() > kMaxPatches) {
-        QRect all;
-        for (const QRect& area : areas)
-            all = all.united(area);
-        areas.assign(1, all);
-    }
-    return areas;
-}
-
+// A rows blob of `bitmap`, deflated in parallel as the PNG writer deflates; kNoBlob when it
+// failed or would take the payload past its limit.
 std::uint32_t RowsBlob(BlobList& blobs, const QImage& bitmap)
 {
-    QByteArray rows = DeflateRows(bitmap, bitmap.rect(), nullptr);
-    return rows.isEmpty() ? kNoBlob : blobs.Add(Encoding::Rows, std::move(rows));
+    const int width = bitmap.width();
+    const int rowsPerPiece = static_cast<int>(
+        std::clamp<std::int64_t>(kRowsPieceBytes / (std::int64_t{width} * 4), 1, bitmap.height()));
+    const int count = (bitmap.height() + rowsPerPiece - 1) / rowsPerPiece;
+    const auto worker = [&bitmap, width, rowsPerPiece]() -> RawPiece {
+        return [&bitmap, width, rowsPerPiece](int index, std::vector<std::uint8_t>& raw) {
+            const int top = index * rowsPerPiece;
+            const int bottom = std::min(top + rowsPerPiece, bitmap.height());
+            raw.resize(static_cast<size_t>(bottom - top) * static_cast<size_t>(width) * 4);
+            auto* out = reinterpret_cast<QRgb*>(raw.data());
+            for (int y = top; y < bottom; ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
+                for (int x = 0; x < width; ++x)
+                    *out++ = row[x] | 0xFF000000u;
+            }
+            return true;
+        };
+    };
+    QByteArray rows;
+    const bool ok = DeflateInOrder(count, worker, [&](const ZlibPiece& piece) {
+        rows.append(reinterpret_cast<const char*>(piece.head), static_cast<qsizetype>(piece.headSize));
+        rows.append(reinterpret_cast<const char*>(piece.data), static_cast<qsizetype>(piece.dataSize));
+        rows.append(reinterpret_cast<const char*>(piece.tail), static_cast<qsizetype>(piece.tailSize));
+        return blobs.Within(rows.size());
+    }, kRowsLevel);
+    return ok ? blobs.Add(Encoding::Rows, std::move(rows)) : kNoBlob;
 }
 
+// A bitmap's blob: its source file where that still gives exactly its picture, its rows
+// otherwise.
+std::uint32_t BitmapBlob(BlobList& blobs, const QImage& bitmap, const QByteArray& source)
+{
+    const std::uint32_t blob = source.isEmpty() ? kNoBlob : blobs.FileOf(source, bitmap);
+    return blob != kNoBlob ? blob : RowsBlob(blobs, bitmap);
+}
+
+// The background: its source file while it is that file's picture (as read, or every
+// drawing on it undone), its rows once drawn on, so that nothing under a cover is kept.
 bool WriteBackground(const Page& page, BlobList& blobs, Writer& records)
 {
     const QImage& background = page.backgroundBitmap.Image();
     records.Put<std::int32_t>(background.width());
     records.Put<std::int32_t>(background.height());
     records.Put<std::uint32_t>(PixelCrc(background));
-
-    // A background drawn on since it was read: its source file and the rows that changed.
-    std::vector<QRect> changed;
-    QImage original;
-    if (!page.backgroundSource.isEmpty() && !page.BackgroundAsRead()) {
-        original = ReadPictureData(page.backgroundSource);
-        if (original.size() == background.size())
-            changed = ChangedAreas(background, original);
-    }
-    const bool fromSource = page.BackgroundAsRead() || (!original.isNull() && original.size() == background.size());
-    const std::uint32_t blob = fromSource ? blobs.File(page.backgroundSource) : RowsBlob(blobs, background);
+    const bool maybeAsRead =
+        page.BackgroundAsRead() || (page.backgroundSourceKey != 0 && !page.history.BackgroundDrawnOn());
+    const std::uint32_t blob = BitmapBlob(blobs, background, maybeAsRead ? page.backgroundSource : QByteArray());
     if (blob == kNoBlob)
         return false;
     records.Put<std::uint32_t>(blob);
-    records.Put<std::uint32_t>(static_cast<std::uint32_t>(changed.size()));
-    for (const QRect& area : changed) {
-        QByteArray rows = DeflateRows(background, area, &original);
-        if (rows.isEmpty() || blobs.Total() > kMaxWorkPayloadBytes)
-            return false;
-        records.Put<std::int32_t>(area.x());
-        records.Put<std::int32_t>(area.y());
-        records.Put<std::int32_t>(area.width());
-        records.Put<std::int32_t>(area.height());
-        records.Put<std::uint32_t>(blobs.Add(Encoding::Rows, std::move(rows)));
-    }
-    return true;
+    records.Put<std::uint32_t>(0);   // no changed areas
+    return blobs.Within();
 }
 
 bool WriteObject(const PageObject& o, BlobList& blobs, Writer& w)
@@ -381,15 +365,8 @@ bool WriteObject(const PageObject& o, BlobList& blobs, Writer& w)
     w.Put<std::int32_t>(o.textColour);
     w.Put<std::int32_t>(static_cast<std::int32_t>(o.kind));
     std::uint32_t blob = kNoBlob;
-    if (!o.bitmap.isNull()) {
-        // Its file where that is still exactly its picture, its rows otherwise.
-        if (!o.source.isEmpty())
-            blob = blobs.FileOf(o.source, o.bitmap);
-        if (blob == kNoBlob)
-            blob = RowsBlob(blobs, o.bitmap);
-        if (blob == kNoBlob)
-            return false;
-    }
+    if (!o.bitmap.isNull() && (blob = BitmapBlob(blobs, o.bitmap, o.source)) == kNoBlob)
+        return false;
     w.Put<std::uint32_t>(blob);
     w.Put<std::uint32_t>(o.bitmap.isNull() ? 0 : PixelCrc(o.bitmap));
     w.Put<std::int32_t>(o.year);
@@ -429,7 +406,7 @@ bool WriteObject(const PageObject& o, BlobList& blobs, Writer& w)
     w.Put<std::int32_t>(o.frameFill);
     w.Put<std::int32_t>(o.frameColour);
     w.Put<std::int32_t>(o.frameOn);
-    return blobs.Total() <= kMaxWorkPayloadBytes;
+    return blobs.Within();
 }
 
 // ---- reading --------------------------------------------------------------------------
@@ -608,11 +585,11 @@ std::optional<std::vector<BlobView>> ReadDirectory(const QByteArray& payload, st
 
 } // namespace
 
-QByteArray MakeWorkPayload(const Page& page)
+QByteArray MakeWorkPayload(const Page& page, qsizetype limit)
 {
     if (page.backgroundBitmap.IsNull())
         return {};
-    BlobList blobs;
+    BlobList blobs(limit);
     Writer records;
     if (!WriteBackground(page, blobs, records))
         return {};
@@ -627,7 +604,7 @@ QByteArray MakeWorkPayload(const Page& page)
     Deflater packed;
     packed.Add(records.Bytes().constData(), records.Bytes().size());
     const QByteArray packedRecords = packed.Finish();
-    if (packedRecords.isEmpty() || blobs.Total() + packedRecords.size() + kHeaderBytes > kMaxWorkPayloadBytes)
+    if (packedRecords.isEmpty() || !blobs.Within(packedRecords.size() + kHeaderBytes))
         return {};
 
     Writer out;
@@ -745,7 +722,8 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
                 return std::nullopt;
         if (PixelCrc(background) != backgroundCrc)
             return std::nullopt;
-        work.backgroundSource = blobs.Copy(*source);
+        // Earlier versions stored a background drawn on this way; its file is not kept, so
+        // that it is stored as rows from now on.
         work.background = Surface(background);
     }
     for (size_t i = 0; i < work.objects.size(); ++i) {

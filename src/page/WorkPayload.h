@@ -18,17 +18,18 @@ inline constexpr std::uint16_t kWorkPayloadVersion = 1;
 // Larger payloads are neither written nor read.
 inline constexpr qsizetype kMaxWorkPayloadBytes = 512 * 1024 * 1024;
 
-// The payload of `page`: backgroundBitmap and records 2..Count(). A picture that is still
-// exactly the picture of its source file (Page::backgroundSource while backgroundAsRead
-// holds, PageObject::source) is stored as those bytes; a background drawn on since is
-// stored as its source file plus the rows that changed. Empty when there is no background
-// or the payload would pass kMaxWorkPayloadBytes.
-QByteArray MakeWorkPayload(const Page& page);
+// The payload of `page`: backgroundBitmap and records 2..Count(). Nothing the page hides is
+// kept: a picture that is still exactly the picture of its source file (the background
+// while no drawing on it is done, PageObject::source) is stored as that file stripped to
+// what its pixels need (PictureStripping.h), and any other, the background once drawn on
+// included, as its rows. Empty when there is no background or the payload would pass
+// `limit` (kMaxWorkPayloadBytes unless told).
+QByteArray MakeWorkPayload(const Page& page, qsizetype limit = kMaxWorkPayloadBytes);
 
 // What a payload rebuilds.
 struct RebuiltWork {
     Surface background;
-    QByteArray backgroundSource;   // the file the background was first read from, as read
+    QByteArray backgroundSource;   // the file the background is the picture of, as stored
     bool backgroundAsRead = false; // the background is exactly that file's picture
     std::vector<PageObject> objects;
 };

@@ -1,6 +1,6 @@
 #include "PngWriter.h"
 
-#include "ParallelDeflate.h"
+#include "codecs/ParallelDeflate.h"
 
 #include <libdeflate.h>
 
@@ -14,6 +14,9 @@ namespace {
 // Raw bytes of a band before deflating: large enough that starting each band without the
 // previous one's window costs little size, small enough for many bands per core.
 constexpr std::int64_t kBandBytes = 256 << 10;
+// libdeflate's level: 5 is its cheapest with lazy matching (good on flat drawn areas too) and
+// still gives smaller files than zlib at its level 7.
+constexpr int kDeflateLevel = 5;
 // Rows asked of the source at a time.
 constexpr int kRowsPerFetch = 16;
 
@@ -207,7 +210,7 @@ bool WritePng(QSize size, const PictureRows& rows, const ByteSink& sink, const s
         const bool ok = DeflateInOrder(plan.count, worker, [&](const ZlibPiece& piece) {
             return WriteChunk(sink, "IDAT",
                               {{piece.head, piece.headSize}, {piece.data, piece.dataSize}, {piece.tail, piece.tailSize}});
-        });
+        }, kDeflateLevel);
         if (!ok)
             return false;
         for (const PngChunk& chunk : chunks)

@@ -1,4 +1,5 @@
 // Saving a page and reading the saved picture back: the work it carries rebuilds the page.
+#include "app/CanvasMouse.h"
 #include "app/Dispatcher.h"
 #include "app/Editor.h"
 #include "app/commands/FileCommands.h"
@@ -8,13 +9,16 @@
 #include "platform/PayloadCarriage.h"
 #include "platform/PictureCodec.h"
 #include "support/EditorTest.h"
+#include "support/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace cartelio {
 namespace {
@@ -631,6 +635,94 @@ TEST_F(WorkReopenTest, OnlyASaveThatWroteTheFileMarksTheWorkSaved)
         fakes.messages.answers.assign(1, c.overwrite);
         SavePicture(editor);
         EXPECT_EQ(editor.page.history.HasUnsavedChanges(), !c.saved);
+    }
+}
+
+// The pictures every blob of a payload holds: files decoded, rows inflated to the size of
+// `background` when they have it (the records name the sizes; these are enough here).
+std::vector<QImage> BlobPictures(const QByteArray& payload, QSize background)
+{
+    std::vector<QImage> pictures;
+    for (qsizetype at = 24; at + 5 <= payload.size();) {
+        const auto encoding = static_cast<int>(payload[at]);
+        const auto length = static_cast<qsizetype>(qFromLittleEndian<quint32>(payload.constData() + at + 1));
+        const QByteArray blob = payload.mid(at + 5, length);
+        at += 5 + length;
+        if (encoding == 0) {
+            pictures.push_back(ReadPictureData(blob));
+        } else if (encoding == 1) {
+            QImage rows(background, QImage::Format_RGB32);
+            uLongf size = static_cast<uLongf>(rows.sizeInBytes());
+            if (uncompress(rows.bits(), &size, reinterpret_cast<const Bytef*>(blob.constData()),
+                           static_cast<uLong>(blob.size())) == Z_OK &&
+                size == static_cast<uLongf>(rows.sizeInBytes()))
+                pictures.push_back(rows);
+        }
+    }
+    return pictures;
+}
+
+bool Magenta(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) > 180; }
+
+// A photo with private details and, under the cover, a secret in a colour found nowhere
+// else; an inserted picture with private details too. Saved in each format, the file holds
+// none of those details, no run of the photo's scan data, and no picture whose covered
+// area shows more than the cover; it reopens with the cover.
+TEST_F(WorkReopenTest, ACoveredCardKeepsNothingTheCoverHidNorWhatItsSourcesCarried)
+{
+    QImage photo(300, 240, QImage::Format_RGB32);
+    photo.fill(qRgb(128, 128, 128));
+    const QRect area(100, 80, 100, 60);
+    for (int y = 100; y < 130; ++y)
+        for (int x = 140; x < 190; ++x)
+            photo.setPixel(x, y, qRgb(255, 0, 255));
+    const QString photoPath = home.File(QStringLiteral("foto.jpg"));
+    const QByteArray photoFile = testing::PrivateJpeg(photo);
+    QFile out(photoPath);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(photoFile);
+    out.close();
+    QFile logo(home.File(QStringLiteral("logo.png")));
+    ASSERT_TRUE(logo.open(QIODevice::WriteOnly));
+    logo.write(testing::PrivatePng(Numbered(30, 20, 2)));
+    logo.close();
+    fakes.files.paths.push_back(photoPath);
+    ReadPicture(editor);
+    ASSERT_TRUE(Magenta(editor.page.backgroundBitmap.Image().pixel(160, 110)));
+    AddPicture(kPictureKinds[0], {20, 20});
+    AddDrawn(DrawnKinds()[0], {30, 200});
+    editor.mouseMode = MouseMode::Cover;
+    CanvasLeftPress(editor, area.topLeft());
+    CanvasMouseMove(editor, area.center());
+    CanvasLeftRelease(editor, area.bottomRight() + QPoint(1, 1));
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ASSERT_FALSE(Magenta(editor.page.backgroundBitmap.Image().pixel(x, y))) << x << ", " << y;
+    const QByteArray scan = testing::FirstScanData(photoFile);
+    ASSERT_GT(scan.size(), 200);
+
+    for (int format : {kFormatPng, kFormatJpeg, kFormatGif}) {
+        SCOPED_TRACE(format);
+        const QString path = Save(format);
+        const QByteArray saved = ReadAll(path);
+        for (const QByteArray& secret : testing::PrivateStrings())
+            EXPECT_FALSE(saved.contains(secret)) << secret.constData();
+        EXPECT_FALSE(testing::HoldsRunOf(saved, scan, 32));
+        const QByteArray payload = FindPicturePayload(saved);
+        ASSERT_FALSE(payload.isEmpty());
+        int backgrounds = 0;
+        for (const QImage& picture : BlobPictures(payload, photo.size())) {
+            if (picture.size() != photo.size())
+                continue;
+            ++backgrounds;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    ASSERT_FALSE(Magenta(picture.pixel(x, y))) << x << ", " << y;
+        }
+        EXPECT_EQ(backgrounds, 1);
+        Restarted run;
+        run.Read(path);
+        ExpectRebuilt(run);
     }
 }
 

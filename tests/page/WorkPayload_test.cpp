@@ -3,10 +3,13 @@
 #include "page/Page.h"
 #include "page/WorkPayload.h"
 #include "platform/PictureCodec.h"
+#include "codecs/PictureStripping.h"
+#include "support/PrivateFiles.h"
 
 #include <QBuffer>
 #include <QtEndian>
 
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -80,42 +83,80 @@ int Occurrences(const QByteArray& haystack, const QByteArray& needle)
     return count;
 }
 
-TEST(WorkPayload, PicturesStillAsReadAreTheirFilesOnceEach)
+TEST(WorkPayload, PicturesStillAsReadAreTheirStrippedFilesOnceEach)
 {
     PageFixture f;
-    f.page.objects[f.page.objects.Append()] = PageFixture::Picture(f.logo, {50, 50});
+    const QByteArray photo = testing::PrivateJpeg(Numbered(40, 30, 5));
+    f.page.objects[f.page.objects.Append()] = PageFixture::Picture(photo, {50, 50});
+    f.page.objects[f.page.objects.Append()] = PageFixture::Picture(photo, {10, 60});
     const QByteArray payload = MakeWorkPayload(f.page);
-    EXPECT_EQ(Occurrences(payload, f.source), 1);
-    EXPECT_EQ(Occurrences(payload, f.logo), 1);
-    // Beyond the files: the header, the blob directory and the deflated records.
-    EXPECT_LT(payload.size() - f.source.size() - f.logo.size(), 400);
+    const QByteArray background = StrippedPicture(f.source).value();
+    const QByteArray picture = StrippedPicture(photo).value();
+    EXPECT_EQ(Occurrences(payload, background), 1);
+    EXPECT_EQ(Occurrences(payload, picture), 1);
+    for (const QByteArray& secret : testing::PrivateStrings())
+        EXPECT_FALSE(payload.contains(secret)) << secret.constData();
+    // A BMP is kept as its rows, not as its file.
+    EXPECT_EQ(Occurrences(payload, f.logo), 0);
 
     const std::optional<RebuiltWork> work = ReadWorkPayload(payload);
     ASSERT_TRUE(work);
     EXPECT_TRUE(work->backgroundAsRead);
-    EXPECT_EQ(work->backgroundSource, f.source);
-    ASSERT_EQ(work->objects.size(), 3u);
-    EXPECT_EQ(work->objects[1].source, f.logo);
-    EXPECT_TRUE(work->objects[2].bitmap == f.page.objects[4].bitmap);
+    EXPECT_EQ(work->backgroundSource, background);
+    ASSERT_EQ(work->objects.size(), 4u);
+    EXPECT_TRUE(work->objects[1].source.isEmpty());
+    EXPECT_TRUE(work->objects[1].bitmap == f.page.objects[3].bitmap);
+    EXPECT_EQ(work->objects[3].source, picture);
+    EXPECT_TRUE(work->objects[3].bitmap == f.page.objects[5].bitmap);
 }
 
-TEST(WorkPayload, ABackgroundDrawnOnKeepsItsFileAndTheChangedRowsOnly)
+// Drawn on, the background is its rows: neither its file nor any of the file's pixel data
+// is kept, and it comes back as it stands.
+TEST(WorkPayload, ABackgroundDrawnOnIsKeptAsItsRowsAlone)
 {
     PageFixture f;
     QImage& background = f.page.backgroundBitmap.Image();
+    const QImage before = background.copy(QRect(10, 40, 20, 1));
     for (int x = 10; x < 30; ++x)
         background.setPixel(x, 40, qRgb(255, 128, 0));
-    background.setPixel(100, 70, qRgb(0, 0, 0));
+    f.page.history.RecordBackground(QRect(10, 40, 20, 1), before);
     ASSERT_FALSE(f.page.BackgroundAsRead());
 
     const QByteArray payload = MakeWorkPayload(f.page);
-    EXPECT_EQ(Occurrences(payload, f.source), 1);
-    EXPECT_LT(payload.size() - f.source.size() - f.logo.size(), 600);
+    const QByteArray idat = f.source.mid(f.source.indexOf("IDAT") + 4, 64);
+    EXPECT_FALSE(payload.contains(idat));
     const std::optional<RebuiltWork> work = ReadWorkPayload(payload);
     ASSERT_TRUE(work);
     EXPECT_FALSE(work->backgroundAsRead);
-    EXPECT_EQ(work->backgroundSource, f.source);
+    EXPECT_TRUE(work->backgroundSource.isEmpty());
     EXPECT_TRUE(work->background.Image() == background);
+
+    // Every drawing undone, it is its file again.
+    ASSERT_TRUE(f.page.history.Undo());
+    const std::optional<RebuiltWork> undone = ReadWorkPayload(MakeWorkPayload(f.page));
+    ASSERT_TRUE(undone);
+    EXPECT_TRUE(undone->backgroundAsRead);
+    EXPECT_EQ(undone->backgroundSource, StrippedPicture(f.source).value());
+    // A change the history does not know of is found by the pixels.
+    background.setPixel(0, 0, qRgb(1, 2, 3));
+    const std::optional<RebuiltWork> unknown = ReadWorkPayload(MakeWorkPayload(f.page));
+    ASSERT_TRUE(unknown);
+    EXPECT_TRUE(unknown->backgroundSource.isEmpty());
+    EXPECT_TRUE(unknown->background.Image() == background);
+}
+
+// A file whose picture its stripped form would not give is not stored as a file.
+TEST(WorkPayload, AFileThatCannotBeStrippedIsKeptAsRows)
+{
+    PageFixture f;
+    const QByteArray cut = f.source.left(f.source.size() - 12);   // no IEND: not stripped
+    f.page.backgroundSource = cut;
+    const QByteArray payload = MakeWorkPayload(f.page);
+    EXPECT_FALSE(payload.contains(cut.mid(cut.indexOf("IDAT"), 64)));
+    const std::optional<RebuiltWork> work = ReadWorkPayload(payload);
+    ASSERT_TRUE(work);
+    EXPECT_TRUE(work->backgroundSource.isEmpty());
+    EXPECT_TRUE(work->background.Image() == f.page.backgroundBitmap.Image());
 }
 
 TEST(WorkPayload, AScaledPictureIsKeptAsItsPixels)
@@ -213,7 +254,7 @@ TEST(WorkPayload, OnlyAWholeValidPayloadOfThisVersionIsTaken)
     const QByteArray good = MakeWorkPayload(f.page);
     ASSERT_TRUE(ReadWorkPayload(good));
     const Parts parts = Split(good);
-    ASSERT_EQ(parts.blobs.size(), 3u);   // records, the background's file, the logo's file
+    ASSERT_EQ(parts.blobs.size(), 3u);   // records, the background's file, the logo's rows
     ASSERT_EQ(qFromLittleEndian<quint16>(parts.records.constData() + kFaceLength + 1), u'D');
     ASSERT_EQ(qFromLittleEndian<quint16>(parts.records.constData() + kTextLength), 4);
     ASSERT_EQ(Join(parts), good);
@@ -277,6 +318,58 @@ TEST(WorkPayload, OnlyAWholeValidPayloadOfThisVersionIsTaken)
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(ReadWorkPayload(c.make()).has_value());
     }
+}
+
+TEST(WorkPayload, NoPayloadPassesItsLimit)
+{
+    PageFixture f;
+    const QByteArray whole = MakeWorkPayload(f.page);
+    ASSERT_FALSE(whole.isEmpty());
+    EXPECT_EQ(MakeWorkPayload(f.page, whole.size()), whole);
+    EXPECT_TRUE(MakeWorkPayload(f.page, whole.size() - 1).isEmpty());
+    // Drawn on, the background's rows alone pass a small limit.
+    f.page.backgroundBitmap.Image().setPixel(0, 0, qRgb(0, 0, 0));
+    EXPECT_TRUE(MakeWorkPayload(f.page, 1000).isEmpty());
+}
+
+// Earlier saves stored a background drawn on as its file and the changed areas' rows XOR the
+// file's: such a payload still opens, and the file is not kept beside what it rebuilds.
+TEST(WorkPayload, ABackgroundSavedAsItsFileAndChangedAreasStillOpens)
+{
+    PageFixture f;
+    Parts parts = Split(MakeWorkPayload(f.page));
+    const QImage original = f.page.backgroundBitmap.Image();
+    QImage changed = original.copy();
+    const QRect area(10, 40, 20, 3);
+    QByteArray rows;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            changed.setPixel(x, y, qRgb(255, 128, 0));
+            const quint32 difference = changed.pixel(x, y) ^ original.pixel(x, y);
+            rows.append(reinterpret_cast<const char*>(&difference), 4);
+        }
+    QByteArray packed(compressBound(static_cast<uLong>(rows.size())), Qt::Uninitialized);
+    uLongf length = static_cast<uLongf>(packed.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(rows.constData()),
+             static_cast<uLong>(rows.size()));
+    parts.blobs.push_back({1, packed.left(static_cast<qsizetype>(length))});
+    quint32 crc = 0;
+    for (int y = 0; y < changed.height(); ++y)
+        crc = static_cast<quint32>(crc32(crc, changed.constScanLine(y), static_cast<uInt>(changed.width() * 4)));
+    Put<quint32>(parts.records, 8, crc);
+    Put<quint32>(parts.records, 16, 1);
+    QByteArray patch(20, '\0');
+    for (int i = 0; i < 4; ++i)
+        Put<qint32>(patch, 4 * i, std::array{area.x(), area.y(), area.width(), area.height()}[static_cast<size_t>(i)]);
+    Put<quint32>(patch, 16, static_cast<quint32>(parts.blobs.size() - 1));
+    parts.records.insert(kObjects, patch);
+
+    const std::optional<RebuiltWork> work = ReadWorkPayload(Join(parts));
+    ASSERT_TRUE(work);
+    EXPECT_TRUE(work->background.Image() == changed);
+    EXPECT_FALSE(work->backgroundAsRead);
+    EXPECT_TRUE(work->backgroundSource.isEmpty());
+    EXPECT_EQ(work->objects.size(), 2u);
 }
 
 } // namespace

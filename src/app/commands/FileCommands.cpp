@@ -136,8 +136,18 @@ void SavePicture(Editor& editor)
     if (!page.backgroundBitmap.IsNull())
         page.pageBitmap.CopyBitmap(page.backgroundBitmap);
     page.ComposePage(false);
-    const auto work = [&page, format] { return format && format->carriesWork ? MakeWorkPayload(page) : QByteArray(); };
-    settle(SavePage(page.pageBitmap.Image(), name, format, editor.Messages(), editor.Busy(), work));
+    // Work too large to carry leaves the picture written without it and the work unsaved.
+    bool workCarried = true;
+    const auto work = [&page, format, &workCarried] {
+        if (!format || !format->carriesWork)
+            return QByteArray();
+        QByteArray payload = MakeWorkPayload(page);
+        workCarried = !payload.isEmpty();
+        return payload;
+    };
+    const SaveOutcome outcome = SavePage(page.pageBitmap.Image(), name, format, editor.Messages(), editor.Busy(), work);
+    // Written without its work, the file is named as written but the work stays unsaved.
+    settle(outcome == SaveOutcome::Written && !workCarried ? SaveOutcome::Declined : outcome);
     page.RefreshPage();
 }
 

@@ -29,7 +29,8 @@ struct ZlibPiece {
 // taken. Each worker thread makes its filler from `worker` once, so that it owns its
 // buffers. False when a piece or a take failed (no piece starts and no take runs after that),
 // or when memory ran out.
+// `level` is libdeflate's (1 fastest .. 12 smallest).
 bool DeflateInOrder(int count, const std::function<RawPiece()>& worker,
-                    const std::function<bool(const ZlibPiece&)>& take);
+                    const std::function<bool(const ZlibPiece&)>& take, int level);
 
 } // namespace cartelio

@@ -1,6 +1,6 @@
 // What a picture file keeps of itself when it is stored inside saved work.
 #include "platform/PictureCodec.h"
-#include "platform/PictureStripping.h"
+#include "codecs/PictureStripping.h"
 #include "support/PrivateFiles.h"
 
 #include <QBuffer>

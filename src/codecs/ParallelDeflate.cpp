@@ -1,6 +1,6 @@
 #include "ParallelDeflate.h"
 
-#include "OrderedWork.h"
+#include "platform/OrderedWork.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -10,10 +10,6 @@
 
 namespace cartelio {
 namespace {
-
-// libdeflate's level: 5 is its cheapest with lazy matching (good on flat drawn areas too) and
-// still gives smaller output than zlib at its level 7.
-constexpr int kDeflateLevel = 5;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -76,8 +72,8 @@ struct Piece {
 // One worker's filler, compressor and raw buffer.
 class PieceDeflater {
 public:
-    PieceDeflater(RawPiece fill, int count)
-        : m_fill(std::move(fill)), m_count(count), m_compressor(libdeflate_alloc_compressor(kDeflateLevel))
+    PieceDeflater(RawPiece fill, int count, int level)
+        : m_fill(std::move(fill)), m_count(count), m_compressor(libdeflate_alloc_compressor(level))
     {
     }
     ~PieceDeflater() { libdeflate_free_compressor(m_compressor); }
@@ -111,7 +107,7 @@ private:
 } // namespace
 
 bool DeflateInOrder(int count, const std::function<RawPiece()>& worker,
-                    const std::function<bool(const ZlibPiece&)>& take)
+                    const std::function<bool(const ZlibPiece&)>& take, int level)
 {
     if (count <= 0 || !worker || !take)
         return false;
@@ -120,7 +116,7 @@ bool DeflateInOrder(int count, const std::function<RawPiece()>& worker,
         std::uint32_t adler = 1;
         const std::uint8_t zlibHeader[2] = {0x78, 0x9C};
         const auto job = [&]() -> OrderedJob {
-            auto deflater = std::make_shared<PieceDeflater>(worker(), count);
+            auto deflater = std::make_shared<PieceDeflater>(worker(), count, level);
             return [deflater, &pieces](int index) {
                 return deflater->Deflate(index, pieces[static_cast<std::size_t>(index)]);
             };
