@@ -8,6 +8,9 @@
 #include "codecs/PictureProbe.h"
 #include "PngReader.h"
 #include "ReadableFormat.h"
+#include "codecs/ColourConversion.h"
+#include "codecs/Orientation.h"
+#include "codecs/PictureMetadata.h"
 
 #include "AtomicWrite.h"
 #include "PngWriter.h"
@@ -21,6 +24,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QBuffer>
+#include <QColorSpace>
 
 #include <gif_lib.h>
 
@@ -541,6 +545,66 @@ QImage ReadWithQt(QIODevice& file, ReadableFormat format)
     return picture;
 }
 
+// A CMYK or YCCK JPEG decoded by libjpeg into CMYK samples, then converted to sRGB. No C++
+// object is made between setjmp and the calls that may jump back to it.
+QImage ReadCmykJpeg(QIODevice& file, const PictureProbe& probe, const PictureMetadata& meta)
+{
+    const QByteArray bytes = file.readAll();
+    jpeg_decompress_struct info;
+    JpegErrorManager error;
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = JpegErrorExit;
+    error.base.emit_message = JpegQuiet;
+    JpegScanMonitor monitor;
+    unsigned char* samples = nullptr;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::free(samples);
+        return {};
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    // The size the probe found and priced, within the bounds of the JPEG reader.
+    if (info.num_components != 4 || static_cast<int>(info.image_width) != probe.size.width() ||
+        static_cast<int>(info.image_height) != probe.size.height()) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    BoundJpegReading(info, JpegMemoryLimit(probe), monitor);
+    info.out_color_space = JCS_CMYK;   // YCCK is turned into CMYK by libjpeg
+    jpeg_start_decompress(&info);
+    const std::size_t stride = static_cast<std::size_t>(info.output_width) * 4;
+    samples = static_cast<unsigned char*>(std::malloc(stride * info.output_height));
+    if (!samples) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row[1] = {samples + stride * info.output_scanline};
+        jpeg_read_scanlines(&info, row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    jpeg_destroy_decompress(&info);
+    QImage picture = CmykToSrgb(samples, width, height, static_cast<qsizetype>(stride), meta.adobeMarker,
+                                meta.iccProfile);
+    std::free(samples);
+    return picture;
+}
+
+// The resolution a picture read carries: the file's own, else that of a new image here.
+void MarkResolution(QImage& picture, const PictureMetadata& meta)
+{
+    QSizeF dpi = meta.dotsPerInch.value_or(QSizeF(kDefaultPictureDotsPerInch, kDefaultPictureDotsPerInch));
+    if (OrientationSwapsSides(meta.exif.orientation))
+        dpi.transpose();
+    picture.setDotsPerMeterX(qRound(dpi.width() / 0.0254));
+    picture.setDotsPerMeterY(qRound(dpi.height() / 0.0254));
+}
+
 QImage ReadFrom(QIODevice& file, PictureReadResult* result)
 {
     SetResult(result, PictureReadResult::Undecodable);
@@ -548,14 +612,24 @@ QImage ReadFrom(QIODevice& file, PictureReadResult* result)
     const std::optional<PictureProbe> probe = ProbePicture(file);
     if (!probe)
         return {};
-    QImage picture = probe->format == ReadableFormat::Png    ? ReadPng(file, kMaxPicturePixels)
-                     : probe->format == ReadableFormat::Jpeg ? ReadJpeg(file, *probe)
-                                                             : ReadWithQt(file, probe->format);
-    if (static_cast<std::int64_t>(picture.width()) * picture.height() >
-        static_cast<std::int64_t>(probe->size.width()) * probe->size.height())
+    const ReadableFormat format = probe->format;
+    const PictureMetadata meta = ReadPictureMetadata(file, format);
+    const bool cmyk = format == ReadableFormat::Jpeg && meta.jpegComponents == 4;
+    QImage picture = cmyk                             ? ReadCmykJpeg(file, *probe, meta)
+                     : format == ReadableFormat::Png  ? ReadPng(file, kMaxPicturePixels)
+                     : format == ReadableFormat::Jpeg ? ReadJpeg(file, *probe)
+                                                      : ReadWithQt(file, format);
+    if (picture.isNull() || static_cast<std::int64_t>(picture.width()) * picture.height() >
+                                static_cast<std::int64_t>(probe->size.width()) * probe->size.height())
         return {};
-    if (!picture.isNull())
-        SetResult(result, PictureReadResult::Ok);
+    // The page is sRGB: the picture's own colours are converted where it says what they are.
+    if (!cmyk && !ConvertProfileToSrgb(picture, meta.iccProfile) && format == ReadableFormat::Png &&
+        meta.iccProfile.isEmpty())
+        ConvertPngChunksToSrgb(picture, meta.png);
+    picture.setColorSpace(QColorSpace());
+    MarkResolution(picture, meta);
+    picture = UprightPicture(picture, meta.exif.orientation);
+    SetResult(result, PictureReadResult::Ok);
     return picture;
 }
 

@@ -12,13 +12,19 @@
 
 namespace cartelio {
 
+// The resolution of a picture whose file gives none.
+inline constexpr double kDefaultPictureDotsPerInch = 96.0;
+
 enum class PictureReadResult {
     Ok,
     Missing,     // no such file
     Undecodable, // not a picture the codecs can read, damaged, or too large
 };
 
-// Reads a picture at its natural size into Format_RGB32, transparent parts white. The
+// Reads a picture at its natural size into Format_RGB32, transparent parts white, upright
+// (the EXIF orientation of a JPEG, PNG, TIFF or WebP applied), in sRGB (an embedded profile,
+// a PNG's cHRM and gAMA, a CMYK JPEG's inks converted: ColourConversion.h), its dots per
+// metre the file's resolution (kDefaultPictureDotsPerInch when it gives none). The
 // format is found from the content, not the name, among PNG (decoded by libpng), JPEG, GIF,
 // BMP, TIFF, ICO and WebP (ReadableFormat.h); any other content is undecodable. A declared
 // size over kMaxPicturePixels is refused before anything is decoded. A null image with

@@ -1,0 +1,203 @@
+#include "codecs/ColourConversion.h"
+#include "platform/PictureCodec.h"
+
+#include "support/ExifFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace cartelio {
+namespace {
+
+// Adobe RGB (1998) made by lcms: its primaries, D65 white and a gamma of 563/256.
+QByteArray AdobeRgbProfile()
+{
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 563.0 / 256.0);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+// What lcms itself makes of one colour of a profile, converted to sRGB as the reader must.
+QRgb LcmsOwn(const QByteArray& icc, QRgb colour)
+{
+    cmsHPROFILE from = cmsOpenProfileFromMem(icc.constData(), static_cast<cmsUInt32Number>(icc.size()));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION);
+    const unsigned char in[3] = {static_cast<unsigned char>(qRed(colour)), static_cast<unsigned char>(qGreen(colour)),
+                                 static_cast<unsigned char>(qBlue(colour))};
+    unsigned char out[3] = {};
+    cmsDoTransform(t, in, out, 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(from);
+    return qRgb(out[0], out[1], out[2]);
+}
+
+const QRgb kColours[] = {qRgb(71, 127, 30), qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 30, 90),
+                         qRgb(12, 240, 250), qRgb(128, 128, 128)};
+
+// One 8 x 8 block of each colour, so that JPEG keeps it.
+QImage Swatches()
+{
+    QImage image(8 * static_cast<int>(std::size(kColours)), 8, QImage::Format_RGB32);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < 8; ++y)
+            image.setPixel(x, y, kColours[x / 8]);
+    return image;
+}
+
+int Distance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Save(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(ColourConversion, AdobeRgbMatchesLcmsOwnConversion)
+{
+    const QByteArray icc = AdobeRgbProfile();
+    QImage image = Swatches();
+    ASSERT_TRUE(ConvertProfileToSrgb(image, icc));
+    for (int i = 0; i < static_cast<int>(std::size(kColours)); ++i)
+        EXPECT_EQ(image.pixel(i * 8 + 3, 4) & 0xFFFFFFu, LcmsOwn(icc, kColours[i]) & 0xFFFFFFu) << i;
+    // The Adobe RGB green that is sRGB's (0, 128, 0).
+    EXPECT_LE(Distance(image.pixel(3, 4), qRgb(0, 128, 0)), 2);
+}
+
+TEST(ColourConversion, AProfileThatIsNotOneIsIgnored)
+{
+    QImage image = Swatches();
+    const QImage before = image;
+    QByteArray damaged = AdobeRgbProfile();
+    damaged.truncate(damaged.size() / 2);
+    EXPECT_FALSE(ConvertProfileToSrgb(image, damaged));
+    EXPECT_FALSE(ConvertProfileToSrgb(image, QByteArray(200, 'x')));
+    EXPECT_FALSE(ConvertProfileToSrgb(image, {}));
+    EXPECT_EQ(image, before);
+}
+
+// The profile travels in two APP2 segments, as large profiles do.
+TEST(ColourConversion, JpegWithAnEmbeddedProfileReadsInSrgb)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.jpg");
+    ASSERT_TRUE(WritePictureFile(Swatches(), plain, PictureFormat::Jpeg));
+    const QByteArray icc = AdobeRgbProfile();
+    const qsizetype half = icc.size() / 2;
+    const QByteArray tag("ICC_PROFILE\0", 12);
+    QByteArray file = FileBytes(plain);
+    file = test::WithJpegSegment(file, 0xE2, tag + "\x02\x02" + icc.mid(half));
+    file = test::WithJpegSegment(file, 0xE2, tag + "\x01\x02" + icc.left(half));
+    Save(dir.filePath("adobe.jpg"), file);
+    const QImage asStored = ReadPictureFile(plain);
+    const QImage read = ReadPictureFile(dir.filePath("adobe.jpg"));
+    ASSERT_EQ(read.size(), asStored.size());
+    for (int i = 0; i < static_cast<int>(std::size(kColours)); ++i)
+        EXPECT_LE(Distance(read.pixel(i * 8 + 3, 4), LcmsOwn(icc, asStored.pixel(i * 8 + 3, 4))), 1) << i;
+}
+
+TEST(ColourConversion, PngIccpProfileAndGammaChunks)
+{
+    QTemporaryDir dir;
+    const QString plainPath = dir.filePath("plain.png");
+    ASSERT_TRUE(WritePictureFile(Swatches(), plainPath, PictureFormat::Png));
+    const QByteArray plain = FileBytes(plainPath);
+
+    const QByteArray icc = AdobeRgbProfile();
+    Save(dir.filePath("iccp.png"), test::WithPngChunk(plain, "iCCP", QByteArray("Adobe\0\0", 7) + qCompress(icc).mid(4)));
+    const QImage read = ReadPictureFile(dir.filePath("iccp.png"));
+    for (int i = 0; i < static_cast<int>(std::size(kColours)); ++i)
+        EXPECT_EQ(read.pixel(i * 8 + 3, 4), LcmsOwn(icc, kColours[i])) << i;
+
+    // gAMA 1.0: linear samples, on sRGB's primaries; middle grey 128 comes out much lighter.
+    Save(dir.filePath("linear.png"), test::WithPngChunk(plain, "gAMA", QByteArray("\0\x01\x86\xA0", 4)));
+    const QImage linear = ReadPictureFile(dir.filePath("linear.png"));
+    EXPECT_GT(qRed(linear.pixel(5 * 8 + 3, 4)), 180);
+    EXPECT_EQ(linear.pixel(8 + 3, 4), qRgb(255, 255, 255));
+
+    // What ImageMagick writes for sRGB pictures (gAMA 1/2.2 and sRGB's cHRM) is left alone.
+    const QByteArray chrm = QByteArray::fromHex("00007a26000080840000fa00000080e8000075300000ea6000003a9800001770");
+    const QByteArray srgbLike = test::WithPngChunk(test::WithPngChunk(plain, "cHRM", chrm), "gAMA",
+                                                   QByteArray("\0\0\xB1\x8F", 4));
+    Save(dir.filePath("srgb.png"), srgbLike);
+    EXPECT_EQ(ReadPictureFile(dir.filePath("srgb.png")), ReadPictureFile(plainPath));
+}
+
+// A 16 x 8 CMYK JPEG of two flat halves written by libjpeg, with or without Adobe's marker.
+QByteArray CmykJpeg(const unsigned char left[4], const unsigned char right[4], bool adobe)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 16;
+    info.image_height = 8;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, JCS_CMYK);
+    info.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    unsigned char row[16 * 4];
+    for (int x = 0; x < 16; ++x)
+        std::copy(x < 8 ? left : right, (x < 8 ? left : right) + 4, row + x * 4);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
+    std::free(buffer);
+    return bytes;
+}
+
+TEST(ColourConversion, CmykJpegReadsWithTheSimpleConversion)
+{
+    const unsigned char cyanish[4] = {200, 40, 0, 20};
+    const unsigned char black[4] = {0, 0, 0, 255};
+    // As ink amounts: R = (255 - C)(255 - K) / 255 ...
+    const QImage plain = ReadPictureData(CmykJpeg(cyanish, black, false));
+    ASSERT_EQ(plain.size(), QSize(16, 8));
+    EXPECT_LE(Distance(plain.pixel(3, 3), qRgb(51, 198, 235)), 2);
+    EXPECT_LE(Distance(plain.pixel(12, 3), qRgb(0, 0, 0)), 2);
+    // ... and with Adobe's marker the stored values are what is not ink.
+    const QImage adobe = ReadPictureData(CmykJpeg(cyanish, black, true));
+    ASSERT_EQ(adobe.size(), QSize(16, 8));
+    EXPECT_LE(Distance(adobe.pixel(3, 3), qRgb(16, 3, 0)), 2);
+    EXPECT_LE(Distance(adobe.pixel(12, 3), qRgb(0, 0, 0)), 2);
+}
+
+} // namespace
+} // namespace cartelio
