@@ -4,8 +4,11 @@
 
 #include "page/PictureFiles.h"
 #include "platform/JpegScan.h"
+#include "codecs/Exif.h"
 #include "platform/JpegTurn.h"
+#include "codecs/Orientation.h"
 #include "platform/PictureCodec.h"
+#include "codecs/PictureMetadata.h"
 #include "platform/ReadableFormat.h"
 
 #include <QBuffer>
@@ -168,8 +171,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QSize made = QImageReader(&buffer, "jpeg").size();
         FUZZ_CHECK(made.isValid());
         const bool quarter = turn == JpegTurn::Clockwise || turn == JpegTurn::Anticlockwise;
+        // The picture read is upright; the turn starts from the stored one.
+        const int orientation = ReadPictureMetadata(fuzz::Bytes(data, size), ReadableFormat::Jpeg).exif.orientation;
+        const QSize stored = UprightSize(picture.size(), orientation);
         if (!picture.isNull())
-            FUZZ_CHECK(made == (quarter ? picture.size().transposed() : picture.size()));
+            FUZZ_CHECK(made == (quarter ? stored.transposed() : stored));
+    }
+    // The input as an EXIF block: read and patched within its bytes; once patched it says
+    // orientation 1 and keeps its size.
+    {
+        QByteArray block = fuzz::Bytes(data, size);
+        const ExifFacts facts = ReadExif(block);
+        FUZZ_CHECK(facts.orientation >= 1 && facts.orientation <= 8);
+        if (PatchExifUpright(block, size % 2 == 1)) {
+            FUZZ_CHECK(block.size() == static_cast<qsizetype>(size));
+            FUZZ_CHECK(ReadExif(block).orientation == 1);
+        }
     }
     if (picture.isNull()) {
         // An existing file that gives no picture is reported once.

@@ -188,13 +188,6 @@ bool PatchExifUpright(QByteArray& block, bool quarterTurned)
         return false;
     const bool little = view.Little();
 
-    const std::int64_t orientation = view.Find(ifd0, kTagOrientation);
-    if (orientation >= 0 && view.U16(orientation + 2) == kTypeShort && view.U32(orientation + 4) >= 1)
-        Put16(block, orientation + 8, 1, little);
-    else if (orientation >= 0 && view.U16(orientation + 2) == kTypeLong && view.U32(orientation + 4) >= 1) {
-        block.replace(orientation + 8, 4, little ? QByteArray("\1\0\0\0", 4) : QByteArray("\0\0\0\1", 4));
-    }
-
     if (quarterTurned) {
         SwapValues(view, block, view.Find(ifd0, kTagXResolution), view.Find(ifd0, kTagYResolution));
         if (const auto exif = view.Integer(view.Find(ifd0, kTagExifIfd)); exif && view.EntryCount(*exif) >= 0)
@@ -215,6 +208,15 @@ bool PatchExifUpright(QByteArray& block, bool quarterTurned)
             std::memset(block.data() + ifd1, 0, static_cast<std::size_t>(ifdBytes));
         }
         std::memset(block.data() + link, 0, 4);
+    }
+
+    // Last, so that what is read afterwards says 1 whatever the changes above touched.
+    const std::int64_t orientation = view.Find(ifd0, kTagOrientation);
+    if (orientation >= 0 && view.U16(orientation + 2) == kTypeShort && view.U32(orientation + 4) >= 1)
+        Put16(block, orientation + 8, 1, little);
+    else if (orientation >= 0 && view.U16(orientation + 2) == kTypeLong && view.U32(orientation + 4) >= 1) {
+        const char one[4] = {little ? '\1' : '\0', 0, 0, little ? '\0' : '\1'};
+        std::memcpy(block.data() + orientation + 8, one, 4);
     }
     return true;
 }
