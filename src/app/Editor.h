@@ -56,7 +56,10 @@ public:
     ColourChooser& Colours() { return *prompts.colours; }
     SoundPlayer& Sounds() { return *prompts.sound; }
     BusyWork& Busy() { return *prompts.busy; }
-    InsertionContext Insertion() { return {page, settings.app, *prompts.messages, *prompts.sound}; }
+    // Where a new object goes: (startX, startY) from the top-left corner of the part of the
+    // page in view, in screen pixels, as page pixels.
+    QPoint StartPosition() { return page.View().StartPosition(QPoint(settings.app.startX, settings.app.startY)); }
+    InsertionContext Insertion() { return {page, settings.app, *prompts.messages, *prompts.sound, StartPosition()}; }
 };
 
 } // namespace cartelio

@@ -260,12 +260,22 @@ void MainWindow::FitToPicture(int width, int height)
     // around it leaves too little room; a larger one fitted.
     const QSize area = AvailableArea().size();
     const bool fits = m_pageSize.width() <= area.width() && m_pageSize.height() <= area.height();
-    m_canvas->SetScale(fits ? ViewScale() : FittedScale(), m_pageSize);
-    SizeWindowTo(m_canvas->size(), false);
+    const bool kept = isMaximized() || isFullScreen();
+    m_canvas->SetScale(fits ? ViewScale() : (kept ? WindowFittedScale() : FittedScale()), m_pageSize);
+    // A maximized or full-screen window stays as it is.
+    if (kept)
+        PlaceScrollArea();
+    else
+        SizeWindowTo(m_canvas->size(), false);
     UpdateCaption();
 }
 
 ViewScale MainWindow::FittedScale() const { return ViewScale::Fitting(m_pageSize, LargestCanvasRoom()); }
+
+ViewScale MainWindow::WindowFittedScale() const
+{
+    return ViewScale::Fitting(m_pageSize, m_client->size() - QSize(kExtraWidth, kExtraHeight));
+}
 
 void MainWindow::ZoomTo(ViewScale scale, std::optional<QPointF> anchor)
 {
@@ -273,15 +283,14 @@ void MainWindow::ZoomTo(ViewScale scale, std::optional<QPointF> anchor)
         return;
     QWidget* viewport = m_scroll->viewport();
     const QPointF at = anchor.value_or(QRectF(viewport->rect()).center());
-    const QPoint pixel = at.toPoint();
-    const QPointF page = m_canvas->Scale().ToPageF(QPointF(m_canvas->mapFrom(viewport, pixel)) + (at - pixel));
-    const QPoint placed = pos();
+    // The canvas lies at minus the scroll offset in the viewport.
+    const QPointF page = m_canvas->Scale().ToPageF(at - QPointF(m_canvas->pos()));
+    // The window keeps its size and state: only the canvas and the bars change.
     m_canvas->SetScale(scale, m_pageSize);
-    SizeWindowTo(m_canvas->size(), false);
-    // The same page point under the pointer, which stays where it is while the window
-    // may move to fit, or at the centre of the view as it is now: the canvas scrolled so
-    // that it lies there.
-    const QPointF target = anchor ? at - QPointF(pos() - placed) : QRectF(viewport->rect()).center();
+    PlaceScrollArea();
+    // The same page point at `at`, or at the centre of the view as the bars leave it, as far
+    // as the scroll range allows.
+    const QPointF target = anchor ? at : QRectF(viewport->rect()).center();
     const QPointF shown = page * scale.Factor();
     m_scroll->horizontalScrollBar()->setValue(int(std::lround(shown.x() - target.x())));
     m_scroll->verticalScrollBar()->setValue(int(std::lround(shown.y() - target.y())));
@@ -294,6 +303,14 @@ void MainWindow::AddMenuKey()
         if (!menuBar()->actions().isEmpty())
             menuBar()->setActiveAction(menuBar()->actions().first());
     });
+}
+
+QPoint MainWindow::StartPosition(QPoint start)
+{
+    const QPoint scrolled(m_scroll->horizontalScrollBar()->value(), m_scroll->verticalScrollBar()->value());
+    // The distance in page pixels: the page pixel where that screen pixel begins.
+    const QPointF page = m_canvas->Scale().ToPageF(QPointF(scrolled + start));
+    return {int(std::floor(page.x())), int(std::floor(page.y()))};
 }
 
 void MainWindow::AddZoomKeys()
@@ -309,7 +326,7 @@ void MainWindow::AddZoomKeys()
         add(Qt::ControlModifier | keypad | Qt::Key_Minus, by(-1));
     }
     add(Qt::ControlModifier | Qt::Key_Equal, by(1));
-    add(Qt::ControlModifier | Qt::Key_0, [this] { ZoomTo(FittedScale()); });
+    add(Qt::ControlModifier | Qt::Key_0, [this] { ZoomTo(WindowFittedScale()); });
     add(Qt::ControlModifier | Qt::Key_1, [this] { ZoomTo(ViewScale()); });
 }
 
@@ -415,8 +432,17 @@ QSize MainWindow::ScrollBarSizes() const
             m_scroll->horizontalScrollBar()->sizeHint().height() + spacing};
 }
 
+int MainWindow::MenuTitlesWidth() const
+{
+    return std::min(menuBar()->sizeHint().width(), AvailableArea().width());
+}
+
 void MainWindow::SizeWindowTo(QSize canvasSize, bool centre)
 {
+    if (isMaximized() || isFullScreen()) {
+        PlaceScrollArea();
+        return;
+    }
     const QRect available = AvailableArea();
     // The frame around the window, known once it has been shown.
     const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
@@ -426,14 +452,16 @@ void MainWindow::SizeWindowTo(QSize canvasSize, bool centre)
     // width with the menu bar of the widest window first, then measure it for that width.
     int barHeight = menuBar()->heightForWidth(largest.width());
     QSize room(largest.width() - kExtraWidth, largest.height() - barHeight - kExtraHeight);
-    const int width = ViewSize(canvasSize, room, bars, NeededBars(canvasSize, room, bars)).width() + kExtraWidth;
+    // Never so narrow that a title of the menu bar goes behind its overflow button.
+    const int width = std::max(ViewSize(canvasSize, room, bars, NeededBars(canvasSize, room, bars)).width() + kExtraWidth,
+                               std::min(MenuTitlesWidth(), largest.width()));
     barHeight = menuBar()->heightForWidth(width);
     room.setHeight(largest.height() - barHeight - kExtraHeight);
     room.setWidth(width - kExtraWidth);
     const int clientHeight =
         ViewSize(canvasSize, room, bars, NeededBars(canvasSize, room, bars)).height() + kExtraHeight;
     const QSize outer(width, barHeight + clientHeight);
-    setMinimumSize(0, 0);
+    setMinimumSize(std::min(MenuTitlesWidth(), largest.width()), 0);
     resize(outer);
 
     QPoint topLeft = centre ? available.center() - QPoint((outer.width() + frame.width()) / 2,

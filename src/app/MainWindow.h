@@ -39,9 +39,12 @@ class CanvasWidget;
 // The view scale: at start and for a picture within the available area 100 %; a larger
 // picture is shown fitted (the largest step at which all of it shows in the largest
 // window). Ctrl + wheel zooms a step in or out keeping the page point under the pointer in
-// place, Ctrl+plus (or equals) and Ctrl+minus around the centre of the view, Ctrl+0 fits,
-// Ctrl+1 shows 100 %; the window then fits the zoomed canvas as it fits a picture. Shift +
-// wheel scrolls sideways. Away from 100 % the caption carries the scale: "foto.jpg (25 %)".
+// place, Ctrl+plus (or equals) and Ctrl+minus around the centre of the view, Ctrl+0 fits the page into the window as it is,
+// Ctrl+1 shows 100 %. Zooming never changes the window's size or state: the bars follow the
+// canvas. Reading a picture sizes the window around it (within the available area), except
+// a maximized or full-screen one, which stays. The window is never narrower than its menu
+// bar's titles. Shift + wheel scrolls sideways. New objects start at the start position
+// counted from the visible part's top-left corner (StartPosition). Away from 100 % the caption carries the scale: "foto.jpg (25 %)".
 // While an object or a band is dragged at the edge of the view, the view scrolls on.
 //
 // The menu items' object names are their command ids; their states follow editor.menu
@@ -75,8 +78,11 @@ public:
     // Shows the page at `scale`, keeping the page point at `anchor` (viewport pixels; the
     // centre of the view when none) where it is.
     void ZoomTo(ViewScale scale, std::optional<QPointF> anchor = std::nullopt);
-    // The fitted scale for the page shown.
+    // The fitted scale for the page shown: in the largest window the area allows, and in
+    // the window as it is now (Ctrl+0).
     ViewScale FittedScale() const;
+    ViewScale WindowFittedScale() const;
+    QPoint StartPosition(QPoint start) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,6 +104,8 @@ private:
     QSize LargestCanvasRoom() const;
     // F10 opens the first menu of the bar, as Alt and its mnemonic letter do.
     void AddMenuKey();
+    // The width the menu bar needs to show all its titles in one row (within the area).
+    int MenuTitlesWidth() const;
     void AddZoomKeys();
     void UpdateCaption();
     // Ctrl + wheel and Shift + wheel at `at` (viewport pixels); false for a plain wheel.

@@ -12,8 +12,8 @@ void PlayInsertSound(const InsertionContext& context)
 
 int AppendAtStart(InsertionContext& context, PageObject object)
 {
-    object.x = context.settings.startX;
-    object.y = context.settings.startY;
+    object.x = context.start.x();
+    object.y = context.start.y();
     const int index = context.page.history.Insert(std::move(object));
     const PageObject& placed = context.page.objects[index];
     context.page.View().Reveal(QRect(placed.x, placed.y, placed.width + 1, placed.height + 1));
@@ -22,8 +22,8 @@ int AppendAtStart(InsertionContext& context, PageObject object)
 
 int FinishInsertion(InsertionContext& context, PageObject object)
 {
-    object.x = context.settings.startX;
-    object.y = context.settings.startY;
+    object.x = context.start.x();
+    object.y = context.start.y();
     Surface& page = context.page.pageBitmap;
     const bool framed = KindHasScreenFrame(object.kind);
     if (framed && KindFrameGoesUnder(object.kind))

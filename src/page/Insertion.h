@@ -14,10 +14,13 @@ struct InsertionContext {
     const AppSettings& settings;
     MessagePrompt& messages;
     SoundPlayer& sound;
+    // Where new objects go: the start position counted from the part of the page in view
+    // (PageView::StartPosition).
+    QPoint start;
 };
 
 // The shared steps of every insertion, after the command has checked HasRoom and got and
-// checked its input: the record placed at (startX, startY) and drawn onto pageBitmap through
+// checked its input: the record placed at the start position and drawn onto pageBitmap through
 // its kind's renderer, exactly as every later composition draws it, with the red frame for
 // the kinds that have one on screen (4, 6, 7, 9: under the arrow, which is drawn over its
 // handle box, over the others), the page shown, the insertion sound (unless soundOff) and

@@ -32,6 +32,9 @@ public:
     // Brings `area` of the page (its top-left part when it is larger) into view, where the
     // view shows only part of the page.
     virtual void Reveal(const QRect& area) { (void)area; }
+    // The page point `start` screen pixels right of and below the top-left corner of the
+    // part of the page in view; `start` itself for a view of the whole page at 100 %.
+    virtual QPoint StartPosition(QPoint start) { return start; }
 };
 
 // A view that shows nothing, for code that runs without a window.

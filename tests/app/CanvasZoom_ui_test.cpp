@@ -14,13 +14,17 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDropEvent>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
 #include <utility>
 
 namespace cartelio {
@@ -194,18 +198,161 @@ TEST(CanvasZoomTest, ScrollBarsFollowTheZoomAndTheWindowsSize)
     EXPECT_EQ(bars(), std::pair(true, true));
     EXPECT_EQ(horizontal->maximum(), 800 - f.Viewport()->width());
     EXPECT_EQ(vertical->maximum(), 667 - f.Viewport()->height());
-    f.ZoomTo(kQuarter);     // 300 x 250: the window shrinks around it
+    const QSize window = f.window.size();
+    f.ZoomTo(kQuarter);     // 300 x 250 in the window as it was
     EXPECT_EQ(bars(), std::pair(false, false));
     EXPECT_EQ(f.Viewport()->size(), QSize(300, 250));
+    EXPECT_EQ(f.window.size(), window);
     // A window made smaller than the canvas scrolls it; made larger again, it shows it whole.
+    f.ZoomTo(kHalf);
     const QSize whole = f.window.size();
     f.window.resize(whole - QSize(100, 0));
     QApplication::processEvents();
     EXPECT_TRUE(horizontal->isVisible());   // and the vertical one, as the bar takes the height
-    EXPECT_EQ(horizontal->maximum(), 300 - f.Viewport()->width());
+    EXPECT_EQ(horizontal->maximum(), 600 - f.Viewport()->width());
     f.window.resize(whole);
     QApplication::processEvents();
     EXPECT_EQ(bars(), std::pair(false, false));
+}
+
+// Every way of zooming leaves the window's size, place and state alone.
+TEST(CanvasZoomTest, ZoomingNeverChangesTheWindowsSizeOrState)
+{
+    struct Zoom {
+        const char* name;
+        std::function<void(ZoomFixture&)> act;
+    };
+    const Zoom zooms[] = {
+        {"Plus", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_Plus, Qt::ControlModifier); }},
+        {"Minus", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_Minus, Qt::ControlModifier); }},
+        {"Full", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_1, Qt::ControlModifier); }},
+        {"Fit", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_0, Qt::ControlModifier); }},
+        {"WheelIn", [](ZoomFixture& f) { f.Wheel({50, 40}, 120, Qt::ControlModifier); }},
+        {"WheelOut", [](ZoomFixture& f) { f.Wheel({50, 40}, -120, Qt::ControlModifier); }},
+    };
+    const std::pair<const char*, Qt::WindowState> states[] = {
+        {"Normal", Qt::WindowNoState}, {"Maximized", Qt::WindowMaximized}, {"FullScreen", Qt::WindowFullScreen}};
+    for (const auto& [stateName, state] : states) {
+        ZoomFixture f;
+        f.window.setWindowState(state);
+        QApplication::processEvents();
+        for (int round = 0; round < 2; ++round) {
+            for (const Zoom& zoom : zooms) {
+                const QRect geometry = f.window.geometry();
+                const int step = f.Step();
+                zoom.act(f);
+                QApplication::processEvents();
+                EXPECT_EQ(f.window.geometry(), geometry) << stateName << " " << zoom.name;
+                EXPECT_EQ(f.window.windowState(), state) << stateName << " " << zoom.name;
+                if (round == 0 && std::string(zoom.name) != "Fit") {
+                    EXPECT_NE(f.Step(), step) << stateName << " " << zoom.name;
+                }
+            }
+        }
+    }
+}
+
+// Ctrl+0 fits the page into the window as the user left it.
+TEST(CanvasZoomTest, FitFitsTheWindowAsItIs)
+{
+    for (const QSize client : {QSize(400, 300), QSize(700, 560), QSize(780, 520)}) {
+        ZoomFixture f;
+        f.window.resize(client + QSize(0, f.window.size().height() - f.window.ClientSize().height()));
+        QApplication::processEvents();
+        ASSERT_EQ(f.window.ClientSize(), client);
+        QTest::keyClick(&f.window, Qt::Key_1, Qt::ControlModifier);
+        QTest::keyClick(&f.window, Qt::Key_0, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(f.Canvas()->Scale(), ViewScale::Fitting(kPicture, client - QSize(10, 30))) << client.width();
+        EXPECT_FALSE(f.Scroll()->horizontalScrollBar()->isVisible()) << client.width();
+        EXPECT_FALSE(f.Scroll()->verticalScrollBar()->isVisible()) << client.width();
+        EXPECT_EQ(f.window.ClientSize(), client);
+    }
+}
+
+// A maximized window stays so, with its size, when a picture is read.
+TEST(CanvasZoomTest, ReadingAPictureLeavesAMaximizedWindowAsItIs)
+{
+    for (const QSize picture : {QSize(16, 16), QSize(700, 500), QSize(3000, 2000)}) {
+        ZoomFixture f;
+        f.window.showMaximized();
+        QApplication::processEvents();
+        const QRect geometry = f.window.geometry();
+        ReadPictureFrom(f.editor, f.Write("otra.png", Located(picture.width(), picture.height())));
+        QApplication::processEvents();
+        EXPECT_TRUE(f.window.isMaximized()) << picture.width();
+        EXPECT_EQ(f.window.geometry(), geometry) << picture.width();
+        const QSize shown = f.Canvas()->size();
+        EXPECT_EQ(shown, f.Canvas()->Scale().ToScreen(picture));
+        // A larger picture shows whole in the window as it is.
+        if (picture.width() > kScreen.width()) {
+            EXPECT_LE(shown.width(), f.Viewport()->width());
+            EXPECT_LE(shown.height(), f.Viewport()->height());
+        }
+    }
+}
+
+// The menu bar shows its five titles, none behind its overflow button, whatever the
+// picture and the scale.
+TEST(CanvasZoomTest, TheMenuBarShowsEveryTitleWithATinyPicture)
+{
+    ZoomFixture f;
+    const auto allTitlesShow = [&](const char* when) {
+        QApplication::processEvents();
+        QMenuBar* bar = f.window.menuBar();
+        const QList<QAction*> titles = bar->actions();
+        ASSERT_EQ(titles.size(), 5) << when;
+        for (QAction* title : titles) {
+            const QRect place = bar->actionGeometry(title);
+            EXPECT_FALSE(place.isEmpty()) << when << " " << title->text().toStdString();
+            EXPECT_TRUE(bar->rect().contains(place)) << when << " " << title->text().toStdString();
+        }
+        for (const QToolButton* button : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(button->isVisible()) << when << ": the overflow button shows";
+        EXPECT_EQ(bar->height(), bar->heightForWidth(QWIDGETSIZE_MAX)) << when << ": one row";
+    };
+    ZoomFixture* fixture = &f;
+    fixture->ZoomTo(1);   // 8,33 %
+    allTitlesShow("8,33 %");
+    ReadPictureFrom(f.editor, f.Write("icono.png", Located(16, 16)));
+    allTitlesShow("16 x 16");
+    EXPECT_EQ(f.Canvas()->size(), QSize(16, 16));
+    f.window.resize(10, 10);   // nor can the user make it narrower
+    allTitlesShow("resized");
+}
+
+// The start position counts from the visible part's top-left corner, in screen pixels.
+TEST(CanvasZoomTest, NewObjectsStartWhereTheUserIsLooking)
+{
+    struct Case {
+        int step;
+        QPoint scroll;
+    };
+    const Case cases[] = {{kFull, {0, 0}}, {kFull, {130, 70}}, {kQuarter, {0, 0}}, {kHalf, {0, 0}},
+                          {kTwoThirds, {90, 60}}, {kTriple, {900, 1200}}};
+    for (const Case& c : cases) {
+        ZoomFixture f;
+        f.editor.settings.app.startX = 100;
+        f.editor.settings.app.startY = 60;
+        f.ZoomTo(c.step);
+        f.Scroll()->horizontalScrollBar()->setValue(c.scroll.x());
+        f.Scroll()->verticalScrollBar()->setValue(c.scroll.y());
+        ASSERT_EQ(QPoint(f.Scroll()->horizontalScrollBar()->value(), f.Scroll()->verticalScrollBar()->value()), c.scroll);
+        f.fakes.files.paths.push_back(f.Write("sello.png", Located(40, 30)));
+        InsertPicture(f.editor);
+        QApplication::processEvents();
+        const PageObject& inserted = f.editor.page.objects[f.editor.page.objects.Count()];
+        const ViewScale scale = ViewScale::AtStep(c.step);
+        const QPointF distance = scale.ToPageF(QPointF(c.scroll + QPoint(100, 60)));
+        const QPoint expected(int(std::floor(distance.x())), int(std::floor(distance.y())));
+        EXPECT_EQ(QPoint(inserted.x, inserted.y), expected) << c.step;
+        if (c.step == kFull && c.scroll.isNull()) {
+            EXPECT_EQ(QPoint(inserted.x, inserted.y), QPoint(100, 60)) << "today's place";
+        }
+        // The screen pixel at the start position shows (part of) its corner pixel.
+        EXPECT_TRUE(scale.ToScreen(QRect(expected, QSize(1, 1))).contains(f.Canvas()->mapFrom(f.Viewport(), QPoint(100, 60))))
+            << c.step;
+    }
 }
 
 TEST(CanvasZoomTest, ControlWheelZoomsKeepingThePagePointUnderThePointer)
@@ -242,6 +389,47 @@ TEST(CanvasZoomTest, ControlWheelZoomsKeepingThePagePointUnderThePointer)
     EXPECT_EQ(f.Step(), kOneAndAHalf);
 }
 
+// From every scale, the fitted one included, one wheel step in or out leaves the page point
+// under the pointer within a screen pixel of it, wherever the page fills the view.
+TEST(CanvasZoomTest, ControlWheelKeepsThePagePointWithinAScreenPixelAtEveryScale)
+{
+    const QPoint pointers[] = {{120, 90}, {433, 287}, {17, 402}};
+    for (int from = kHalf; from < ViewScale::kStepCount; ++from) {
+        for (const int turn : {120, -120}) {
+            const int to = from + turn / 120;
+            // At the fitted step and below, the page no longer fills the view.
+            if (to <= kHalf || to >= ViewScale::kStepCount)
+                continue;
+            ZoomFixture f;
+            f.ZoomTo(from);
+            for (const QPoint pointer : pointers) {
+                f.Scroll()->horizontalScrollBar()->setValue(f.Scroll()->horizontalScrollBar()->maximum() / 3);
+                f.Scroll()->verticalScrollBar()->setValue(f.Scroll()->verticalScrollBar()->maximum() / 2);
+                // The page point at the centre of the screen pixel under the pointer.
+                const QPointF canvasAt = QPointF(f.Canvas()->mapFrom(f.Viewport(), pointer)) + QPointF(0.5, 0.5);
+                const QPointF page = f.Canvas()->Scale().ToPageF(canvasAt);
+                f.Wheel(pointer, turn, Qt::ControlModifier, f.Viewport());
+                ASSERT_EQ(f.Step(), to);
+                const QPointF shown = page * f.Canvas()->Scale().Factor();
+                const QPointF now = QPointF(f.Canvas()->mapTo(f.Viewport(), QPoint(0, 0))) + shown;
+                // Where the scroll range reaches (a point near the page's edge may lie
+                // beyond it): within a pixel, else the view scrolled as far as it goes.
+                const auto check = [&](QScrollBar* bar, double at, double wanted, const char* axis) {
+                    const double scroll = at - wanted + bar->value();
+                    if (scroll >= bar->minimum() - 0.5 && scroll <= bar->maximum() + 0.5) {
+                        EXPECT_NEAR(at, wanted, 1.0) << from << " -> " << to << " " << axis << " " << wanted;
+                    } else {
+                        EXPECT_EQ(bar->value(), scroll < bar->minimum() ? bar->minimum() : bar->maximum()) << axis;
+                    }
+                };
+                check(f.Scroll()->horizontalScrollBar(), now.x(), pointer.x() + 0.5, "x");
+                check(f.Scroll()->verticalScrollBar(), now.y(), pointer.y() + 0.5, "y");
+                f.ZoomTo(from);
+            }
+        }
+    }
+}
+
 // Dragging at any scale: the object follows the pointer exactly, in page pixels.
 TEST(CanvasZoomTest, ADraggedObjectFollowsThePointerAtEveryScale)
 {
@@ -253,7 +441,7 @@ TEST(CanvasZoomTest, ADraggedObjectFollowsThePointerAtEveryScale)
         f.Scroll()->verticalScrollBar()->setValue(0);
         f.Choose(CommandId::MoveObjects);
         const ViewScale scale = f.Canvas()->Scale();
-        const QPoint grab = scale.ToScreen(QPoint(130, 150));
+        const QPoint grab = scale.ToScreen(QPoint(110, 130));   // away from the view's edges
         const QPoint to = grab + QPoint(30, 24);
         QTest::mousePress(f.Canvas(), Qt::LeftButton, Qt::NoModifier, grab);
         QTest::mouseMove(f.Canvas(), to);

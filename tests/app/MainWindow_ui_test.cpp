@@ -13,7 +13,9 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QApplication>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace cartelio {
@@ -320,14 +322,18 @@ struct FitCase {
     const char* name;
     QRect screen;
     QSize picture;
+    // For a picture that opens at 100 %:
     int clientWidth;    // expected area below the menu bar, before any vertical bar; -1: the screen's width
     int clientHeight;   // before any horizontal bar; -1: the rest of the screen below the menu bar
-    bool horizontalBar;   // at 100 %
+    bool horizontalBar;
     bool verticalBar;
     int fittedStep;       // the scale it opens at: 8 is 100 %
 };
 
 void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
+
+// The width at which the menu bar shows every title in one row.
+int MenuTitlesWidth(ui::MainWindow& window) { return window.menuBar()->sizeHint().width(); }
 
 class FitToPictureTest : public ::testing::TestWithParam<FitCase> {};
 
@@ -355,13 +361,27 @@ TEST_P(FitToPictureTest, SizesCanvasAndWindowWithinTheScreenWithOnlyTheBarsNeede
         EXPECT_TRUE(larger.width() > c.screen.width() - 10 || larger.height() > c.screen.height() - 30 - f.window.menuBar()->height());
     }
 
+    if (!fitted.IsFull()) {
+        // The window holds the fitted canvas; zoomed to 100 % it keeps its size and scrolls.
+        const QSize window = f.window.size();
+        const QSize canvas = f.window.Canvas()->size();
+        EXPECT_EQ(f.window.ClientSize(), QSize(std::max(canvas.width() + 10, MenuTitlesWidth(f.window)), canvas.height() + 30));
+        f.window.ZoomTo(ViewScale());
+        QApplication::processEvents();
+        EXPECT_EQ(f.window.Canvas()->size(), c.picture);
+        EXPECT_EQ(f.window.size(), window);
+        EXPECT_TRUE(horizontal->isVisible());
+        EXPECT_TRUE(vertical->isVisible());
+        EXPECT_TRUE(c.screen.contains(f.window.frameGeometry()));
+        return;
+    }
     // At 100 % the canvas is the picture, with the bars it needs.
-    f.window.ZoomTo(ViewScale());
-    QApplication::processEvents();
     EXPECT_EQ(f.window.Canvas()->size(), c.picture);
     // Whatever frame the window system puts around the window also has to fit.
     const QSize frame = f.window.frameGeometry().size() - f.window.geometry().size();
-    const int clientWidth = c.clientWidth >= 0 ? c.clientWidth + (c.verticalBar ? vertical->sizeHint().width() : 0)
+    // Never narrower than the menu bar's titles.
+    const int clientWidth = c.clientWidth >= 0 ? std::max(c.clientWidth + (c.verticalBar ? vertical->sizeHint().width() : 0),
+                                                          MenuTitlesWidth(f.window))
                                                : c.screen.width() - frame.width();
     const int clientHeight = c.clientHeight >= 0
                                  ? c.clientHeight + (c.horizontalBar ? horizontal->sizeHint().height() : 0)
@@ -393,14 +413,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"FitsSmallScreen", kSmallScreen, {1000, 700}, 1010, 730, false, false, 8},
                       // Within the screen, not within the window around it: 100 %, scrolling.
                       FitCase{"WithinTheScreenOnly", kSmallScreen, {900, 740}, 910, -1, false, true, 8},
-                      FitCase{"TallerOnly", kSmallScreen, {600, 1200}, 610, -1, false, true, 6},
-                      FitCase{"WiderOnly", kSmallScreen, {2000, 300}, -1, 330, true, false, 6},
-                      FitCase{"TallerAndWider", kSmallScreen, {2000, 1500}, -1, -1, true, true, 5},
+                      FitCase{"TallerOnly", kSmallScreen, {600, 1200}, 0, 0, false, false, 6},
+                      FitCase{"WiderOnly", kSmallScreen, {2000, 300}, 0, 0, false, false, 6},
+                      FitCase{"TallerAndWider", kSmallScreen, {2000, 1500}, 0, 0, false, false, 5},
                       // Taller, and as wide as the screen leaves no room for the vertical bar.
-                      FitCase{"TallerWithoutRoomForItsBar", kSmallScreen, {1009, 1200}, -1, -1, true, true, 6},
-                      FitCase{"OffsetScreen", QRect(200, 100, 900, 700), {1000, 300}, -1, 330, true, false, 7},
+                      FitCase{"TallerWithoutRoomForItsBar", kSmallScreen, {1009, 1200}, 0, 0, false, false, 6},
+                      FitCase{"OffsetScreen", QRect(200, 100, 900, 700), {1000, 300}, 0, 0, false, false, 7},
                       // The photo of a camera on a laptop's screen.
-                      FitCase{"Photo", QRect(0, 0, 1366, 768), {6000, 4000}, -1, -1, true, true, 3}),
+                      FitCase{"Photo", QRect(0, 0, 1366, 768), {6000, 4000}, 0, 0, false, false, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainWindowTest, PointerAndCaption)

@@ -92,18 +92,20 @@ def drags_an_object_at_a_quarter(session):
     make_picture(red, 60, 40, "xc:#ff0000")
     session.app.command("Modificar", "Insertar Imagen")
     session.app.choose_file(OPEN_PICTURE, red)
-    # 60 x 40 page pixels at (100, 100): 15 x 10 screen pixels at (25, 25).
+    # The start position (100, 100) counts in screen pixels from the view's corner: at a
+    # quarter, 60 x 40 page pixels at (400, 400), 15 x 10 screen pixels at (100, 100).
     box = wait_for("the picture at a quarter",
-                   lambda: (lambda b: b if b == (25, 25, 39, 34) else None)(changed_box(session)),
+                   lambda: (lambda b: b if b == (100, 100, 114, 109) else None)(changed_box(session)),
                    timeout=10, interval=0.2)
     check(box, "the inserted picture shows at %s" % (box,))
     session.app.command("Raton", "Izquierda", "Mover objetos")
     wait_for("Mover objetos ticked", lambda: session.app.menu_item("Raton", "Izquierda", "Mover objetos").checked, 6)
     cx, cy, _, _ = canvas_box(session)
-    # 100 x 50 screen pixels are 400 x 200 page pixels: the picture goes to (500, 300).
-    session.drag((cx + 30, cy + 30), (cx + 130, cy + 80))
+    # 100 x 50 screen pixels are 400 x 200 page pixels: the picture goes to (800, 600). The
+    # press is inside the picture but away from its corners, which would resize it.
+    session.drag((cx + 107, cy + 104), (cx + 207, cy + 154))
     box = wait_for("the picture at its new place",
-                   lambda: (lambda b: b if b == (125, 75, 139, 84) else None)(changed_box(session)),
+                   lambda: (lambda b: b if b == (200, 150, 214, 159) else None)(changed_box(session)),
                    timeout=10, interval=0.2)
     check(box, "after the drag the picture covers %s" % (box,))
     session.quit()

@@ -16,7 +16,7 @@ struct Fixture {
     testing::FakeMessagePrompt messages;
     testing::FakeSoundPlayer sound;
     testing::RecordingPageView view;
-    InsertionContext context{page, settings, messages, sound};
+    InsertionContext context{page, settings, messages, sound, {}};
 
     Fixture()
     {
@@ -25,6 +25,7 @@ struct Fixture {
         page.pageBitmap = Surface(60, 60, kWhite);
         settings.startX = 10;
         settings.startY = 20;
+        context.start = QPoint(settings.startX, settings.startY);
     }
 };
 
