@@ -1,4 +1,3 @@
-#include "dialogs/ObjectDialogsState.h"
 #include "dialogs/ui/ArrowsDialog.h"
 #include "platform/ui/DialogGraphic.h"
 #include "support/ControlLayout.h"
@@ -26,11 +25,14 @@ class ArrowsDialogTest : public ::testing::Test {
 protected:
     void Open()
     {
-        state.arrowDialogOpen = true;
-        dialog = new ArrowsDialog(state, prompts.colours, shared, prompts.messages, selected);
+        reported = shown;
+        dialog = new ArrowsDialog(shown, prompts.colours, shared, prompts.messages, selected);
+        QObject::connect(dialog, &ArrowsDialog::Changed, [this](const ArrowSettings& values) { reported = values; });
         finished = std::make_unique<QSignalSpy>(dialog.data(), &ArrowsDialog::Finished);
         dialog->Open();
     }
+    // 1 after the dialog finished through "Aceptar", 0 otherwise.
+    int Accepted() const { return finished->count() == 1 && finished->at(0).at(0).toBool() ? 1 : 0; }
     void TearDown() override { delete dialog.data(); }
 
     template <class T>
@@ -45,7 +47,8 @@ protected:
         return texts;
     }
 
-    ObjectDialogsState state;
+    ArrowSettings shown;      // what the dialog is opened with
+    ArrowSettings reported;   // the values it last reported
     FakePrompts prompts;
     CustomColours shared{};
     Colour selected = RgbColour(10, 20, 30);
@@ -105,8 +108,8 @@ TEST_F(ArrowsDialogTest, EnterInASizeBoxAccepts)
     Control<QLineEdit>(8002)->setText(QStringLiteral("200"));
     QTest::keyClick(Control<QLineEdit>(8002), Qt::Key_Return);
     ASSERT_EQ(finished->count(), 1);
-    EXPECT_EQ(state.arrowAccepted, 1);
-    EXPECT_EQ(state.arrow.length, 200);
+    EXPECT_EQ(Accepted(), 1);
+    EXPECT_EQ(reported.length, 200);
 }
 
 TEST_F(ArrowsDialogTest, OpensWithTheCurrentSettingsAndPreviewsAnUpwardArrow)
@@ -136,19 +139,19 @@ TEST_F(ArrowsDialogTest, PreviewFollowsTheControlsButNotTheTypedLength)
     Control<QComboBox>(8019)->setCurrentIndex(2);   // two heads
     Control<QComboBox>(8017)->setCurrentIndex(2);   // 3 pixels
     Click(8018);
-    EXPECT_EQ(state.arrow.direction, 3);
-    EXPECT_EQ(state.arrow.heads, 2);
-    EXPECT_EQ(state.arrow.penWidth, 3);
-    EXPECT_EQ(state.arrow.closedHead, 1);
-    EXPECT_EQ(state.arrow.length, 100);
+    EXPECT_EQ(reported.direction, 3);
+    EXPECT_EQ(reported.heads, 2);
+    EXPECT_EQ(reported.penWidth, 3);
+    EXPECT_EQ(reported.closedHead, 1);
+    EXPECT_EQ(reported.length, 100);
     EXPECT_EQ(PreviewPixel(250, 150), kBlack);   // still 100 long
     EXPECT_EQ(PreviewPixel(245, 150), kBlack);
     EXPECT_EQ(PreviewPixel(156, 146), kBlack);   // the closed start head
     Control<QLineEdit>(8008)->setText(QStringLiteral("25"));
-    EXPECT_EQ(state.arrow.headSize, 25);
+    EXPECT_EQ(reported.headSize, 25);
     EXPECT_EQ(PreviewPixel(226, 126), kBlack);
     Control<QLineEdit>(8012)->setText(QStringLiteral("3"));
-    EXPECT_EQ(state.arrow.headSize, 11);
+    EXPECT_EQ(reported.headSize, 11);
 }
 
 struct SizeCase {
@@ -177,7 +180,7 @@ TEST_F(ArrowsDialogTest, AcceptFollowsTheSizeRules)
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        state = ObjectDialogsState{};
+        shown = ArrowSettings{};
         prompts.messages.shown.clear();
         Open();
         Control<QLineEdit>(8002)->setText(QString::fromUtf8(c.lengthPixels));
@@ -191,10 +194,10 @@ TEST_F(ArrowsDialogTest, AcceptFollowsTheSizeRules)
             expected.push_back(kMissing);
         EXPECT_EQ(Messages(), expected);
         EXPECT_EQ(finished->count(), c.closes ? 1 : 0);
-        EXPECT_EQ(state.arrowAccepted, c.closes ? 1 : 0);
-        EXPECT_EQ(state.arrowDialogOpen, !c.closes);
-        EXPECT_EQ(state.arrow.length, c.length);
-        EXPECT_EQ(state.arrow.headSize, c.headSize);
+        EXPECT_EQ(Accepted(), c.closes ? 1 : 0);
+        EXPECT_EQ(dialog->isVisible(), !c.closes);
+        EXPECT_EQ(reported.length, c.length);
+        EXPECT_EQ(reported.headSize, c.headSize);
         delete dialog.data();
     }
 }
@@ -211,9 +214,9 @@ TEST_F(ArrowsDialogTest, ColourStaysChangedAfterCancel)
     EXPECT_EQ(PreviewPixel(150, 100), RgbColour(0, 150, 0));
     Click(8022);
     EXPECT_EQ(finished->count(), 1);
-    EXPECT_EQ(state.arrowAccepted, 0);
-    EXPECT_FALSE(state.arrowDialogOpen);
-    EXPECT_EQ(state.arrow.colour, RgbColour(0, 150, 0));
+    EXPECT_EQ(Accepted(), 0);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(reported.colour, RgbColour(0, 150, 0));
 }
 
 TEST_F(ArrowsDialogTest, SwatchTakesTheSelectedColourAndEscapeCancels)
@@ -221,11 +224,11 @@ TEST_F(ArrowsDialogTest, SwatchTakesTheSelectedColourAndEscapeCancels)
     Open();
     selected = RgbColour(200, 0, 200);
     Click(8015);
-    EXPECT_EQ(state.arrow.colour, RgbColour(200, 0, 200));
+    EXPECT_EQ(reported.colour, RgbColour(200, 0, 200));
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_EQ(finished->count(), 1);
-    EXPECT_FALSE(state.arrowDialogOpen);
-    EXPECT_EQ(state.arrowAccepted, 0);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Accepted(), 0);
 }
 
 } // namespace

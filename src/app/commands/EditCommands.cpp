@@ -33,17 +33,25 @@ struct Target {
     }
 };
 
-// Gives the object `values` and shows the page. `settings`, the record the dialogs have
-// edited, ends as they left it, not as the composition loads it from the page's objects:
-// as after the insertion of an object with those values.
+// Gives the object `values` and shows the page, when it is still there.
+void ChangeObject(Editor& editor, const Target& target, PageObject values)
+{
+    if (!target.StillThere(editor))
+        return;
+    editor.page.history.Change(target.index, std::move(values));
+    editor.page.RefreshPage();
+}
+
+// The same; `settings`, the record the dialogs have edited, ends as they left it, not as the
+// composition loads it from the page's objects: as after the insertion of an object with
+// those values.
 template <class Settings>
 void ChangeObject(Editor& editor, const Target& target, PageObject values, Settings& settings)
 {
     if (!target.StillThere(editor))
         return;
     const Settings accepted = settings;
-    editor.page.history.Change(target.index, std::move(values));
-    editor.page.RefreshPage();
+    ChangeObject(editor, target, std::move(values));
     settings = accepted;
 }
 
@@ -198,6 +206,26 @@ void EditAlignedText(Editor& editor, int index)
     dialog->Open();
 }
 
+// Opens `dialog` for the object `index`; the dialog shows the object's values and leaves the
+// settings records alone. When it ends, `close` (told whether it was accepted) clears the
+// dialog's guard; after "Aceptar" the object becomes what `make` gives, and `keep` then sets
+// the dialog's settings record to the values chosen, as an insertion with them leaves it.
+void ChangeWhenAccepted(Editor& editor, int index, ui::ProgramDialog* dialog, std::function<void(bool accepted)> close,
+                        std::function<PageObject()> make, std::function<void()> keep)
+{
+    const Target target{index, editor.page.objects[index].kind, editor.page.history.Layout()};
+    QObject::connect(dialog, &ui::ProgramDialog::Finished,
+                     [&editor, target, close = std::move(close), make = std::move(make), keep = std::move(keep)](
+                         bool accepted) {
+                         close(accepted);
+                         if (!accepted)
+                             return;
+                         ChangeObject(editor, target, make());
+                         keep();
+                     });
+    dialog->Open();
+}
+
 // Opens `dialog`, whose guard the caller has set. When it ends, `accepted` tells whether to
 // change the object to what `make` gives, keeping `kept` as the dialog left it; otherwise
 // `restore` puts back what the dialog was filled with.
@@ -244,15 +272,18 @@ void EditArrow(Editor& editor, int index)
     ObjectDialogsState& state = editor.objectDialogs;
     if (state.arrowDialogOpen)
         return;
-    const ArrowSettings arrow = state.arrow;
-    state.arrow = editor.page.objects[index].arrow;
+    const PageObject& object = editor.page.objects[index];
     state.arrowDialogOpen = true;
-    auto* dialog = new ui::ArrowsDialog(state, editor.Colours(), editor.customColours, editor.Messages(),
+    auto* dialog = new ui::ArrowsDialog(object.arrow, editor.Colours(), editor.customColours, editor.Messages(),
                                         editor.selectedColour);
-    dialog->ShowPixelLength(state.arrow.length);
-    EditThrough(
-        editor, index, dialog, state.arrow, [&state] { return state.arrowAccepted == 1; },
-        [&state] { return ArrowObject(state.arrow); }, [&state, arrow] { state.arrow = arrow; });
+    dialog->ShowPixelLength(object.arrow.length);
+    ChangeWhenAccepted(
+        editor, index, dialog,
+        [&state](bool accepted) {
+            state.arrowDialogOpen = false;
+            state.arrowAccepted = accepted ? 1 : 0;
+        },
+        [dialog] { return ArrowObject(dialog->Chosen()); }, [&state, dialog] { state.arrow = dialog->Chosen(); });
 }
 
 void EditBubble(Editor& editor, int index)

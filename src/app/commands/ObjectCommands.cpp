@@ -144,11 +144,15 @@ void InsertArrow(Editor& editor)
     if (!editor.page.objects.HasRoom(editor.Messages()) || state.arrowDialogOpen)
         return;
     state.arrowDialogOpen = true;
-    auto* dialog = new ui::ArrowsDialog(state, editor.Colours(), editor.customColours, editor.Messages(),
+    auto* dialog = new ui::ArrowsDialog(state.arrow, editor.Colours(), editor.customColours, editor.Messages(),
                                         editor.selectedColour);
-    QObject::connect(dialog, &ui::ArrowsDialog::Finished, [&editor](bool) {
-        const ObjectDialogsState& arrows = editor.objectDialogs;
-        if (arrows.arrowAccepted != 1 || !editor.page.objects.HasRoom(editor.Messages()))
+    // The arrow settings follow the dialog's controls as they are used, "Cancelar" or not.
+    QObject::connect(dialog, &ui::ArrowsDialog::Changed, [&state](const ArrowSettings& arrow) { state.arrow = arrow; });
+    QObject::connect(dialog, &ui::ArrowsDialog::Finished, [&editor](bool accepted) {
+        ObjectDialogsState& arrows = editor.objectDialogs;
+        arrows.arrowDialogOpen = false;
+        arrows.arrowAccepted = accepted ? 1 : 0;
+        if (!accepted || !editor.page.objects.HasRoom(editor.Messages()))
             return;
         InsertionContext context = editor.Insertion();
         FinishInsertion(context, ArrowObject(arrows.arrow));   // with the red 10 x 10 handle box

@@ -1,7 +1,6 @@
 #include "ArrowsDialog.h"
 
 #include "dialogs/DrawArrow.h"
-#include "dialogs/ObjectDialogsState.h"
 #include "dialogs/SizeRule.h"
 #include "platform/ui/ColourPicking.h"
 #include "platform/ui/DialogGraphic.h"
@@ -59,9 +58,9 @@ QComboBox* AddList(QWidget* parent, int id, const QString& name, QRect geometry,
 
 } // namespace
 
-ArrowsDialog::ArrowsDialog(ObjectDialogsState& state, ColourChooser& colours, CustomColours& customColours,
+ArrowsDialog::ArrowsDialog(const ArrowSettings& shown, ColourChooser& colours, CustomColours& customColours,
                            MessagePrompt& messages, const Colour& selectedColour)
-    : ProgramDialog(QStringLiteral("Insertar flechas"), QSize(613, 426), QPoint(105, 114)), m_state(state),
+    : ProgramDialog(QStringLiteral("Insertar flechas"), QSize(613, 426), QPoint(105, 114)), m_arrow(shown),
       m_colours(colours), m_customColours(customColours), m_messages(messages), m_selectedColour(selectedColour)
 {
     BuildControls();
@@ -119,7 +118,7 @@ void ArrowsDialog::BuildControls()
 
 void ArrowsDialog::OpenWithCurrentValues()
 {
-    const ArrowSettings& arrow = m_state.arrow;
+    const ArrowSettings& arrow = m_arrow;
     FindControl<QLineEdit>(this, kHeadPixels)->setText(QString::number(arrow.headSize));
     PaintSwatch();
     FindControl<QComboBox>(this, kPenWidthList)->setCurrentIndex(arrow.penWidth - 1);
@@ -131,32 +130,32 @@ void ArrowsDialog::OpenWithCurrentValues()
 
 void ArrowsDialog::ConnectControls()
 {
-    ArrowSettings& arrow = m_state.arrow;
+    ArrowSettings& arrow = m_arrow;
     connect(FindControl<QLineEdit>(this, kHeadPixels), &QLineEdit::textChanged, this,
             [this, &arrow](const QString& text) {
                 arrow.headSize = Saturated16(ReadNumber(text));
-                DrawPreview();
+                Update();
             });
     connect(FindControl<QLineEdit>(this, kHeadMm), &QLineEdit::textChanged, this, [this, &arrow](const QString& text) {
         arrow.headSize = Saturated16(std::llround(kPixelsPerMm * static_cast<double>(ReadNumber(text))));
-        DrawPreview();
+        Update();
     });
     const auto takeColour = [this, &arrow](Colour colour) {
         arrow.colour = colour;
         PaintSwatch();
-        DrawPreview();
+        Update();
     };
     ChooseOnClick(FindControl<QPushButton>(this, kChooseColour), m_colours, m_customColours, takeColour);
     TakeSelectedOnClick(FindControl<DialogGraphic>(this, kSwatch), m_selectedColour, takeColour);
     connect(FindControl<QCheckBox>(this, kClosedHead), &QCheckBox::toggled, this, [this, &arrow](bool on) {
         arrow.closedHead = on ? 1 : 0;
-        DrawPreview();
+        Update();
     });
     const auto listValue = [this](int id, auto& field) {
         auto* list = FindControl<QComboBox>(this, id);
         connect(list, &QComboBox::currentIndexChanged, this, [this, list, &field] {
             field = static_cast<std::remove_reference_t<decltype(field)>>(ItemValue(list));
-            DrawPreview();
+            Update();
         });
     };
     listValue(kPenWidthList, arrow.penWidth);
@@ -170,7 +169,7 @@ void ArrowsDialog::ConnectControls()
 
 void ArrowsDialog::PaintSwatch()
 {
-    const Colour colour = m_state.arrow.colour;
+    const Colour colour = m_arrow.colour;
     FindControl<DialogGraphic>(this, kSwatch)->Fill(colour < 0 ? kBlack : colour);
 }
 
@@ -179,18 +178,19 @@ void ArrowsDialog::DrawPreview()
     auto* preview = FindControl<DialogGraphic>(this, kPreview);
     Surface& picture = preview->Picture();
     picture.ClearTarget(kWhite);
-    ArrowSettings shown = m_state.arrow;
+    ArrowSettings shown = m_arrow;
     shown.length = kPreviewLength;
     DrawArrow(picture, kPreviewStart, kPreviewStart, shown);
     preview->Redraw();
 }
 
-void ArrowsDialog::CancelClicked()
+void ArrowsDialog::Update()
 {
-    m_state.arrowAccepted = 0;
-    m_state.arrowDialogOpen = false;
-    Finish(false);
+    DrawPreview();
+    emit Changed(m_arrow);
 }
+
+void ArrowsDialog::CancelClicked() { Finish(false); }
 
 void ArrowsDialog::AcceptClicked()
 {
@@ -207,7 +207,7 @@ void ArrowsDialog::AcceptClicked()
         m_messages.Show(kMissingSizeMessage, kProgramTitle);
         return;
     }
-    ArrowSettings& arrow = m_state.arrow;
+    ArrowSettings& arrow = m_arrow;
     if (rule.fromMillimetres) {
         arrow.length = MillimetresToPixels(lengthMm);
         arrow.headSize = MillimetresToPixels(headMm);
@@ -215,12 +215,9 @@ void ArrowsDialog::AcceptClicked()
         arrow.length = static_cast<std::int16_t>(lengthPixels);
         arrow.headSize = static_cast<std::int16_t>(headPixels);
     }
-    DrawPreview();
-    if (!rule.closes)
-        return;
-    m_state.arrowAccepted = 1;
-    m_state.arrowDialogOpen = false;
-    Finish(true);
+    Update();
+    if (rule.closes)
+        Finish(true);
 }
 
 void ArrowsDialog::ShowPixelLength(int length)

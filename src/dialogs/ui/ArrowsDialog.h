@@ -1,23 +1,21 @@
 #pragma once
 
+#include "page/ArrowSettings.h"
 #include "platform/Colour.h"
 #include "platform/Prompts.h"
 #include "platform/ui/DialogKit.h"
-
-namespace cartelio {
-struct ObjectDialogsState;
-} // namespace cartelio
 
 namespace cartelio::ui {
 
 class DialogGraphic;
 
-// "Insertar flechas": edits state.arrow in place as each control is used (colour, line
-// width, heads, direction, closed head, head size), with a preview of the arrow from
-// (150, 150) at length 100. "Aceptar" sets length and headSize from the pixel or the
-// millimetre boxes (the size rule of dialogs/SizeRule.h, its messages through `messages`)
-// and closes only when exactly one unit was used. Closing sets state.arrowAccepted (1 after
-// "Aceptar", 0 otherwise) and clears state.arrowDialogOpen, whichever way it ends. The
+// "Insertar flechas": shows the arrow settings `shown` and reports each use of a control
+// (colour, line width, heads, direction, closed head, head size) at once through Changed,
+// with the values as they then stand, and a preview of the arrow from (150, 150) at length
+// 100. "Aceptar" sets length and headSize from the pixel or the millimetre boxes (the size
+// rule of dialogs/SizeRule.h, its messages through `messages`), reports them, and closes
+// only when exactly one unit was used. Finished(true) after "Aceptar", Finished(false)
+// whichever other way it ends; Chosen() holds the values until the dialog is deleted. The
 // colour chooser uses the shared `customColours`; the swatch takes `selectedColour` at
 // click time. Deletes itself when it closes.
 class ArrowsDialog final : public ProgramDialog {
@@ -26,12 +24,17 @@ public:
     static constexpr int kPreviewStart = 150;
     static constexpr int kPreviewLength = 100;
 
-    ArrowsDialog(ObjectDialogsState& state, ColourChooser& colours, CustomColours& customColours,
+    ArrowsDialog(const ArrowSettings& shown, ColourChooser& colours, CustomColours& customColours,
                  MessagePrompt& messages, const Colour& selectedColour);
+
+    const ArrowSettings& Chosen() const { return m_arrow; }
 
     // Fills the pixel length box (the millimetre one stays empty), as for an arrow of that
     // length being changed.
     void ShowPixelLength(int length);
+
+signals:
+    void Changed(const ArrowSettings& values);
 
 protected:
     void Cancelled() override { CancelClicked(); }
@@ -44,8 +47,10 @@ private:
     void PaintSwatch();
     void CancelClicked();
     void AcceptClicked();
+    // The controls have changed m_arrow: the preview and Changed follow.
+    void Update();
 
-    ObjectDialogsState& m_state;
+    ArrowSettings m_arrow;
     ColourChooser& m_colours;
     CustomColours& m_customColours;
     MessagePrompt& m_messages;
