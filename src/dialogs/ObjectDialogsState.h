@@ -37,7 +37,6 @@ struct ObjectDialogsState {
 
     BubbleSettings bubble;
     CustomColours bubbleCustomColours{};
-    std::int32_t bubbleAccepted = 0;
     bool bubbleDialogOpen = false;
 };
 

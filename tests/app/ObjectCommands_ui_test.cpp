@@ -7,6 +7,7 @@
 #include "support/EditorTest.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -103,6 +104,30 @@ TEST_F(ObjectCommandsTest, CancelledDialogsInsertNothing)
     EXPECT_FALSE(editor.objectDialogs.bubbleDialogOpen);
 }
 
+// The settings records follow the insertion dialogs' controls as they are used, and
+// "Cancelar" keeps what was changed.
+TEST_F(ObjectCommandsTest, ChangesInACancelledInsertionDialogStay)
+{
+    editor.selectedColour = RgbColour(0, 120, 0);
+    InsertArrow(editor);
+    auto* arrows = TheDialog<ui::ArrowsDialog>();
+    ui::FindControl<QComboBox>(arrows, 8025)->setCurrentIndex(2);
+    Click(arrows, 8015);
+    EXPECT_EQ(editor.objectDialogs.arrow.direction, 3);   // at once, before the dialog closes
+    Click(arrows, 8022);
+    EXPECT_EQ(editor.objectDialogs.arrow.direction, 3);
+    EXPECT_EQ(editor.objectDialogs.arrow.colour, RgbColour(0, 120, 0));
+
+    InsertBubble(editor);
+    auto* bubbles = TheDialog<ui::BubbleDialog>();
+    Click(bubbles, ui::BubbleDialog::OptionId(5));
+    Click(bubbles, 10149);
+    Click(bubbles, 10159);
+    EXPECT_EQ(editor.objectDialogs.bubble.glyph, "^");
+    EXPECT_EQ(editor.objectDialogs.bubble.bubbleColour, RgbColour(0, 120, 0));
+    EXPECT_EQ(Count(), 1);
+}
+
 TEST_F(ObjectCommandsTest, ArrowHasItsRedHandleAndTheDefaultArrow)
 {
     InsertArrow(editor);
@@ -141,7 +166,7 @@ TEST_F(ObjectCommandsTest, BubbleSoundsAppendsThenComposesTheWholePage)
     EXPECT_EQ(Last().glyphSize, 100);
     EXPECT_EQ(Last().width, 50);
     EXPECT_EQ(Last().height, 50);
-    EXPECT_EQ(editor.objectDialogs.bubbleAccepted, 0);
+    EXPECT_FALSE(editor.objectDialogs.bubbleDialogOpen);
     EXPECT_EQ(fakes.sound.played, std::vector<Sound>{Sound::Insert});
     EXPECT_EQ(Pixel(166, 156), kLightYellow);
     EXPECT_EQ(Pixel(150, 150), kRed);

@@ -1,4 +1,4 @@
-#include "dialogs/ObjectDialogsState.h"
+#include "dialogs/BubbleSettings.h"
 #include "dialogs/ui/BubbleDialog.h"
 #include "platform/ui/DialogGraphic.h"
 #include "support/ControlLayout.h"
@@ -24,11 +24,14 @@ class BubbleDialogTest : public ::testing::Test {
 protected:
     void Open()
     {
-        state.bubbleDialogOpen = true;
-        dialog = new BubbleDialog(state, prompts.colours, selected);
+        reported = shown;
+        dialog = new BubbleDialog(shown, prompts.colours, custom, selected);
+        QObject::connect(dialog, &BubbleDialog::Changed, [this](const BubbleSettings& values) { reported = values; });
         finished = std::make_unique<QSignalSpy>(dialog.data(), &BubbleDialog::Finished);
         dialog->Open();
     }
+    // 1 after the dialog finished through "Aceptar", 0 otherwise.
+    int Accepted() const { return finished->count() == 1 && finished->at(0).at(0).toBool() ? 1 : 0; }
     void TearDown() override { delete dialog.data(); }
 
     template <class T>
@@ -38,7 +41,9 @@ protected:
     Colour SwatchPixel() { return Control<DialogGraphic>(10149)->Picture().GetPixel(4, 4); }
     QString SizeShown() { return Control<QLabel>(10199)->text(); }
 
-    ObjectDialogsState state;
+    BubbleSettings shown;      // what the dialog is opened with
+    BubbleSettings reported;   // the values it last reported
+    CustomColours custom{};    // the dialog's own slots
     FakePrompts prompts;
     Colour selected = RgbColour(10, 20, 30);
     QPointer<BubbleDialog> dialog;
@@ -97,14 +102,14 @@ TEST_F(BubbleDialogTest, FirstOpeningShowsTheDefaults)
 
 TEST_F(BubbleDialogTest, OpeningChecksTheCurrentGlyph)
 {
-    state.bubble.glyph = "^";
+    shown.glyph = "^";
     Open();
     EXPECT_TRUE(Control<QRadioButton>(10069)->isChecked());
     EXPECT_FALSE(Control<QRadioButton>(10019)->isChecked());
     Click(10169);
-    EXPECT_EQ(state.bubble.glyph, "^");
-    EXPECT_EQ(state.bubbleAccepted, 1);
-    EXPECT_FALSE(state.bubbleDialogOpen);
+    EXPECT_EQ(reported.glyph, "^");
+    EXPECT_EQ(Accepted(), 1);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(BubbleDialogTest, EnterOnAGlyphOptionAccepts)
@@ -113,8 +118,8 @@ TEST_F(BubbleDialogTest, EnterOnAGlyphOptionAccepts)
     Click(10069);
     QTest::keyClick(Control<QRadioButton>(10069), Qt::Key_Return);
     ASSERT_EQ(finished->count(), 1);
-    EXPECT_EQ(state.bubble.glyph, "^");
-    EXPECT_EQ(state.bubbleAccepted, 1);
+    EXPECT_EQ(reported.glyph, "^");
+    EXPECT_EQ(Accepted(), 1);
 }
 
 TEST_F(BubbleDialogTest, EachOptionChoosesItsGlyphAndRedrawsThePreview)
@@ -124,7 +129,7 @@ TEST_F(BubbleDialogTest, EachOptionChoosesItsGlyphAndRedrawsThePreview)
     std::vector<QImage> previews;
     for (int i = 9; i >= 0; --i) {
         Click(BubbleDialog::OptionId(i));
-        EXPECT_EQ(state.bubble.glyph, std::string(1, codes[i]));
+        EXPECT_EQ(reported.glyph, std::string(1, codes[i]));
         previews.push_back(Preview().Image().copy());
     }
     for (std::size_t a = 0; a < previews.size(); ++a)
@@ -144,11 +149,11 @@ TEST_F(BubbleDialogTest, SizeButtonsStopAtSixAndFourHundredFifty)
                           {100, 10189, 2, 102}, {449, 10189, 3, 450}, {450, 10189, 1, 450}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.start << " button " << c.button);
-        state.bubble.glyphSize = c.start;
+        shown.glyphSize = c.start;
         Open();
         for (int i = 0; i < c.presses; ++i)
             Click(c.button);
-        EXPECT_EQ(state.bubble.glyphSize, c.end);
+        EXPECT_EQ(reported.glyphSize, c.end);
         EXPECT_EQ(SizeShown(), QString::number(c.end));
         delete dialog.data();
     }
@@ -158,11 +163,11 @@ TEST_F(BubbleDialogTest, ShadowAddsABlackRimFivePointsLarger)
 {
     Open();
     Click(10209);
-    EXPECT_EQ(state.bubble.shadow, 1);
+    EXPECT_EQ(reported.shadow, 1);
     EXPECT_EQ(Preview().GetPixel(133, 61), kBlack);
     EXPECT_EQ(Preview().GetPixel(70, 60), kLightYellow);
     Click(10209);
-    EXPECT_EQ(state.bubble.shadow, 0);
+    EXPECT_EQ(reported.shadow, 0);
     EXPECT_EQ(Preview().GetPixel(133, 61), kWhite);
 }
 
@@ -172,14 +177,14 @@ TEST_F(BubbleDialogTest, CancellingTheChooserChangesNothing)
     const QImage before = Preview().Image().copy();
     Click(10139);
     EXPECT_EQ(prompts.colours.initials, std::vector<Colour>{0x808080});
-    EXPECT_EQ(state.bubble.bubbleColour, kLightYellow);
+    EXPECT_EQ(reported.bubbleColour, kLightYellow);
     EXPECT_EQ(SwatchPixel(), kLightYellow);
     EXPECT_EQ(Preview().Image(), before);
 }
 
 TEST_F(BubbleDialogTest, ChangedColourOutlivesCancelAndUsesTheDialogsOwnSlots)
 {
-    state.bubbleCustomColours[2] = RgbColour(3, 3, 3);
+    custom[2] = RgbColour(3, 3, 3);
     prompts.colours.colours = {RgbColour(0, 0, 250)};
     Open();
     Click(10139);
@@ -187,18 +192,20 @@ TEST_F(BubbleDialogTest, ChangedColourOutlivesCancelAndUsesTheDialogsOwnSlots)
     EXPECT_EQ(Preview().GetPixel(70, 60), RgbColour(0, 0, 250));
     Click(10159);
     EXPECT_EQ(finished->count(), 1);
-    EXPECT_EQ(state.bubbleAccepted, 0);
-    EXPECT_FALSE(state.bubbleDialogOpen);
+    EXPECT_EQ(Accepted(), 0);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(reported.bubbleColour, RgbColour(0, 0, 250));
     delete dialog.data();
 
+    shown = reported;   // as the insertion's settings record keeps it
     Open();
     EXPECT_EQ(SwatchPixel(), RgbColour(0, 0, 250));
     selected = RgbColour(0, 99, 0);
     Click(10149);
-    EXPECT_EQ(state.bubble.bubbleColour, RgbColour(0, 99, 0));
+    EXPECT_EQ(reported.bubbleColour, RgbColour(0, 99, 0));
     dialog->close();
-    EXPECT_FALSE(state.bubbleDialogOpen);
-    EXPECT_EQ(state.bubbleAccepted, 0);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Accepted(), 0);
 }
 
 } // namespace

@@ -291,21 +291,22 @@ void EditBubble(Editor& editor, int index)
     ObjectDialogsState& state = editor.objectDialogs;
     if (state.bubbleDialogOpen)
         return;
-    const BubbleSettings bubble = state.bubble;
     const PageObject& object = editor.page.objects[index];
-    state.bubble.glyph = object.glyph;
-    state.bubble.glyphSize = object.glyphSize;
-    state.bubble.bubbleColour = object.bubbleColour;
+    BubbleSettings shown = state.bubble;   // the shadow is the program's, the rest the bubble's
+    shown.glyph = object.glyph;
+    shown.glyphSize = object.glyphSize;
+    shown.bubbleColour = object.bubbleColour;
     state.bubbleDialogOpen = true;
-    auto* dialog = new ui::BubbleDialog(state, editor.Colours(), editor.selectedColour);
-    EditThrough(
-        editor, index, dialog, state.bubble,
-        [&state] {
-            const bool accepted = state.bubbleAccepted == 1;
-            state.bubbleAccepted = 0;
-            return accepted;
+    auto* dialog = new ui::BubbleDialog(shown, editor.Colours(), state.bubbleCustomColours, editor.selectedColour);
+    // The settings take the values chosen before the page is drawn again: the shadow they
+    // hold reaches every bubble.
+    ChangeWhenAccepted(
+        editor, index, dialog, [&state](bool) { state.bubbleDialogOpen = false; },
+        [&state, dialog] {
+            state.bubble = dialog->Chosen();
+            return BubbleObject(state.bubble);
         },
-        [&state] { return BubbleObject(state.bubble); }, [&state, bubble] { state.bubble = bubble; });
+        [] {});
 }
 
 void EditMonth(Editor& editor, int index)

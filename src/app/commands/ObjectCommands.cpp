@@ -166,17 +166,21 @@ void InsertBubble(Editor& editor)
     if (!editor.page.objects.HasRoom(editor.Messages()) || state.bubbleDialogOpen)
         return;
     state.bubbleDialogOpen = true;
-    auto* dialog = new ui::BubbleDialog(state, editor.Colours(), editor.selectedColour);
-    QObject::connect(dialog, &ui::BubbleDialog::Finished, [&editor](bool) {
+    auto* dialog = new ui::BubbleDialog(state.bubble, editor.Colours(), state.bubbleCustomColours,
+                                        editor.selectedColour);
+    // The bubble settings follow the dialog's controls as they are used, "Cancelar" or not.
+    QObject::connect(dialog, &ui::BubbleDialog::Changed,
+                     [&state](const BubbleSettings& bubble) { state.bubble = bubble; });
+    QObject::connect(dialog, &ui::BubbleDialog::Finished, [&editor, dialog](bool accepted) {
         ObjectDialogsState& bubbles = editor.objectDialogs;
-        if (bubbles.bubbleAccepted != 1 || !editor.page.objects.HasRoom(editor.Messages()))
+        bubbles.bubbleDialogOpen = false;
+        if (!accepted || !editor.page.objects.HasRoom(editor.Messages()))
             return;
         // Sound and record first, then the whole page is composed with the new bubble last.
         InsertionContext context = editor.Insertion();
         PlayInsertSound(context);
-        AppendAtStart(context, BubbleObject(bubbles.bubble));
+        AppendAtStart(context, BubbleObject(dialog->Chosen()));
         editor.page.RefreshPage();
-        bubbles.bubbleAccepted = 0;
     });
     dialog->Open();
 }

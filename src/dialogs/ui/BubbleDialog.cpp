@@ -1,6 +1,5 @@
 #include "BubbleDialog.h"
 
-#include "dialogs/ObjectDialogsState.h"
 #include "page/BubbleGlyphs.h"
 #include "platform/Surface.h"
 #include "platform/ui/ColourPicking.h"
@@ -53,10 +52,11 @@ const char* const kGlyphNames[] = {
 
 } // namespace
 
-BubbleDialog::BubbleDialog(ObjectDialogsState& state, ColourChooser& colours, const Colour& selectedColour)
+BubbleDialog::BubbleDialog(const BubbleSettings& shown, ColourChooser& colours, CustomColours& customColours,
+                           const Colour& selectedColour)
     // The preview and "Aceptar" reach x 692, so the client area is wide enough to hold them.
-    : ProgramDialog(QStringLiteral("Bocaditos"), QSize(700, 698), QPoint(105, 114)), m_state(state),
-      m_colours(colours), m_selectedColour(selectedColour)
+    : ProgramDialog(QStringLiteral("Bocaditos"), QSize(700, 698), QPoint(105, 114)), m_bubble(shown),
+      m_colours(colours), m_customColours(customColours), m_selectedColour(selectedColour)
 {
     BuildControls();
     OpenWithCurrentValues();
@@ -96,7 +96,7 @@ void BubbleDialog::BuildControls()
 
 void BubbleDialog::OpenWithCurrentValues()
 {
-    BubbleSettings& bubble = m_state.bubble;
+    BubbleSettings& bubble = m_bubble;
     FindControl<QCheckBox>(this, kShadow)->setChecked(bubble.shadow == 1);
     PaintSwatch();
     ShowSize();
@@ -112,58 +112,58 @@ void BubbleDialog::OpenWithCurrentValues()
 
 void BubbleDialog::ConnectControls()
 {
-    BubbleSettings& bubble = m_state.bubble;
+    BubbleSettings& bubble = m_bubble;
     for (int i = 0; i < static_cast<int>(kBubbleCodes.size()); ++i) {
         auto* option = FindControl<QRadioButton>(this, OptionId(i));
         connect(option, &QRadioButton::toggled, this, [this, &bubble, option](bool on) {
             if (!on)
                 return;
             bubble.glyph = option->property("glyph").toString().left(2).toStdString();
-            DrawPreview();
+            Update();
         });
     }
     const auto takeColour = [this, &bubble](Colour colour) {
         bubble.bubbleColour = colour;
         PaintSwatch();
-        DrawPreview();
+        Update();
     };
-    ChooseOnClick(FindControl<QPushButton>(this, kChooseColour), m_colours, m_state.bubbleCustomColours, takeColour);
+    ChooseOnClick(FindControl<QPushButton>(this, kChooseColour), m_colours, m_customColours, takeColour);
     TakeSelectedOnClick(FindControl<DialogGraphic>(this, kSwatch), m_selectedColour, takeColour);
     connect(FindControl<QPushButton>(this, kSmaller), &QPushButton::clicked, this, [this, &bubble] {
         if (bubble.glyphSize > BubbleSettings::kMinSize)
             --bubble.glyphSize;
         ShowSize();
-        DrawPreview();
+        Update();
     });
     connect(FindControl<QPushButton>(this, kLarger), &QPushButton::clicked, this, [this, &bubble] {
         if (bubble.glyphSize < BubbleSettings::kMaxSize)
             ++bubble.glyphSize;
         ShowSize();
-        DrawPreview();
+        Update();
     });
     connect(FindControl<QCheckBox>(this, kShadow), &QCheckBox::toggled, this, [this, &bubble](bool on) {
         bubble.shadow = on ? 1 : 0;
-        DrawPreview();
+        Update();
     });
-    connect(FindControl<QPushButton>(this, kCancel), &QPushButton::clicked, this, [this] { Close(false); });
-    connect(FindControl<QPushButton>(this, kAccept), &QPushButton::clicked, this, [this] { Close(true); });
+    connect(FindControl<QPushButton>(this, kCancel), &QPushButton::clicked, this, [this] { Finish(false); });
+    connect(FindControl<QPushButton>(this, kAccept), &QPushButton::clicked, this, [this] { Finish(true); });
     SetAcceptButton(FindControl<QPushButton>(this, kAccept));
 }
 
 void BubbleDialog::PaintSwatch()
 {
-    const Colour colour = m_state.bubble.bubbleColour;
+    const Colour colour = m_bubble.bubbleColour;
     FindControl<DialogGraphic>(this, kSwatch)->Fill(colour < 0 ? kBlack : colour);
 }
 
 void BubbleDialog::ShowSize()
 {
-    FindControl<QLabel>(this, kSizeLabel)->setText(QString::number(m_state.bubble.glyphSize));
+    FindControl<QLabel>(this, kSizeLabel)->setText(QString::number(m_bubble.glyphSize));
 }
 
 void BubbleDialog::DrawPreview()
 {
-    const BubbleSettings& bubble = m_state.bubble;
+    const BubbleSettings& bubble = m_bubble;
     auto* preview = FindControl<DialogGraphic>(this, kPreview);
     Surface& picture = preview->Picture();
     picture.ClearTarget(kWhite);
@@ -174,11 +174,10 @@ void BubbleDialog::DrawPreview()
     preview->Redraw();
 }
 
-void BubbleDialog::Close(bool accepted)
+void BubbleDialog::Update()
 {
-    m_state.bubbleAccepted = accepted ? 1 : 0;
-    m_state.bubbleDialogOpen = false;
-    Finish(accepted);
+    DrawPreview();
+    emit Changed(m_bubble);
 }
 
 } // namespace cartelio::ui

@@ -1,33 +1,37 @@
 #pragma once
 
+#include "dialogs/BubbleSettings.h"
 #include "platform/Colour.h"
 #include "platform/Prompts.h"
 #include "platform/ui/DialogKit.h"
 
-namespace cartelio {
-struct ObjectDialogsState;
-} // namespace cartelio
-
 namespace cartelio::ui {
 
-// "Bocaditos": edits state.bubble in place (glyph, size 6..450, colour, shadow) with a
-// 600 x 600 preview. Opening checks the option of the current glyph. Closing sets
-// state.bubbleAccepted (1 after "Aceptar", 0 otherwise) and clears state.bubbleDialogOpen,
-// whichever way it ends; "Cancelar" keeps the choices made. The colour chooser uses the
-// dialog's own custom slots (state.bubbleCustomColours); the swatch takes
-// `selectedColour` at click time. Deletes itself when it closes.
+// "Bocaditos": shows the bubble settings `shown` (glyph, size 6..450, colour, shadow) with
+// a 600 x 600 preview, and reports each use of a control at once through Changed, with the
+// values as they then stand. Opening checks the option of the glyph shown (the first when
+// none is), and that glyph is reported chosen. Finished(true) after "Aceptar",
+// Finished(false) whichever other way it ends; Chosen() holds the values until the dialog is
+// deleted. The colour chooser uses the dialog's own custom slots `customColours`; the swatch
+// takes `selectedColour` at click time. Deletes itself when it closes.
 class BubbleDialog final : public ProgramDialog {
     Q_OBJECT
 public:
     static constexpr int kPreviewCorner = 4;   // the glyph's cell corner in the preview
 
-    BubbleDialog(ObjectDialogsState& state, ColourChooser& colours, const Colour& selectedColour);
+    BubbleDialog(const BubbleSettings& shown, ColourChooser& colours, CustomColours& customColours,
+                 const Colour& selectedColour);
+
+    const BubbleSettings& Chosen() const { return m_bubble; }
 
     // The option button of each bubble code, by id: 10019 for the first code, then every 10.
     static int OptionId(int index) { return 10019 + 10 * index; }
 
+signals:
+    void Changed(const BubbleSettings& values);
+
 protected:
-    void Cancelled() override { Close(false); }
+    void Cancelled() override { Finish(false); }
 
 private:
     void BuildControls();
@@ -36,10 +40,12 @@ private:
     void DrawPreview();
     void PaintSwatch();
     void ShowSize();
-    void Close(bool accepted);
+    // The controls have changed m_bubble: the preview and Changed follow.
+    void Update();
 
-    ObjectDialogsState& m_state;
+    BubbleSettings m_bubble;
     ColourChooser& m_colours;
+    CustomColours& m_customColours;
     const Colour& m_selectedColour;
 };
 
