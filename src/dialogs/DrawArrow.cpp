@@ -2,8 +2,11 @@
 
 #include "platform/Surface.h"
 
+#include <QPointF>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace cartelio {
 
@@ -37,6 +40,26 @@ void DrawHead(Surface& bitmap, QPoint corner, QPoint barb1, QPoint barb2, const 
         const std::array<QPoint, 3> triangle{corner, corner + barb1, corner + barb2};
         bitmap.DrawPolygon(triangle, arrow.colour, arrow.colour, kFillSolid);
     }
+}
+
+// The distance from `p` to the segment from `a` to `b`.
+double DistanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF along = b - a;
+    const double squared = QPointF::dotProduct(along, along);
+    const double t = squared == 0 ? 0 : std::clamp(QPointF::dotProduct(p - a, along) / squared, 0.0, 1.0);
+    const QPointF nearest = a + t * along;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
+// True when `p` is inside the triangle (a, b, c), edges included.
+bool InsideTriangle(QPointF p, QPointF a, QPointF b, QPointF c)
+{
+    const auto side = [](QPointF from, QPointF to, QPointF q) {
+        return (to.x() - from.x()) * (q.y() - from.y()) - (to.y() - from.y()) * (q.x() - from.x());
+    };
+    const double d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
+    return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
 }
 
 } // namespace
@@ -89,6 +112,34 @@ QRect ArrowExtent(int x, int y, const ArrowSettings& arrow)
     }
     const int margin = std::max<int>(arrow.penWidth, 1) / 2 + 2;
     return extent.adjusted(-margin, -margin, margin, margin);
+}
+
+bool ArrowHits(int x, int y, const ArrowSettings& arrow, QPoint point)
+{
+    if (arrow.direction < 1 || arrow.direction > 8)
+        return false;
+    const double reach = std::max<int>(arrow.penWidth, 1) / 2.0 + kArrowPickTolerance;
+    const QPointF p(point);
+    const QPoint start(x, y);
+    const QPoint tip = start + ArrowStep(arrow.direction) * arrow.length;
+    if (DistanceToSegment(p, start, tip) <= reach)
+        return true;
+    if (arrow.heads == 0)
+        return false;
+    const Barbs& barbs = kBarbs[static_cast<std::size_t>(arrow.direction - 1)];
+    const int s = arrow.headSize;
+    const std::array<std::array<QPoint, 3>, 2> heads{{{tip, tip + barbs.tip1 * s, tip + barbs.tip2 * s},
+                                                      {start, start + barbs.start1 * s, start + barbs.start2 * s}}};
+    for (std::size_t i = 0; i < (arrow.heads == 2 ? 2u : 1u); ++i) {
+        const std::array<QPoint, 3>& head = heads[i];
+        if (DistanceToSegment(p, head[0], head[1]) <= reach || DistanceToSegment(p, head[0], head[2]) <= reach)
+            return true;
+        // A closed head is a filled triangle, its third side drawn too.
+        if (arrow.closedHead == 1 &&
+            (InsideTriangle(p, head[0], head[1], head[2]) || DistanceToSegment(p, head[1], head[2]) <= reach))
+            return true;
+    }
+    return false;
 }
 
 } // namespace cartelio

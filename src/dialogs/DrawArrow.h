@@ -25,4 +25,12 @@ void DrawArrow(Surface& bitmap, int x, int y, const ArrowSettings& arrow);
 // barbs widened by half the pen and two pixels. Empty for a direction outside 1..8.
 QRect ArrowExtent(int x, int y, const ArrowSettings& arrow);
 
+// How far from its lines an arrow is still under the pointer, beyond half its pen.
+inline constexpr int kArrowPickTolerance = 3;
+
+// True when `point` lies on what DrawArrow of `arrow` from (x, y) draws: within half the pen
+// and kArrowPickTolerance pixels of the shaft or of a barb, or inside a closed head. False
+// for a direction outside 1..8.
+bool ArrowHits(int x, int y, const ArrowSettings& arrow, QPoint point);
+
 } // namespace cartelio

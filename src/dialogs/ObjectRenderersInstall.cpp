@@ -23,6 +23,9 @@ void InstallObjectRenderers(KindRenderers& renderers, ObjectDialogsState& state)
     renderers.SetExtent(ObjectKind::Arrow,
                         [](const PageObject& object) { return ArrowExtent(object.x, object.y, object.arrow); });
     renderers.SetExtent(ObjectKind::Bubble, BubbleExtent);
+    renderers.SetHit(ObjectKind::Arrow, [](const PageObject& object, QPoint point) {
+        return ArrowHits(object.x, object.y, object.arrow, point);
+    });
 }
 
 } // namespace cartelio

@@ -27,6 +27,11 @@ using KindRenderer = std::function<void(Surface& page, PageObject& object, bool 
 // rectangle moved by (dx, dy).
 using KindExtent = std::function<QRect(const PageObject& object)>;
 
+// Whether `point` (page pixels) lies on what a kind's renderer draws for `object`, for the
+// kinds whose extent holds much they do not draw (an arrow's diagonal); the others are
+// picked by their extent.
+using KindHit = std::function<bool(const PageObject& object, QPoint point)>;
+
 // The renderer of each object kind, indexed by the kind code. Each module that owns a
 // kind installs its renderer (see the Install...Renderers functions of the modules);
 // a kind without a renderer is skipped.
@@ -34,12 +39,16 @@ using KindExtent = std::function<QRect(const PageObject& object)>;
 struct KindRenderers {
     std::array<KindRenderer, kObjectKindCount> byKind;
     std::array<KindExtent, kObjectKindCount> extentByKind;
+    std::array<KindHit, kObjectKindCount> hitByKind;
 
     void Set(ObjectKind kind, KindRenderer renderer) { byKind[static_cast<int>(kind)] = std::move(renderer); }
     const KindRenderer& Get(ObjectKind kind) const;
     void SetExtent(ObjectKind kind, KindExtent extent) { extentByKind[static_cast<int>(kind)] = std::move(extent); }
     // The extent of `object` by its kind; empty for a kind without a renderer.
     QRect Extent(const PageObject& object) const;
+    void SetHit(ObjectKind kind, KindHit hit) { hitByKind[static_cast<int>(kind)] = std::move(hit); }
+    // The kind's hit test for `object`; none when the kind is picked by its extent.
+    const KindHit* Hit(const PageObject& object) const;
 };
 
 // Stands for "anywhere on any page".

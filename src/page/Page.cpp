@@ -24,6 +24,14 @@ QRect KindRenderers::Extent(const PageObject& object) const
     return extentByKind[code](object);
 }
 
+const KindHit* KindRenderers::Hit(const PageObject& object) const
+{
+    const int code = static_cast<int>(object.kind);
+    if (code < 0 || code >= kObjectKindCount || !byKind[code] || !hitByKind[code])
+        return nullptr;
+    return &hitByKind[code];
+}
+
 Page::Page()
     : pageBitmap(kStartWidth, kStartHeight, kWhite)
 {
@@ -98,7 +106,10 @@ int Page::ObjectAt(QPoint point)
         const PageObject& o = objects[i];
         const bool inBox = o.x <= point.x() && point.x() <= o.x + o.width && o.y <= point.y() &&
                            point.y() <= o.y + o.height;
-        if (inBox || ScreenExtent(i).contains(point))
+        if (inBox)
+            return i;
+        const KindHit* hit = renderers.Hit(o);
+        if (hit ? (*hit)(o, point) : ScreenExtent(i).contains(point))
             return i;
     }
     return 0;

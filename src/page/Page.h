@@ -64,7 +64,8 @@ public:
     QRect ScreenExtent(int index);
 
     // The object a left press at `point` (page pixels) picks: the topmost one (highest index)
-    // whose ScreenExtent or box (edges included) holds the point; 0 for none.
+    // whose box (edges included) holds the point, or what it draws: its kind's hit test
+    // (KindHit) where it has one, else its ScreenExtent; 0 for none.
     int ObjectAt(QPoint point);
 
     // Recomposes `area` of pageBitmap exactly as Recompose would leave it there: the

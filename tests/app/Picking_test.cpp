@@ -2,6 +2,7 @@
 #include "app/CanvasMouse.h"
 #include "app/Editor.h"
 #include "dialogs/BubbleSettings.h"
+#include "dialogs/DrawArrow.h"
 #include "page/ShapeSettings.h"
 #include "page/TextRenderers.h"
 #include "support/Fakes.h"
@@ -183,6 +184,51 @@ TEST_F(PickingTest, OverlapsPickTheTopmostThatDrawsThere)
         editor.page.history.Remove(upper);
         EXPECT_EQ(Picked(*drawn), lower);
     }
+}
+
+// A long diagonal arrow's box covers much of the page: what lies there is picked through it,
+// and the arrow only by its shaft and head, a few pixels around them included.
+TEST_F(PickingTest, AnArrowIsPickedByItsShaftAndHeadOnly)
+{
+    BubbleSettings settings;
+    settings.glyphSize = 60;
+    const int bubble = Insert(BubbleObject(settings), {300, 60});
+    PageObject object;
+    object.kind = ObjectKind::Arrow;
+    object.width = object.height = 10;
+    object.arrow.direction = 2;   // up right: the box runs from (20, 460) to (420, 60)
+    object.arrow.length = 400;
+    object.arrow.penWidth = 3;
+    object.arrow.headSize = 20;
+    const int arrow = Insert(object, {20, 460});
+    const std::optional<QPoint> glyph = DrawnPixel(editor.page.objects[bubble], false);
+    ASSERT_TRUE(glyph);
+    ASSERT_TRUE(editor.page.ScreenExtent(arrow).contains(*glyph));   // inside the arrow's box
+
+    const int reach = 1 + kArrowPickTolerance;   // half the pen and the tolerance
+    struct Case {
+        const char* name;
+        QPoint at;
+        int picked;
+    };
+    const Case cases[] = {
+        {"the bubble inside the box", *glyph, bubble},
+        {"the shaft's middle", {220, 260}, arrow},
+        {"beside the shaft, within the tolerance", QPoint(220, 260) + QPoint(reach, reach) / 2, arrow},
+        {"beside the shaft, past the tolerance", {220 + reach + 3, 260 + reach + 3}, 0},
+        {"the tip", {420, 60}, arrow},
+        {"a barb's end", {400, 60}, arrow},
+        {"the handle box", {25, 465}, arrow},
+        {"the box's empty corner", {40, 80}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Picked(c.at), c.picked);
+    }
+    // A double click and Supr take what a press takes: the bubble, not the arrow over it.
+    CanvasDelete(editor, *glyph);
+    ASSERT_EQ(editor.page.objects.Count(), 2);
+    EXPECT_EQ(editor.page.objects[2].kind, ObjectKind::Arrow);
 }
 
 } // namespace

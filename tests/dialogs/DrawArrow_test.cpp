@@ -139,5 +139,69 @@ TEST(DrawArrow, LinesAreSolidAndThePenIsLeftAsItWas)
     EXPECT_EQ(page.PenStyleCode(), 1);
 }
 
+// An arrow is under the pointer on every pixel it draws and a few pixels around them, and
+// nowhere else: not in the rest of its box.
+TEST(DrawArrow, HitsWhatItDrawsWithAFewPixelsAround)
+{
+    constexpr int kSize = 200;
+    for (int direction = 1; direction <= 8; ++direction)
+        for (int heads = 0; heads <= 2; ++heads)
+            for (int closed = 0; closed <= 1; ++closed)
+                for (int pen : {1, 5}) {
+                    SCOPED_TRACE(testing::Message() << "direction " << direction << ", heads " << heads
+                                                    << ", closed " << closed << ", pen " << pen);
+                    ArrowSettings arrow;
+                    arrow.direction = static_cast<std::int16_t>(direction);
+                    arrow.heads = static_cast<std::uint8_t>(heads);
+                    arrow.closedHead = closed;
+                    arrow.penWidth = static_cast<std::int16_t>(pen);
+                    arrow.length = 60;
+                    arrow.headSize = 12;
+                    Surface page(kSize, kSize);
+                    DrawArrow(page, 100, 100, arrow);
+                    const QImage& image = page.Image();
+                    const auto ink = [&image](int x, int y) {
+                        return image.rect().contains(x, y) &&
+                               reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] != 0xFFFFFFFFu;
+                    };
+                    // Hits reach no further from the ink than half the pen and the tolerance
+                    // (one pixel more for the ink's rounding).
+                    const int reach = pen / 2 + kArrowPickTolerance + 1;
+                    // Around the arrow's extent (far beyond it nothing can be near the ink).
+                    const QRect scanned = ArrowExtent(100, 100, arrow).adjusted(-2 * reach, -2 * reach, 2 * reach,
+                                                                                 2 * reach) &
+                                          image.rect();
+                    int misses = 0, strays = 0, hits = 0;
+                    for (int y = scanned.top(); y <= scanned.bottom(); ++y)
+                        for (int x = scanned.left(); x <= scanned.right(); ++x) {
+                            const bool hit = ArrowHits(100, 100, arrow, {x, y});
+                            hits += hit;
+                            if (ink(x, y)) {
+                                misses += !hit;
+                                continue;
+                            }
+                            if (!hit)
+                                continue;
+                            bool nearInk = false;
+                            for (int dy = -reach; dy <= reach && !nearInk; ++dy)
+                                for (int dx = -reach; dx <= reach && !nearInk; ++dx)
+                                    nearInk = ink(x + dx, y + dy);
+                            strays += !nearInk;
+                        }
+                    EXPECT_EQ(misses, 0);
+                    EXPECT_EQ(strays, 0);
+                    // A shaft 60 pixels long is hit on a band at least twice the tolerance wide.
+                    EXPECT_GT(hits, 60 * 2 * kArrowPickTolerance);
+                }
+}
+
+TEST(DrawArrow, ADirectionOutsideOneToEightIsNeverHit)
+{
+    ArrowSettings arrow;
+    arrow.direction = 0;
+    EXPECT_FALSE(ArrowHits(100, 100, arrow, {100, 100}));
+    EXPECT_FALSE(ArrowHits(100, 100, arrow, {100, 50}));
+}
+
 } // namespace
 } // namespace cartelio
