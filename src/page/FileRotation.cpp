@@ -34,8 +34,8 @@ std::optional<JpegTurn> JpegTurnOf(int turnCode)
 bool TurnJpegFile(const QString& source, const QString& target, int turnCode, bool& failed, QString& failure)
 {
     const std::optional<JpegTurn> turn = JpegTurnOf(turnCode);
-    QFile file(source);
-    if (!turn || file.size() > kMaxLosslessBytes || !file.open(QIODevice::ReadOnly))
+    RegularFile file(source);
+    if (!turn || !file.open() || file.size() > kMaxLosslessBytes)
         return false;
     // The target is opened with the first bytes, once the source has turned out a JPEG.
     std::optional<AtomicFileWriter> writer;

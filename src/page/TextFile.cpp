@@ -2,7 +2,8 @@
 
 #include "PageObject.h"
 
-#include <QFile>
+#include "platform/FileBytes.h"
+
 #include <array>
 
 namespace cartelio {
@@ -93,8 +94,8 @@ QString DecodeTextBytes(const QByteArray& bytes, bool complete)
 
 int CountFilledLines(const QString& path, int stopAbove)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    RegularFile file(path);   // not a device or FIFO; not past the size it had
+    if (!file.open())
         return 0;
     int count = 0;
     qint64 length = 0;        // bytes of the current line, line end excluded
@@ -123,8 +124,8 @@ int CountFilledLines(const QString& path, int stopAbove)
 
 QString ReadTextFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    RegularFile file(path);   // not a device or FIFO; not past the size it had
+    if (!file.open())
         return {};
     const QByteArray bytes = file.read(kTextBytes);
     const bool complete = file.atEnd();

@@ -13,6 +13,7 @@
 #include "codecs/PictureMetadata.h"
 
 #include "AtomicWrite.h"
+#include "FileBytes.h"
 #include "PngWriter.h"
 
 #include <QByteArray>
@@ -648,23 +649,22 @@ QImage ReadPictureFile(const QString& path, PictureReadResult* result, QByteArra
 {
     if (bytes)
         bytes->clear();
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        SetResult(result, PictureReadResult::Missing);
+    // Only a regular file is read, and only as far as it went when opened.
+    RegularFile file(path);
+    if (!file.open()) {
+        SetResult(result, file.Result() == RegularFile::Opening::Missing ? PictureReadResult::Missing
+                                                                         : PictureReadResult::Undecodable);
         return {};
     }
     SetResult(result, PictureReadResult::Undecodable);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     if (bytes && file.size() <= kMaxKeptPictureBytes) {
-        QByteArray read = file.read(kMaxKeptPictureBytes + 1);
-        if (read.size() <= kMaxKeptPictureBytes) {
-            QImage picture = ReadPictureData(read, result);
-            if (!picture.isNull())
-                *bytes = std::move(read);
-            return picture;
-        }
-        file.seek(0);
+        QByteArray read = ReadWholeFile(file);
+        if (read.size() != file.size())
+            return {};
+        QImage picture = ReadPictureData(read, result);
+        if (!picture.isNull())
+            *bytes = std::move(read);
+        return picture;
     }
 #ifdef CARTELIO_DECODE_IN_PROCESS
     return ReadFrom(file, result);

@@ -10,6 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace cartelio {
 namespace {
 
@@ -139,6 +147,55 @@ TEST_F(FileRotationTest, ADamagedJpegSaysItCannotBeReadAndWritesNothing)
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
               QStringLiteral("[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <") + source + ">");
+}
+
+// Names that are not regular files: each is refused with the read error, without waiting for
+// a writer or reading without end, and nothing is written.
+struct Special {
+    const char* name;
+    bool (*make)(const QString& path);
+};
+bool LinkToZero(const QString& path) { return ::symlink("/dev/zero", QFile::encodeName(path).constData()) == 0; }
+bool Fifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+bool LinkToFifo(const QString& path)
+{
+    const QString fifo = path + QStringLiteral(".fifo");
+    return Fifo(fifo) && ::symlink(QFile::encodeName(fifo).constData(), QFile::encodeName(path).constData()) == 0;
+}
+bool Socket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = s >= 0 && ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (s >= 0)
+        ::close(s);
+    return bound;
+}
+const Special kSpecials[] = {{"link to /dev/zero", LinkToZero}, {"FIFO", Fifo}, {"link to a FIFO", LinkToFifo}, {"socket", Socket}};
+
+TEST_F(FileRotationTest, ANameThatIsNotARegularFileGivesTheReadError)
+{
+    // A short folder name: a socket's path is limited to about a hundred bytes.
+    QTemporaryDir shortFolder(QStringLiteral("/tmp/rot"));
+    for (const Special& special : kSpecials)
+        for (const char* extension : {".jpg", ".png"}) {
+            SCOPED_TRACE(std::string(special.name) + extension);
+            const QString source = shortFolder.filePath(QStringLiteral("s") + QString::number(&special - kSpecials) + extension);
+            ASSERT_TRUE(special.make(source)) << strerror(errno);
+            const QString target = Path(QStringLiteral("Migrado") + QLatin1String(extension));
+            FakeMessagePrompt seen;
+            EXPECT_FALSE(RotatePictureFileTo(source, target, kTurnHalf, seen));
+            EXPECT_FALSE(QFile::exists(target));
+            ASSERT_EQ(seen.shown.size(), 1u);
+            EXPECT_EQ(seen.shown[0].text,
+                      QStringLiteral("[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <") + source + ">");
+            QFile::remove(source);
+        }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cartelio {
 namespace {
@@ -30,9 +32,59 @@ TEST(FileBytes, ReadsTheWholeFile)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         ASSERT_EQ(out.write(content), size);
         out.close();
-        QFile in(path);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        RegularFile in(path);
+        ASSERT_TRUE(in.open());
         EXPECT_TRUE(ReadWholeFile(in) == content) << size;
+    }
+}
+
+TEST(RegularFile, DevicesAndFifosAreRefusedUnreadAndMissingNamesSaySo)
+{
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = folder.filePath(QStringLiteral("zero"));
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(link).constData()), 0);
+    const QString dangling = folder.filePath(QStringLiteral("dangling"));
+    ASSERT_EQ(::symlink("/nowhere/at/all", QFile::encodeName(dangling).constData()), 0);
+    const struct {
+        QString path;
+        RegularFile::Opening result;
+    } cases[] = {{fifo, RegularFile::Opening::NotRegular},     {link, RegularFile::Opening::NotRegular},
+                 {QStringLiteral("/dev/null"), RegularFile::Opening::NotRegular},
+                 {folder.path(), RegularFile::Opening::NotRegular}, {dangling, RegularFile::Opening::Missing},
+                 {folder.filePath(QStringLiteral("none")), RegularFile::Opening::Missing}};
+    for (const auto& c : cases) {
+        RegularFile file(c.path);
+        EXPECT_FALSE(file.open()) << c.path.toStdString();
+        EXPECT_EQ(file.Result(), c.result) << c.path.toStdString();
+        EXPECT_FALSE(file.isOpen());
+    }
+}
+
+TEST(RegularFile, AFileThatGrowsWhileReadIsCutAtTheSizeItHad)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("growing"));
+    for (const qsizetype size : {qsizetype(1000), qsizetype(5 << 20)}) {
+        const QByteArray content = Noise(size);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(content), size);
+        ASSERT_TRUE(out.flush());
+        RegularFile in(path);
+        ASSERT_TRUE(in.open());
+        ASSERT_EQ(out.write(Noise(3000)), 3000);
+        ASSERT_TRUE(out.flush());
+        EXPECT_EQ(in.size(), size);
+        EXPECT_TRUE(ReadWholeFile(in) == content) << size;
+        // Streamed too: the reads end where the file ended.
+        ASSERT_TRUE(in.seek(0));
+        QByteArray streamed;
+        for (QByteArray part; !(part = in.read(4096)).isEmpty();)
+            streamed += part;
+        EXPECT_TRUE(streamed == content) << size;
+        EXPECT_TRUE(in.atEnd());
     }
 }
 
