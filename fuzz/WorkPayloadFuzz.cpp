@@ -57,7 +57,7 @@ void RebuildAndCompose(RebuiltWork work)
     InstallCalendarRenderers(page.renderers, state.calendar);
     const size_t count = work.objects.size();
     const QImage background = work.background.Image();
-    RebuildPage(page, std::move(work));
+    StartPage(page, {}, {}, std::move(work));
     FUZZ_CHECK(page.objects.Count() == static_cast<int>(count) + 1);
     FUZZ_CHECK(!page.history.HasUnsavedChanges());
     FUZZ_CHECK(page.backgroundBitmap.Image() == background);

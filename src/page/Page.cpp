@@ -1,5 +1,7 @@
 #include "Page.h"
 
+#include "ObjectFields.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -57,26 +59,6 @@ void Page::ComposePage(bool screenMode)
         DrawObject(pageBitmap, objects[i], screenMode);
 }
 
-namespace {
-
-// The fields that decide what a record draws, apart from where: all but x, y, dragging and
-// the bitmap (compared by its cache key) and the bitmap's source file, which draws nothing.
-bool SameDrawing(const PageObject& a, const PageObject& b)
-{
-    static_assert(sizeof(PageObject) == 272, "a new PageObject field: compare it here");
-    return a.kind == b.kind && a.width == b.width && a.height == b.height && a.backColour == b.backColour &&
-           a.textColour == b.textColour && a.year == b.year && a.month == b.month &&
-           a.borderColour == b.borderColour && a.pointSize == b.pointSize && a.includeHolidays == b.includeHolidays &&
-           a.transparentFill == b.transparentFill && a.framed == b.framed && a.alignment == b.alignment &&
-           a.faceName == b.faceName && a.styleBits == b.styleBits && a.text == b.text && a.rotation == b.rotation &&
-           a.rounded == b.rounded && a.shapeType == b.shapeType && a.fillStyle == b.fillStyle &&
-           a.penStyle == b.penStyle && a.penWidth == b.penWidth && a.cornerRounding == b.cornerRounding &&
-           a.arrow == b.arrow && a.bubbleColour == b.bubbleColour && a.glyph == b.glyph &&
-           a.glyphSize == b.glyphSize && a.frameFill == b.frameFill && a.frameColour == b.frameColour &&
-           a.frameOn == b.frameOn;
-}
-
-} // namespace
 
 QRect Page::ScreenExtent(int index)
 {

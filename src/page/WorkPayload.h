@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ObjectFields.h"
 #include "PageObject.h"
 #include "platform/Surface.h"
 
 #include <QByteArray>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace cartelio {
@@ -13,16 +15,18 @@ class Page;
 
 // The work a saved picture carries so that its page can be rebuilt: the background as it
 // is and every object record, each picture object with its bitmap. The layout is written
-// down in docs/work-payload.md.
-inline constexpr std::uint16_t kWorkPayloadVersion = 1;
+// down in docs/work-payload.md: a container (WorkContainer.h) whose records are the
+// background's and, for each object, the fields of kObjectFields (ObjectFields.h).
 // Larger payloads are neither written nor read.
 inline constexpr qsizetype kMaxWorkPayloadBytes = 512 * 1024 * 1024;
+// The background's record: width, height, its rows' CRC-32, its blob, its changed areas.
+inline constexpr qsizetype kBackgroundRecordBytes = 20;
 
 // The payload of `page`: backgroundBitmap and records 2..Count(). Nothing the page hides is
 // kept: a picture that is still exactly the picture of its source file (the background
 // while no drawing on it is done, PageObject::source) is stored as that file stripped to
-// what its pixels need (PictureStripping.h), and any other, the background once drawn on
-// included, as its rows. Empty when there is no background or the payload would pass
+// what its pixels need (codecs/PictureStripping.h), and any other, the background once drawn
+// on included, as its rows. Empty when there is no background or the payload would pass
 // `limit` (kMaxWorkPayloadBytes unless told).
 QByteArray MakeWorkPayload(const Page& page, qsizetype limit = kMaxWorkPayloadBytes);
 
@@ -34,16 +38,30 @@ struct RebuiltWork {
     std::vector<PageObject> objects;
 };
 
-// The work in `payload`, or nothing unless the payload is whole and valid: known version,
-// checksum, every count, size and text within the table's and the pictures' limits, every
-// picture decoded to the size and checksum it was saved with. Nothing is allocated beyond
-// those limits on the way.
+// The work in `payload`, or nothing unless the payload is whole and valid: a version this
+// program writes or wrote, checksum, every count, size and text within the table's and the
+// pictures' limits, every picture decoded to the size and checksum it was saved with.
+// Nothing is allocated beyond those limits on the way.
 std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload);
 
-// Makes `work` the page: the table emptied and filled with its objects, the history one
-// insertion per object and saved there, backgroundBitmap and its source replaced, then the
-// page composed for the screen (not shown), which leaves the settings records as a whole
-// composition does.
-void RebuildPage(Page& page, RebuiltWork work);
+// Does the picture file `file` carry work? Its work when the payload it carries is whole
+// and valid (ReadWorkPayload); for busy work.
+std::optional<RebuiltWork> WorkInFile(const QByteArray& file);
+// `file` without the work it carries: what a picture read from it keeps as its source.
+QByteArray WithoutWork(const QByteArray& file);
+
+// Starts `page` from a picture just read from `file` (its bytes; empty when not kept): the
+// table and the history emptied and the old rasters dropped first; then with `work`, the
+// table filled with its objects, the history one insertion per object and saved there, the
+// background and its source those of the work, and the page composed for the screen (not
+// shown), which leaves the settings records as a whole composition does; without it, the
+// picture is the background (one raster for both until the page is drawn on) and `file`,
+// without its work, its source.
+void StartPage(Page& page, QImage picture, const QByteArray& file, std::optional<RebuiltWork> work);
+
+// Where field `name` of kObjectFields starts in the saved record of `object`, counted from
+// the record's start, and the record's whole size; -1 for a field not saved.
+qsizetype SavedFieldOffset(const PageObject& object, std::string_view name);
+qsizetype SavedRecordSize(const PageObject& object);
 
 } // namespace cartelio

@@ -4,6 +4,7 @@
 #include "app/Editor.h"
 #include "app/commands/FileCommands.h"
 #include "app/commands/ObjectCommands.h"
+#include "page/ObjectFields.h"
 #include "page/ShapeSettings.h"
 #include "page/WorkPayload.h"
 #include "platform/PayloadCarriage.h"
@@ -45,21 +46,14 @@ QImage Decoded(const QString& path)
     return QImageReader(path).read().convertToFormat(QImage::Format_RGB32);
 }
 
-// Every field of two records, the bitmap by its pixels.
+// Every saved field of two records (ObjectFields.h), the bitmap by its pixels.
 void ExpectSameRecord(const PageObject& a, const PageObject& b)
 {
-    EXPECT_EQ(a.kind, b.kind);
-    EXPECT_EQ(std::tie(a.x, a.y, a.width, a.height, a.backColour, a.textColour, a.year, a.month, a.borderColour,
-                       a.pointSize, a.includeHolidays, a.transparentFill, a.framed, a.alignment, a.styleBits),
-              std::tie(b.x, b.y, b.width, b.height, b.backColour, b.textColour, b.year, b.month, b.borderColour,
-                       b.pointSize, b.includeHolidays, b.transparentFill, b.framed, b.alignment, b.styleBits));
-    EXPECT_EQ(a.faceName, b.faceName);
-    EXPECT_EQ(a.text, b.text);
-    EXPECT_EQ(std::tie(a.rotation, a.rounded, a.shapeType, a.fillStyle, a.penStyle, a.penWidth, a.cornerRounding,
-                       a.bubbleColour, a.glyph, a.glyphSize, a.frameFill, a.frameColour, a.frameOn),
-              std::tie(b.rotation, b.rounded, b.shapeType, b.fillStyle, b.penStyle, b.penWidth, b.cornerRounding,
-                       b.bubbleColour, b.glyph, b.glyphSize, b.frameFill, b.frameColour, b.frameOn));
-    EXPECT_TRUE(a.arrow == b.arrow);
+    for (const ObjectField& field : kObjectFields) {
+        if (field.since != 0 && field.coding != FieldCoding::Bitmap) {
+            EXPECT_TRUE(SameValue(field, a, b)) << field.name;
+        }
+    }
     EXPECT_EQ(a.bitmap.isNull(), b.bitmap.isNull());
     if (!a.bitmap.isNull()) {
         EXPECT_TRUE(a.bitmap.convertToFormat(QImage::Format_RGB32) == b.bitmap.convertToFormat(QImage::Format_RGB32));
@@ -264,6 +258,19 @@ struct WorkReopenTest : testing::EditorTest {
         last.y = at.y();
     }
 
+    // One object of every drawn kind, then of every picture kind: the n-th (from 1) at
+    // `at(n)`, a picture turned by `turn(n)`.
+    void AddEveryKind(const std::function<QPoint(int)>& at, const std::function<int(int)>& turn = [](int) { return 90; })
+    {
+        int step = 0;
+        for (const Kind& kind : DrawnKinds())
+            AddDrawn(kind, at(++step));
+        for (const PictureKind& kind : kPictureKinds) {
+            ++step;
+            AddPicture(kind, at(step), turn(step));
+        }
+    }
+
     // Saves the page in `format` as trabajo/cartel + its extension; the file's path.
     QString Save(int format)
     {
@@ -347,15 +354,9 @@ TEST_F(WorkReopenTest, EachKindAloneComesBackInPngAndJpeg)
 
 TEST_F(WorkReopenTest, APngRebuildsTheSavedPicturePixelForPixel)
 {
-    int step = 0;
-    for (const Kind& kind : DrawnKinds()) {
-        ++step;
-        AddDrawn(kind, {10 + 30 * step, 15 + 25 * step});
-    }
-    for (const PictureKind& kind : kPictureKinds) {
-        ++step;
-        AddPicture(kind, {200 - 20 * step, 10 + 20 * step}, step % 2 ? 270 : -4);
-    }
+    const int drawn = static_cast<int>(DrawnKinds().size());
+    AddEveryKind([drawn](int n) { return n <= drawn ? QPoint(10 + 30 * n, 15 + 25 * n) : QPoint(200 - 20 * n, 10 + 20 * n); },
+                 [](int n) { return n % 2 ? 270 : -4; });
     const QString saved = Save(kFormatPng);
     const QImage written = Decoded(saved);
 
@@ -370,15 +371,8 @@ TEST_F(WorkReopenTest, JpegAndGifRebuildThePageAsItWasBeforeCompression)
     for (int format : {kFormatJpeg, kFormatGif}) {
         SCOPED_TRACE(format);
         editor.page.objects.Reset();
-        int step = 0;
-        for (const Kind& kind : DrawnKinds()) {
-            ++step;
-            AddDrawn(kind, {12 + 25 * step, 20 + 20 * step});
-        }
-        for (const PictureKind& kind : kPictureKinds) {
-            ++step;
-            AddPicture(kind, {150, 10 + 25 * step});
-        }
+        const int drawn = static_cast<int>(DrawnKinds().size());
+        AddEveryKind([drawn](int n) { return n <= drawn ? QPoint(12 + 25 * n, 20 + 20 * n) : QPoint(150, 10 + 25 * n); });
         ExpectRoundTrip(format);
     }
 }
@@ -403,15 +397,8 @@ TEST_F(WorkReopenTest, ACoveredAndUnderlinedBackgroundComesBackAsItWas)
 
 TEST_F(WorkReopenTest, TheFileGrowsByItsSourcesAndTheRecordsOnly)
 {
-    int step = 0;
-    for (const Kind& kind : DrawnKinds()) {
-        ++step;
-        AddDrawn(kind, {10 + 20 * step, 10 + 20 * step});
-    }
-    for (const PictureKind& kind : kPictureKinds) {
-        ++step;
-        AddPicture(kind, {100, 10 + 20 * step});
-    }
+    const int drawn = static_cast<int>(DrawnKinds().size());
+    AddEveryKind([drawn](int n) { return n <= drawn ? QPoint(10 + 20 * n, 10 + 20 * n) : QPoint(100, 10 + 20 * n); });
     // The same logo twice is carried once.
     AddPicture(kPictureKinds[0], {5, 200});
 

@@ -242,26 +242,32 @@ QByteArray Join(Parts parts, bool keepRecordsSize = false)
 
 template <typename T> void Put(QByteArray& bytes, qsizetype at, T value) { qToLittleEndian(value, bytes.data() + at); }
 
-// Offsets in the records of the fixture's page: the background, then the two objects.
-constexpr qsizetype kObjects = 20;                        // after the background's five fields
-constexpr qsizetype kFirst = kObjects + 4;                // the text's record
-constexpr qsizetype kFaceLength = kFirst + 36 + 4 * 6 + 4; // x .. crc, year .. framed, alignment
-constexpr qsizetype kTextLength = kFaceLength + 1 + 2 * 11 + 4;   // "DejaVu Sans", styleBits
+// Offsets in the records: the objects follow the background's record and their count.
+constexpr qsizetype kObjects = kBackgroundRecordBytes;
+constexpr qsizetype kFirst = kObjects + 4;
 
 TEST(WorkPayload, OnlyAWholeValidPayloadOfThisVersionIsTaken)
 {
     PageFixture f;
     const QByteArray good = MakeWorkPayload(f.page);
     ASSERT_TRUE(ReadWorkPayload(good));
+    // The text's record, then the picture's, each field where the field table puts it.
+    const PageObject& text = f.page.objects[2];
+    const PageObject& logo = f.page.objects[3];
+    const qsizetype second = kFirst + SavedRecordSize(text);
+    const auto inText = [&](const char* field) { return kFirst + SavedFieldOffset(text, field); };
+    const auto inLogo = [&](const char* field) { return second + SavedFieldOffset(logo, field); };
+    const qsizetype kFaceLength = inText("faceName");
+    const qsizetype kTextLength = inText("text");
     const Parts parts = Split(good);
     ASSERT_EQ(parts.blobs.size(), 3u);   // records, the background's file, the logo's rows
     ASSERT_EQ(qFromLittleEndian<quint16>(parts.records.constData() + kFaceLength + 1), u'D');
     ASSERT_EQ(qFromLittleEndian<quint16>(parts.records.constData() + kTextLength), 4);
     ASSERT_EQ(Join(parts), good);
-    const qsizetype second = kTextLength + 2 + 2 * 4 + 4 * 6 + 2 + 17 + 4 + 1 + 2 + 12;   // the picture's record
-    ASSERT_EQ(qFromLittleEndian<qint32>(parts.records.constData() + kFirst + 24), 4);
-    ASSERT_EQ(qFromLittleEndian<qint32>(parts.records.constData() + second + 24), 1);
-    ASSERT_EQ(qFromLittleEndian<qint32>(parts.records.constData() + second + 8), 16);
+    ASSERT_EQ(qFromLittleEndian<qint32>(parts.records.constData() + inText("kind")), 4);
+    ASSERT_EQ(qFromLittleEndian<qint32>(parts.records.constData() + inLogo("kind")), 1);
+    ASSERT_EQ(qFromLittleEndian<qint32>(parts.records.constData() + inLogo("width")), 16);
+    ASSERT_EQ(parts.records.size(), second + SavedRecordSize(logo));
 
     using Edit = std::function<QByteArray()>;
     const auto edit = [&parts](const std::function<void(Parts&)>& change, bool keepRecordsSize = false) {
@@ -279,40 +285,40 @@ TEST(WorkPayload, OnlyAWholeValidPayloadOfThisVersionIsTaken)
         {"truncated by one byte", [&] { return good.left(good.size() - 1); }},
         {"truncated in the header", [&] { return good.left(20); }},
         {"one byte more", [&] { return good + '\0'; }},
-        {"a newer version", edit([](Parts& p) { Put<quint16>(p.header, 8, kWorkPayloadVersion + 1); })},
-        {"flags set", edit([](Parts& p) { Put<quint16>(p.header, 10, 1); })},
-        {"another magic", edit([](Parts& p) { p.header[0] = 'X'; })},
-        {"records larger than the limit", edit([](Parts& p) { Put<quint32>(p.header, 16, 16 * 1024 * 1024 + 1); }, true)},
-        {"records longer than told", edit([](Parts& p) { Put<quint32>(p.header, 16, p.records.size() - 1); }, true)},
-        {"records shorter than told", edit([](Parts& p) { Put<quint32>(p.header, 16, p.records.size() + 1); }, true)},
-        {"a byte after the records", edit([](Parts& p) { p.records += '\0'; })},
-        {"the first blob no records", edit([](Parts& p) { p.blobs[0].encoding = 1; })},
-        {"an unknown encoding", edit([](Parts& p) { p.blobs[1].encoding = 3; })},
-        {"a background of no width", edit([](Parts& p) { Put<qint32>(p.records, 0, 0); })},
+        {"a newer version", edit([&](Parts& p) { Put<quint16>(p.header, 8, kWorkPayloadVersion + 1); })},
+        {"flags set", edit([&](Parts& p) { Put<quint16>(p.header, 10, 1); })},
+        {"another magic", edit([&](Parts& p) { p.header[0] = 'X'; })},
+        {"records larger than the limit", edit([&](Parts& p) { Put<quint32>(p.header, 16, 16 * 1024 * 1024 + 1); }, true)},
+        {"records longer than told", edit([&](Parts& p) { Put<quint32>(p.header, 16, p.records.size() - 1); }, true)},
+        {"records shorter than told", edit([&](Parts& p) { Put<quint32>(p.header, 16, p.records.size() + 1); }, true)},
+        {"a byte after the records", edit([&](Parts& p) { p.records += '\0'; })},
+        {"the first blob no records", edit([&](Parts& p) { p.blobs[0].encoding = 1; })},
+        {"an unknown encoding", edit([&](Parts& p) { p.blobs[1].encoding = 3; })},
+        {"a background of no width", edit([&](Parts& p) { Put<qint32>(p.records, 0, 0); })},
         {"a background past the pixel limit",
-         edit([](Parts& p) { Put<qint32>(p.records, 0, 20000), Put<qint32>(p.records, 4, 20000); })},
-        {"a background of another size than its file", edit([](Parts& p) { Put<qint32>(p.records, 0, 119); })},
-        {"the background's checksum wrong", edit([](Parts& p) { p.records[8] = static_cast<char>(p.records[8] ^ 1); })},
-        {"the background a blob that is not there", edit([](Parts& p) { Put<quint32>(p.records, 12, 9); })},
-        {"a changed area without its record", edit([](Parts& p) { Put<quint32>(p.records, 16, 1); })},
-        {"500 objects", edit([](Parts& p) { Put<quint32>(p.records, kObjects, 500); })},
-        {"one object fewer than there are", edit([](Parts& p) { Put<quint32>(p.records, kObjects, 1); })},
-        {"an object far off the page", edit([](Parts& p) { Put<qint32>(p.records, kFirst, (1 << 28) + 1); })},
-        {"a box past any page", edit([](Parts& p) { Put<qint32>(p.records, kFirst + 12, -(1 << 28) - 1); })},
-        {"a pen wider than 16 bits", edit([](Parts& p) { Put<qint32>(p.records, kTextLength + 2 + 8 + 20, 40000); })},
-        {"a kind 0", edit([](Parts& p) { Put<qint32>(p.records, kFirst + 24, 0); })},
-        {"a kind 12", edit([](Parts& p) { Put<qint32>(p.records, kFirst + 24, 12); })},
-        {"a text with a picture", edit([](Parts& p) { Put<quint32>(p.records, kFirst + 28, 1); })},
-        {"a family name of 50", edit([](Parts& p) { p.records[kFaceLength] = 50; })},
-        {"a text of 10000 units", edit([](Parts& p) { Put<quint16>(p.records, kTextLength, 10000); })},
-        {"a text longer than its record", edit([](Parts& p) { Put<quint16>(p.records, kTextLength, 9999); })},
-        {"a picture without its file", edit([](Parts& p) { Put<quint32>(p.records, second + 28, 0xFFFFFFFFu); })},
-        {"a picture of the records blob", edit([](Parts& p) { Put<quint32>(p.records, second + 28, 0); })},
-        {"a picture of another size than its file", edit([](Parts& p) { Put<qint32>(p.records, second + 8, 15); })},
+         edit([&](Parts& p) { Put<qint32>(p.records, 0, 20000), Put<qint32>(p.records, 4, 20000); })},
+        {"a background of another size than its file", edit([&](Parts& p) { Put<qint32>(p.records, 0, 119); })},
+        {"the background's checksum wrong", edit([&](Parts& p) { p.records[8] = static_cast<char>(p.records[8] ^ 1); })},
+        {"the background a blob that is not there", edit([&](Parts& p) { Put<quint32>(p.records, 12, 9); })},
+        {"a changed area without its record", edit([&](Parts& p) { Put<quint32>(p.records, 16, 1); })},
+        {"500 objects", edit([&](Parts& p) { Put<quint32>(p.records, kObjects, 500); })},
+        {"one object fewer than there are", edit([&](Parts& p) { Put<quint32>(p.records, kObjects, 1); })},
+        {"an object far off the page", edit([&](Parts& p) { Put<qint32>(p.records, inText("x"), (1 << 28) + 1); })},
+        {"a box past any page", edit([&](Parts& p) { Put<qint32>(p.records, inText("height"), -(1 << 28) - 1); })},
+        {"a pen wider than 16 bits", edit([&](Parts& p) { Put<qint32>(p.records, inText("penWidth"), 40000); })},
+        {"a kind 0", edit([&](Parts& p) { Put<qint32>(p.records, inText("kind"), 0); })},
+        {"a kind 12", edit([&](Parts& p) { Put<qint32>(p.records, inText("kind"), 12); })},
+        {"a text with a picture", edit([&](Parts& p) { Put<quint32>(p.records, inText("bitmap"), 1); })},
+        {"a family name of 50", edit([&](Parts& p) { p.records[kFaceLength] = 50; })},
+        {"a text of 10000 units", edit([&](Parts& p) { Put<quint16>(p.records, kTextLength, 10000); })},
+        {"a text longer than its record", edit([&](Parts& p) { Put<quint16>(p.records, kTextLength, 9999); })},
+        {"a picture without its file", edit([&](Parts& p) { Put<quint32>(p.records, inLogo("bitmap"), 0xFFFFFFFFu); })},
+        {"a picture of the records blob", edit([&](Parts& p) { Put<quint32>(p.records, inLogo("bitmap"), 0); })},
+        {"a picture of another size than its file", edit([&](Parts& p) { Put<qint32>(p.records, inLogo("width"), 15); })},
         {"a picture past the pixel limit",
-         edit([](Parts& p) { Put<qint32>(p.records, second + 8, 30000), Put<qint32>(p.records, second + 12, 30000); })},
-        {"a picture's checksum wrong", edit([](Parts& p) { p.records[second + 32] ^= 1; })},
-        {"a picture's file damaged", edit([](Parts& p) { p.blobs[2].bytes.chop(40); })},
+         edit([&](Parts& p) { Put<qint32>(p.records, inLogo("width"), 30000), Put<qint32>(p.records, inLogo("height"), 30000); })},
+        {"a picture's checksum wrong", edit([&](Parts& p) { p.records[inLogo("bitmap") + 4] ^= 1; })},
+        {"a picture's file damaged", edit([&](Parts& p) { p.blobs[2].bytes.chop(40); })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,7 +5,6 @@
 #include "page/PictureFiles.h"
 #include "page/WorkPayload.h"
 #include "settings/AppSettings.h"
-#include "platform/PayloadCarriage.h"
 
 namespace cartelio {
 namespace {
@@ -25,13 +24,6 @@ constexpr CommandId kModeItems[] = {C::MoveObjects, C::CoverArea, C::UnderlineAr
 
 const QString kUnsavedObjects = QStringLiteral("Hay objetos sin grabar ...\r\nSeguir sin grabarlos?");
 const QString kKeepsObjects = QStringLiteral("Esta imagen guarda sus objetos ...\r\nSeguir editandolos?");
-
-// The work in a picture file's bytes, when it is whole and valid; for busy work.
-std::optional<RebuiltWork> WorkIn(const QByteArray& file)
-{
-    const QByteArray payload = FindPicturePayload(file);
-    return payload.isEmpty() ? std::nullopt : ReadWorkPayload(payload);
-}
 
 } // namespace
 
@@ -68,7 +60,7 @@ void ReadPictureFrom(Editor& editor, const QString& path)
     editor.Busy().Run([&] {
         picture = ReadPictureBitmap(editor.currentFileName, readError, &source);
         if (!picture.isNull())
-            work = WorkIn(source);
+            work = WorkInFile(source);
     });
     if (readError)
         ShowReadError(editor.currentFileName, editor.Messages());
@@ -78,26 +70,12 @@ void ReadPictureFrom(Editor& editor, const QString& path)
         work.reset();
 
     Page& page = editor.page;
-    page.objects.Reset();
-    page.history.Clear();
     editor.canvasMouse = CanvasMouseState{};
     for (CommandId id : kPictureItems)
         editor.menu.SetState(id, kMenuEnabled);
     editor.menu.SetState(kModeItems[static_cast<int>(editor.mouseMode) - 1], kMenuChecked);
-    // One raster for both until the page is first drawn on: the old rasters go first, and
-    // the picture read is not kept beside them.
-    page.pageBitmap = Surface();
-    page.backgroundBitmap = Surface();
     page.dotsPerInch = QSizeF(Page::kDefaultDotsPerInch, Page::kDefaultDotsPerInch);
-    if (work) {
-        picture = QImage();
-        RebuildPage(page, std::move(*work));
-    } else {
-        page.backgroundBitmap = Surface(std::move(picture));
-        page.pageBitmap = page.backgroundBitmap;
-        page.backgroundSource = WithoutPicturePayload(source);
-        page.backgroundSourceKey = source.isEmpty() ? 0 : page.backgroundBitmap.Image().cacheKey();
-    }
+    StartPage(page, std::move(picture), source, std::move(work));
     page.View().FitToPicture(page.backgroundBitmap.Width(), page.backgroundBitmap.Height());
     page.View().SetCaption(FileNamePart(editor.currentFileName));
     page.ShowPage();

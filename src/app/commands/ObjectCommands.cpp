@@ -7,7 +7,7 @@
 #include "dialogs/ui/ShapesDialog.h"
 #include "page/DrawShape.h"
 #include "page/PictureFiles.h"
-#include "platform/PayloadCarriage.h"
+#include "page/WorkPayload.h"
 
 namespace cartelio {
 
@@ -94,7 +94,7 @@ std::optional<PageObject> ChosenPictureObject(Editor& editor, ObjectKind kind, i
     object.width = picture.width();
     object.height = picture.height();
     object.bitmap = std::move(picture);
-    object.source = WithoutPicturePayload(source);
+    object.source = WithoutWork(source);
     if (IsTurnedKind(kind))
         object.rotation = rotation;
     if (kind == ObjectKind::Image)
