@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 # Files already there (reproducers of past findings among them) are kept.
-mkdir -p corpus/{fuzz_ini,fuzz_holidays,fuzz_favourites,fuzz_textfile,fuzz_picture,fuzz_workpayload}
+mkdir -p corpus/{fuzz_ini,fuzz_holidays,fuzz_favourites,fuzz_textfile,fuzz_picture,fuzz_workpayload,fuzz_heif,fuzz_jxl}
 
 python3 - <<'PY'
 import struct
@@ -232,3 +232,8 @@ PY
 rm -f corpus/fuzz_workpayload/.carrier.png corpus/fuzz_workpayload/.small.jpg corpus/fuzz_workpayload/.small.rgb
 
 ls -l corpus/*
+
+# HEIC, AVIF and JPEG XL: the test pictures made by Debian's encoders (tests/data/heif-jxl/make.sh).
+cp ../tests/data/heif-jxl/*.heic ../tests/data/heif-jxl/*.avif corpus/fuzz_heif/
+cp ../tests/data/heif-jxl/*.jxl corpus/fuzz_jxl/
+cp ../tests/data/heif-jxl/photo.heic ../tests/data/heif-jxl/photo.jxl corpus/fuzz_picture/

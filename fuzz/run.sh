@@ -11,7 +11,7 @@ seconds=${1:-30}
 shift || true
 build=${CARTELIO_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${FUZZ_JOBS:-1}
-all=(fuzz_ini fuzz_holidays fuzz_favourites fuzz_textfile fuzz_picture fuzz_workpayload)
+all=(fuzz_ini fuzz_holidays fuzz_favourites fuzz_textfile fuzz_picture fuzz_workpayload fuzz_heif fuzz_jxl)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -25,7 +25,7 @@ max_len() {
   case "$1" in
     fuzz_textfile) echo 40000 ;;
     fuzz_holidays) echo 8192 ;;
-    fuzz_picture) echo 16384 ;;
+    fuzz_picture | fuzz_heif | fuzz_jxl) echo 16384 ;;
     fuzz_workpayload) echo 65536 ;;
     *) echo 4096 ;;
   esac
@@ -38,7 +38,7 @@ max_len() {
 # by the same readers within the same limit. No single allocation may pass 2 GiB in any target.
 rss_limit() {
   case "$1" in
-    fuzz_picture | fuzz_workpayload) echo 4096 ;;
+    fuzz_picture | fuzz_workpayload | fuzz_heif | fuzz_jxl) echo 4096 ;;
     *) echo 2048 ;;
   esac
 }

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-image-formats-plugins
   qt6-translations-l10n qt6-qpa-plugins libgl-dev
   libgif-dev libjpeg-dev libpng-dev libdeflate-dev libturbojpeg0-dev liblcms2-dev zlib1g-dev libseccomp-dev
+  libheif-dev libjxl-dev
   fonts-liberation fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick xdotool

@@ -339,7 +339,11 @@ PictureMetadata ReadPictureMetadata(QIODevice& device, ReadableFormat format)
     case ReadableFormat::Tiff: ReadTiff(file, meta); break;
     case ReadableFormat::Bmp: ReadBmp(file, meta); break;
     case ReadableFormat::Gif:
-    case ReadableFormat::Ico: break;
+    case ReadableFormat::Ico:
+    // HEIF turns itself by its container's boxes, not its EXIF; libheif and libjxl give the
+    // profiles of their formats.
+    case ReadableFormat::Heif:
+    case ReadableFormat::Jxl: break;
     }
     return meta;
 }

@@ -445,6 +445,138 @@ std::optional<PictureProbe> ProbeIco(const Input& in)
     return Probe(ReadableFormat::Ico, width, height);
 }
 
+// ---- HEIF (HEIC, AVIF) ------------------------------------------------------------------
+
+// The largest size an image of the file declares (its 'ispe' properties, in meta / iprp /
+// ipco): the primary picture, however it is cropped or turned, has no more pixels.
+std::optional<PictureProbe> ProbeHeif(const Input& in)
+{
+    constexpr int kMaxBoxes = 4096;
+    int boxes = 0;
+    Int largest = 0, largestWidth = 0, largestHeight = 0;
+    // Walks the boxes of [from, to), `depth` boxes down the chain meta, iprp, ipco.
+    auto walk = [&](auto&& self, qint64 from, qint64 to, int depth) -> bool {
+        static const char* const kPath[] = {"meta", "iprp", "ipco"};
+        for (qint64 at = from; at + 8 <= to;) {
+            if (++boxes > kMaxBoxes)
+                return false;
+            const QByteArray head = in.Exactly(at, 8);
+            if (head.isEmpty())
+                return false;
+            Int size = Be32(head, 0);
+            qint64 body = at + 8;
+            if (size == 1) {
+                const QByteArray large = in.Exactly(at + 8, 8);
+                if (large.isEmpty() || Be32(large, 0) != 0)   // none of 4 GB or more is read
+                    return false;
+                size = Be32(large, 4);
+                body = at + 16;
+            } else if (size == 0) {
+                size = to - at;
+            }
+            if (size < body - at || size > to - at)
+                return false;
+            const QByteArray type = head.mid(4, 4);
+            const qint64 end = at + size;
+            if (depth < 3 && type == kPath[depth]) {
+                // meta is a full box: version and flags come first.
+                if (!self(self, body + (depth == 0 ? 4 : 0), end, depth + 1))
+                    return false;
+            } else if (depth == 3 && type == "ispe") {
+                const QByteArray property = in.Exactly(body, 12);
+                if (property.isEmpty())
+                    return false;
+                const Int width = Be32(property, 4), height = Be32(property, 8);
+                if (width > std::numeric_limits<std::int32_t>::max() || height > std::numeric_limits<std::int32_t>::max())
+                    return false;
+                if (width * height > largest) {
+                    largest = width * height;
+                    largestWidth = width;
+                    largestHeight = height;
+                }
+            }
+            at = end;
+        }
+        return true;
+    };
+    if (!walk(walk, 0, in.Size(), 0) || largest == 0)
+        return std::nullopt;
+    return Probe(ReadableFormat::Heif, largestWidth, largestHeight);
+}
+
+// ---- JPEG XL ----------------------------------------------------------------------------
+
+// The codestream's size header: bits read from the lowest of each byte up.
+class JxlBits {
+public:
+    explicit JxlBits(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    bool Ok() const { return m_ok; }
+    Int Read(int count)
+    {
+        Int value = 0;
+        for (int i = 0; i < count; ++i, ++m_bit) {
+            if (m_bit / 8 >= m_bytes.size()) {
+                m_ok = false;
+                return 0;
+            }
+            value |= Int((Byte(m_bytes, m_bit / 8) >> (m_bit % 8)) & 1) << i;
+        }
+        return value;
+    }
+    // U32(Bits(9), Bits(13), Bits(18), Bits(30)) + 1, as the size header codes a side.
+    Int Side()
+    {
+        static const int kBits[] = {9, 13, 18, 30};
+        return Read(kBits[Read(2)]) + 1;
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_bit = 0;
+    bool m_ok = true;
+};
+
+std::optional<PictureProbe> ProbeJxl(const Input& in)
+{
+    // A bare codestream, or the container's first codestream box (jxlc, or jxlp after its
+    // 4-byte index).
+    qint64 start = -1;
+    if (in.Read(0, 2) == QByteArray("\xff\x0a", 2)) {
+        start = 2;
+    } else {
+        for (qint64 at = 0; at + 8 <= in.Size();) {
+            const QByteArray head = in.Exactly(at, 8);
+            const Int size = Be32(head, 0);
+            if (head.isEmpty() || size < 8)
+                return std::nullopt;   // boxes of 64-bit or open size come only after the codestream's start
+            if (head.mid(4, 4) == "jxlc" || head.mid(4, 4) == "jxlp") {
+                start = at + 8 + (head.mid(4, 4) == "jxlp" ? 4 : 0);
+                if (in.Read(start, 2) != QByteArray("\xff\x0a", 2))
+                    return std::nullopt;
+                start += 2;
+                break;
+            }
+            at += size;
+        }
+    }
+    if (start < 0)
+        return std::nullopt;
+    JxlBits bits(in.Read(start, 16));
+    const bool small = bits.Read(1) != 0;
+    const Int height = small ? (bits.Read(5) + 1) * 8 : bits.Side();
+    const Int ratio = bits.Read(3);
+    Int width = 0;
+    if (ratio == 0) {
+        width = small ? (bits.Read(5) + 1) * 8 : bits.Side();
+    } else {
+        static const Int kRatios[][2] = {{1, 1}, {12, 10}, {4, 3}, {3, 2}, {16, 9}, {5, 4}, {2, 1}};
+        width = height * kRatios[ratio - 1][0] / kRatios[ratio - 1][1];
+    }
+    if (!bits.Ok())
+        return std::nullopt;
+    return Probe(ReadableFormat::Jxl, width, height);
+}
+
 } // namespace
 
 std::optional<PictureProbe> ProbePicture(QIODevice& device)
@@ -463,6 +595,8 @@ std::optional<PictureProbe> ProbePicture(QIODevice& device)
     case ReadableFormat::Tiff: return ProbeTiff(in);
     case ReadableFormat::Ico: return ProbeIco(in);
     case ReadableFormat::WebP: return ProbeWebP(in);
+    case ReadableFormat::Heif: return ProbeHeif(in);
+    case ReadableFormat::Jxl: return ProbeJxl(in);
     }
     return std::nullopt;
 }

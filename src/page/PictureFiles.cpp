@@ -21,7 +21,7 @@ const QString kPictureChooserTitle = QStringLiteral("Navegador de ficheros para 
 
 std::vector<FileFilter> PictureFilters()
 {
-    return {{QStringLiteral("Images"), QStringLiteral("*.jpg;*.jpeg;*.png;*.gif;*.bmp;*.tif;*.tiff;*.webp")},
+    return {{QStringLiteral("Images"), QStringLiteral("*.jpg;*.jpeg;*.png;*.gif;*.bmp;*.tif;*.tiff;*.webp;*.heic;*.heif;*.avif;*.jxl")},
             {QStringLiteral("All Files"), QStringLiteral("*.*")}};
 }
 

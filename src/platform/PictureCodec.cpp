@@ -1,6 +1,8 @@
 #include "PictureCodec.h"
 
 #include "codecs/DecoderProcess.h"
+#include "codecs/HeifReader.h"
+#include "codecs/JxlReader.h"
 
 #include "LargeRaster.h"
 #include "PayloadCarriage.h"
@@ -606,6 +608,14 @@ void MarkResolution(QImage& picture, const PictureMetadata& meta)
     picture.setDotsPerMeterY(qRound(dpi.height() / 0.0254));
 }
 
+// The whole of `file` (a buffer's own bytes, not a copy).
+QByteArray WholeOf(QIODevice& file)
+{
+    if (auto* buffer = qobject_cast<QBuffer*>(&file); buffer && buffer->pos() == 0)
+        return buffer->data();
+    return file.read(kMaxKeptPictureBytes);
+}
+
 QImage ReadFrom(QIODevice& file, PictureReadResult* result)
 {
     SetResult(result, PictureReadResult::Undecodable);
@@ -616,15 +626,20 @@ QImage ReadFrom(QIODevice& file, PictureReadResult* result)
     const ReadableFormat format = probe->format;
     const PictureMetadata meta = ReadPictureMetadata(file, format);
     const bool cmyk = format == ReadableFormat::Jpeg && meta.jpegComponents == 4;
+    // HEIF and JPEG XL give their profiles through their own decoders.
+    QByteArray ownProfile;
     QImage picture = cmyk                             ? ReadCmykJpeg(file, *probe, meta)
                      : format == ReadableFormat::Png  ? ReadPng(file, kMaxPicturePixels)
                      : format == ReadableFormat::Jpeg ? ReadJpeg(file, *probe)
+                     : format == ReadableFormat::Heif ? ReadHeif(WholeOf(file), kMaxPicturePixels, &ownProfile)
+                     : format == ReadableFormat::Jxl  ? ReadJxl(WholeOf(file), kMaxPicturePixels, &ownProfile)
                                                       : ReadWithQt(file, format);
     if (picture.isNull() || static_cast<std::int64_t>(picture.width()) * picture.height() >
                                 static_cast<std::int64_t>(probe->size.width()) * probe->size.height())
         return {};
     // The page is sRGB: the picture's own colours are converted where it says what they are.
-    if (!cmyk && !ConvertProfileToSrgb(picture, meta.iccProfile) && format == ReadableFormat::Png &&
+    const QByteArray& profile = ownProfile.isEmpty() ? meta.iccProfile : ownProfile;
+    if (!cmyk && !ConvertProfileToSrgb(picture, profile) && format == ReadableFormat::Png &&
         meta.iccProfile.isEmpty())
         ConvertPngChunksToSrgb(picture, meta.png);
     picture.setColorSpace(QColorSpace());

@@ -1,5 +1,8 @@
 #include "ReadableFormat.h"
 
+#include "codecs/HeifReader.h"
+#include "codecs/JxlReader.h"
+
 #include <array>
 #include <utility>
 
@@ -23,6 +26,10 @@ std::optional<ReadableFormat> ReadableFormatOf(const QByteArray& head)
     // A RIFF container whose form type is "WEBP".
     if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
         return ReadableFormat::WebP;
+    if (IsHeifFile(head))
+        return ReadableFormat::Heif;
+    if (IsJxlFile(head))
+        return ReadableFormat::Jxl;
     return std::nullopt;
 }
 
@@ -36,6 +43,8 @@ const char* QtDecoderName(ReadableFormat format)
     case ReadableFormat::Tiff: return "tiff";
     case ReadableFormat::Ico: return "ico";
     case ReadableFormat::WebP: return "webp";
+    case ReadableFormat::Heif:
+    case ReadableFormat::Jxl: return "";
     }
     return "";
 }

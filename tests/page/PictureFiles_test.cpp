@@ -285,7 +285,9 @@ TEST(PictureFiles, TheImagesFilterListsEveryNameOfTheFormatsUsed)
     QStringList names;
     for (const int format : {kFormatPng, kFormatJpeg, kFormatGif, kFormatTiff, kFormatBmp})
         names << QStringLiteral("carta") + SaveFormatExtension(format);   // what the program itself saves
-    names << QStringLiteral("foto.jpeg") << QStringLiteral("foto.tiff") << QStringLiteral("foto.webp");
+    names << QStringLiteral("foto.jpeg") << QStringLiteral("foto.tiff") << QStringLiteral("foto.webp")
+          << QStringLiteral("movil.heic") << QStringLiteral("movil.heif") << QStringLiteral("web.avif")
+          << QStringLiteral("camara.jxl");
     for (const QString& file : names)
         EXPECT_TRUE(QDir::match(patterns, file)) << file.toStdString();
     EXPECT_FALSE(QDir::match(patterns, QStringLiteral("notas.txt")));
