@@ -10,6 +10,9 @@ inline constexpr int kTurnHalf = 180;
 inline constexpr int kTurnAnticlockwise = 270;
 inline constexpr int kTurnMirror = -4;
 
+// A transparent picture (kind 8) is at most this many pixels across and down.
+inline constexpr int kMaxTransparentPictureSide = 500;
+
 // The magenta that the transparent picture kinds do not copy (red 255, green 0, blue 255).
 inline constexpr QRgb TRANSPARENT_KEY = 0xFF00FFu;
 

@@ -1,6 +1,7 @@
 #include "WorkContainer.h"
 
 #include "codecs/ParallelDeflate.h"
+#include "codecs/PictureProbe.h"
 #include "codecs/PictureStripping.h"
 #include "platform/PictureCodec.h"
 
@@ -334,14 +335,36 @@ bool ContainerReader::Holds(std::uint32_t index, Encoding encoding) const
     return index < m_views.size() && m_views[index].encoding == encoding;
 }
 
-QImage ContainerReader::FilePicture(std::uint32_t index)
+bool ContainerReader::MayHold(std::uint32_t index, QSize size)
+{
+    if (size.isEmpty())
+        return false;
+    if (Holds(index, Encoding::Rows)) {
+        constexpr std::int64_t kMaxDeflateRatio = 1032;
+        return std::int64_t{size.width()} * size.height() * 4 <= m_views[index].size * kMaxDeflateRatio;
+    }
+    if (!Holds(index, Encoding::File))
+        return false;
+    auto known = m_declared.find(index);
+    if (known == m_declared.end()) {
+        const std::optional<PictureProbe> probe = ProbePicture(Bytes(m_views[index]));
+        known = m_declared.emplace(index, probe ? probe->size : QSize()).first;
+    }
+    return known->second == size;
+}
+
+QImage ContainerReader::FilePicture(std::uint32_t index, QSize size)
 {
     if (!Holds(index, Encoding::File))
         return {};
     auto known = m_decoded.find(index);
-    if (known == m_decoded.end())
-        known = m_decoded.emplace(index, ReadPictureData(Bytes(m_views[index]))).first;
-    return known->second;
+    if (known == m_decoded.end()) {
+        QImage picture = ReadPictureData(Bytes(m_views[index]));
+        if (picture.size() != size)
+            return {};
+        known = m_decoded.emplace(index, std::move(picture)).first;
+    }
+    return known->second.size() == size ? known->second : QImage();
 }
 
 QImage ContainerReader::Picture(std::uint32_t index, QSize size, std::uint32_t crc, QByteArray* source)
@@ -350,7 +373,7 @@ QImage ContainerReader::Picture(std::uint32_t index, QSize size, std::uint32_t c
         return {};
     QImage picture;
     if (Holds(index, Encoding::File)) {
-        picture = FilePicture(index);
+        picture = FilePicture(index, size);
         if (source && !picture.isNull())
             *source = QByteArray(m_payload.constData() + m_views[index].start, m_views[index].size);
     } else if (Holds(index, Encoding::Rows)) {

@@ -130,12 +130,17 @@ public:
     // True when blob `index` is there and of `encoding`.
     bool Holds(std::uint32_t index, Encoding encoding) const;
 
+    // True when blob `index` may hold a picture of `size`, told without decoding it: a file
+    // whose headers declare that size (codecs/PictureProbe.h; probed once), or rows whose
+    // deflated bytes are enough for it (zlib shrinks at most 1032 to 1).
+    bool MayHold(std::uint32_t index, QSize size);
+
     // The picture of a file or rows blob, exactly `size` and with `crc`; null otherwise. A
-    // file blob is decoded once: whoever names it again shares the result. With `source`,
-    // the file blob's bytes are left there.
+    // file blob is decoded once: whoever names it again shares the result, and a picture of
+    // another size is not kept. With `source`, the file blob's bytes are left there.
     QImage Picture(std::uint32_t index, QSize size, std::uint32_t crc, QByteArray* source = nullptr);
-    // The picture of file blob `index` as it decodes; null when it is none.
-    QImage FilePicture(std::uint32_t index);
+    // The picture of file blob `index`, when it decodes to exactly `size`; null otherwise.
+    QImage FilePicture(std::uint32_t index, QSize size);
     // Inflates rows blob `index` into `area` of `target`, XOR-ing them into the pixels there
     // or replacing them; false unless it holds exactly those rows.
     bool InflateRows(std::uint32_t index, QImage& target, const QRect& area, bool xorInto) const;
@@ -160,6 +165,7 @@ private:
     std::vector<View> m_views;
     QByteArray m_records;
     std::map<std::uint32_t, QImage> m_decoded;
+    std::map<std::uint32_t, QSize> m_declared;   // each file blob's probed size; empty when damaged
 };
 
 } // namespace work

@@ -1,12 +1,16 @@
 #include "WorkPayload.h"
 
 #include "Page.h"
+#include "PictureRules.h"
 #include "WorkContainer.h"
 #include "codecs/PictureLimits.h"
 #include "platform/PayloadCarriage.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace cartelio {
 namespace {
@@ -16,8 +20,63 @@ using namespace work;
 constexpr std::uint32_t kMaxPatches = 65535;
 // The records, the background, its changed areas and one picture per object.
 constexpr std::uint32_t kMaxBlobs = 2 + kMaxPatches + (ObjectTable::kLastIndex - 1);
-// Every bitmap of a payload together: the background and the objects' pictures.
-constexpr std::int64_t kMaxPayloadPixels = 2 * kMaxPicturePixels;
+// Every bitmap of a payload together: the background, its changed areas and the objects'
+// pictures; a quarter more than the largest picture, so that decoding them all stays within
+// about 1.25 GB.
+constexpr std::int64_t kMaxPayloadPixels = kMaxPicturePixels + kMaxPicturePixels / 4;
+
+// What composing the page may cost (docs/work-payload.md), in nanoseconds as measured here
+// on the cheapest cases of each (a picture copied, a text's glyphs far larger than the page),
+// so that the cost of a page is at most its time: per pixel an object's box covers on the
+// background, per glyph and per glyph times its point size. Work that would cost more than
+// 2 s and 1 s for every 25 megapixels of the background is refused as damaged.
+constexpr double kNanosecondsPerPixel = 1.0;
+constexpr double kNanosecondsPerGlyph = 100.0;
+constexpr double kNanosecondsPerGlyphPoint = 0.025;
+double MaxCompositionNanoseconds(QSize page)
+{
+    return 2e9 + double(page.width()) * page.height() / 25e6 * 1e9;
+}
+
+// The glyphs an object draws, and the sum of their point sizes: its text, a month's day
+// numbers and names, a bubble's glyph.
+struct Glyphs {
+    double count = 0;
+    double points = 0;
+};
+Glyphs GlyphsOf(const PageObject& o)
+{
+    const auto glyphs = [](double count, int size) { return Glyphs{count, count * std::max(1, std::abs(size))}; };
+    switch (o.kind) {
+    case ObjectKind::AngledText:
+    case ObjectKind::AlignedText:
+    case ObjectKind::LinedText: return glyphs(double(o.text.size()), o.pointSize);
+    case ObjectKind::Month: return glyphs(80, o.pointSize);
+    case ObjectKind::Bubble: return glyphs(double(o.glyph.size()), o.glyphSize);
+    default: return {};
+    }
+}
+
+double CompositionNanoseconds(const PageObject& o, QSize page)
+{
+    const QRect box = QRect(o.x, o.y, o.width, o.height).normalized() & QRect(QPoint(0, 0), page);
+    const double pixels = box.isEmpty() ? 0.0 : double(box.width()) * box.height();
+    const Glyphs glyphs = GlyphsOf(o);
+    return pixels * kNanosecondsPerPixel + glyphs.count * kNanosecondsPerGlyph +
+           glyphs.points * kNanosecondsPerGlyphPoint;
+}
+
+// The rows blobs already named: each may be named once, so that none is inflated twice.
+class RowsNamed {
+public:
+    bool Name(const ContainerReader& container, std::uint32_t index)
+    {
+        return !container.Holds(index, Encoding::Rows) || m_named.insert(index).second;
+    }
+
+private:
+    std::set<std::uint32_t> m_named;
+};
 
 bool Saved(const ObjectField& field, std::uint16_t version) { return field.since >= 1 && field.since <= version; }
 
@@ -223,27 +282,45 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
         std::uint32_t blob;
     };
     std::vector<Patch> patches;
+    RowsNamed named;
+    // Each area below the one before (as they were written: one per run of changed rows), so
+    // that none overlaps another; their pixels count in the budget.
+    int below = 0;
     for (std::uint32_t i = 0; i < patchCount; ++i) {
         const auto x = r.Get<std::int32_t>();
         const auto y = r.Get<std::int32_t>();
         const auto w = r.Get<std::int32_t>();
         const auto h = r.Get<std::int32_t>();
         const auto blob = r.Get<std::uint32_t>();
-        if (!r.Ok() || !container->Holds(blob, Encoding::Rows) || w <= 0 || h <= 0 || x < 0 || y < 0 ||
-            w > width - x || h > height - y)
+        if (!r.Ok() || !container->Holds(blob, Encoding::Rows) || w <= 0 || h <= 0 || x < 0 || y < below ||
+            w > width - x || h > height - y || !ValidPictureSize(w, h, budget) || !named.Name(*container, blob) ||
+            !container->MayHold(blob, QSize(w, h)))
             return std::nullopt;
+        below = y + h;
         patches.push_back({QRect(x, y, w, h), blob});
     }
+    const QSize size(width, height);
+    if (patches.empty() ? !named.Name(*container, backgroundBlob) || !container->MayHold(backgroundBlob, size)
+                        : !container->Holds(backgroundBlob, Encoding::File) || !container->MayHold(backgroundBlob, size))
+        return std::nullopt;
     const auto objectCount = r.Get<std::uint32_t>();
     if (!r.Ok() || objectCount > ObjectTable::kLastIndex - 1)
         return std::nullopt;
     std::vector<BitmapReference> references;
+    double cost = 0;
     for (std::uint32_t i = 0; i < objectCount; ++i) {
         PageObject object;
         BitmapReference reference;
         if (!ReadObject(r, container->Version(), object, reference))
             return std::nullopt;
-        if (IsPictureKind(object.kind) && !ValidPictureSize(object.width, object.height, budget))
+        if (IsPictureKind(object.kind) &&
+            (!ValidPictureSize(object.width, object.height, budget) || !named.Name(*container, reference.blob) ||
+             !container->MayHold(reference.blob, QSize(object.width, object.height)) ||
+             (object.kind == ObjectKind::TransparentImage &&
+              (object.width > kMaxTransparentPictureSide || object.height > kMaxTransparentPictureSide))))
+            return std::nullopt;
+        cost += CompositionNanoseconds(object, size);
+        if (cost > MaxCompositionNanoseconds(size))
             return std::nullopt;
         work.objects.push_back(std::move(object));
         references.push_back(reference);
@@ -251,8 +328,8 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
     if (!r.AtEnd())
         return std::nullopt;
 
-    // Only now that every record is known to be sound are the pictures decoded.
-    const QSize size(width, height);
+    // Only now that every record is known to be sound, and every picture's size told by its
+    // blob, are the pictures decoded.
     if (patches.empty()) {
         QImage background = container->Picture(backgroundBlob, size, backgroundCrc, &work.backgroundSource);
         if (background.isNull())
@@ -262,8 +339,8 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
     } else {
         // Earlier versions stored a background drawn on as its file and the changed areas;
         // the file is not kept, so that it is stored as rows from now on.
-        QImage background = container->FilePicture(backgroundBlob);
-        if (background.size() != size)
+        QImage background = container->FilePicture(backgroundBlob, size);
+        if (background.isNull())
             return std::nullopt;
         for (const Patch& patch : patches)
             if (!container->InflateRows(patch.blob, background, patch.area, true))

@@ -4,6 +4,7 @@
 #include "page/WorkPayload.h"
 #include "platform/PictureCodec.h"
 #include "codecs/PictureStripping.h"
+#include "support/CraftedJpeg.h"
 #include "support/PrivateFiles.h"
 
 #include <QBuffer>
@@ -376,6 +377,131 @@ TEST(WorkPayload, ABackgroundSavedAsItsFileAndChangedAreasStillOpens)
     EXPECT_FALSE(work->backgroundAsRead);
     EXPECT_TRUE(work->backgroundSource.isEmpty());
     EXPECT_EQ(work->objects.size(), 2u);
+}
+
+QByteArray Deflated(const QByteArray& raw)
+{
+    QByteArray packed(compressBound(static_cast<uLong>(raw.size())), Qt::Uninitialized);
+    uLongf length = static_cast<uLongf>(packed.size());
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(raw.constData()),
+              static_cast<uLong>(raw.size()), 9);
+    return packed.left(static_cast<qsizetype>(length));
+}
+
+// Files that declare much and hold little, made here: each is refused from what its records
+// and blobs' headers say, before any picture is decoded or inflated past them.
+TEST(WorkPayload, WorkThatWouldCostMoreThanItHoldsIsRefused)
+{
+    PageFixture f;
+    const Parts parts = Split(MakeWorkPayload(f.page));
+    const PageObject& text = f.page.objects[2];
+    const PageObject& logo = f.page.objects[3];
+    const qsizetype second = kFirst + SavedRecordSize(text);
+    const QByteArray logoRecord = parts.records.mid(second, SavedRecordSize(logo));
+    const auto inLogo = [&](const char* field) { return second + SavedFieldOffset(logo, field); };
+    // Changed areas (as earlier versions wrote them) after the background's record.
+    const auto withAreas = [&](std::vector<QRect> areas, bool sameRows) {
+        Parts p = parts;
+        Put<quint32>(p.records, 16, static_cast<quint32>(areas.size()));
+        QByteArray records;
+        for (const QRect& area : areas) {
+            if (!sameRows || p.blobs.size() == 3)
+                p.blobs.push_back({1, Deflated(QByteArray(qsizetype{4} * area.width() * area.height(), '\0'))});
+            QByteArray one(20, '\0');
+            Put<qint32>(one, 0, area.x());
+            Put<qint32>(one, 4, area.y());
+            Put<qint32>(one, 8, area.width());
+            Put<qint32>(one, 12, area.height());
+            Put<quint32>(one, 16, static_cast<quint32>(p.blobs.size() - 1));
+            records += one;
+        }
+        p.records.insert(kObjects, records);
+        return Join(p);
+    };
+    const QRect whole(0, 0, 120, 80);
+    // A second picture object: a copy of the logo's record, naming `blob`, of `size`.
+    const auto withPicture = [&](std::uint32_t blob, QSize size, ObjectKind kind = ObjectKind::Image) {
+        Parts p = parts;
+        QByteArray record = logoRecord;
+        Put<qint32>(record, SavedFieldOffset(logo, "width"), size.width());
+        Put<qint32>(record, SavedFieldOffset(logo, "height"), size.height());
+        Put<qint32>(record, SavedFieldOffset(logo, "kind"), static_cast<qint32>(kind));
+        Put<quint32>(record, SavedFieldOffset(logo, "bitmap"), blob);
+        p.records += record;
+        Put<quint32>(p.records, kObjects, 3);
+        return p;
+    };
+    const QByteArray small = testing::MakeJpeg({.width = 16, .height = 16, .progressive = true});
+    const QByteArray declaringMuch = testing::WithDeclaredSize(small, 15808, 15808);
+    const auto withFile = [&](const QByteArray& file, QSize size) {
+        Parts p = withPicture(3, size);
+        p.blobs.push_back({0, file});
+        return Join(p);
+    };
+
+    // A picture of 501 x 1 black pixels, as its rows.
+    const auto wide = [&](ObjectKind kind) {
+        Parts p = withPicture(3, QSize(501, 1), kind);
+        const QByteArray rows(4 * 501, '\0');
+        QByteArray opaque = rows;
+        for (qsizetype i = 3; i < opaque.size(); i += 4)
+            opaque[i] = '\xFF';
+        p.blobs.push_back({1, Deflated(rows)});
+        const auto crc = static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(opaque.constData()),
+                                                    static_cast<uInt>(opaque.size())));
+        Put<quint32>(p.records, p.records.size() - SavedRecordSize(logo) + SavedFieldOffset(logo, "bitmap") + 4, crc);
+        return Join(p);
+    };
+    const struct {
+        const char* name;
+        QByteArray payload;
+    } cases[] = {
+        {"a thousand areas over the whole background, the same rows",
+         withAreas(std::vector<QRect>(1000, whole), true)},
+        {"two areas over the whole background", withAreas({whole, whole}, false)},
+        {"areas that overlap", withAreas({QRect(0, 0, 50, 40), QRect(30, 20, 50, 40)}, false)},
+        {"areas out of order", withAreas({QRect(0, 50, 10, 10), QRect(0, 0, 10, 10)}, false)},
+        {"an area past the background", withAreas({QRect(100, 0, 21, 10)}, false)},
+        {"two pictures of the same rows", Join(withPicture(2, logo.bitmap.size()))},
+        {"rows too few for the size they are named with",
+         [&] {
+             Parts p = parts;
+             Put<qint32>(p.records, inLogo("width"), 4000);
+             Put<qint32>(p.records, inLogo("height"), 4000);
+             return Join(p);
+         }()},
+        {"a file declaring another size than its record", withFile(small, QSize(15808, 15808))},
+        {"a file declaring much and holding little", withFile(declaringMuch, QSize(15808, 15808))},
+        {"a transparent picture wider than insertion allows", wide(ObjectKind::TransparentImage)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ReadWorkPayload(c.payload).has_value());
+    }
+    // The areas themselves, one below the other, are read as before.
+    const QByteArray disjoint = withAreas({QRect(0, 0, 50, 40), QRect(30, 40, 50, 40)}, false);
+    EXPECT_TRUE(ReadWorkPayload(disjoint).has_value());
+    EXPECT_TRUE(ReadWorkPayload(wide(ObjectKind::Image)).has_value());
+}
+
+// A page whose composition would take longer than the bound is refused; the same texts at a
+// size that fits the page are taken.
+TEST(WorkPayload, WorkTooCostlyToComposeIsRefused)
+{
+    for (const int size : {32767, 12}) {
+        SCOPED_TRACE(size);
+        Page page;
+        page.backgroundBitmap = Surface(QImage(80, 60, QImage::Format_RGB32));
+        page.backgroundBitmap.Image().fill(Qt::white);
+        for (int i = 0; i < ObjectTable::kLastIndex - 1; ++i) {
+            PageObject text;
+            text.kind = ObjectKind::AngledText;
+            text.SetText(QString(kMaxTextUnits, QChar('W')));
+            text.pointSize = static_cast<std::int16_t>(size);
+            page.objects[page.objects.Append()] = text;
+        }
+        EXPECT_EQ(ReadWorkPayload(MakeWorkPayload(page)).has_value(), size == 12);
+    }
 }
 
 } // namespace

@@ -7,13 +7,14 @@
 #include "dialogs/ui/ShapesDialog.h"
 #include "page/DrawShape.h"
 #include "page/PictureFiles.h"
+#include "page/PictureRules.h"
 #include "page/WorkPayload.h"
 
 namespace cartelio {
 
 namespace {
 
-constexpr int kMaxTransparentSide = 500;
+constexpr int kMaxTransparentSide = kMaxTransparentPictureSide;
 
 const QString kTransparentTooLarge =
     QStringLiteral("La imagen bitmap no puede ser mayor a : \r\n500 x 500\r\nDisculpen ...");
