@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -374,12 +375,17 @@ void JpegQuiet(j_common_ptr, int) {}
 // An image gives its own scan lines; a row source is asked a strip at a time.
 class JpegRows {
 public:
-    explicit JpegRows(const QImage& image) : m_image(&image), m_size(image.size()) {}
-    JpegRows(QSize size, const PictureRows& rows)
-        : m_rows(&rows), m_size(size), m_strip(static_cast<std::size_t>(size.width()) * kStrip)
+    explicit JpegRows(const QImage& image)
+        : m_image(&image), m_size(image.size()), m_dotsPerMeter(image.dotsPerMeterX(), image.dotsPerMeterY())
+    {
+    }
+    JpegRows(QSize size, const PictureRows& rows, QSize dotsPerMeter)
+        : m_rows(&rows), m_size(size), m_dotsPerMeter(dotsPerMeter),
+          m_strip(static_cast<std::size_t>(size.width()) * kStrip)
     {
     }
     QSize Size() const { return m_size; }
+    QSize DotsPerMeter() const { return m_dotsPerMeter; }
     const QRgb* Row(int y)
     {
         if (m_image)
@@ -396,14 +402,16 @@ private:
     const QImage* m_image = nullptr;
     const PictureRows* m_rows = nullptr;
     QSize m_size;
+    QSize m_dotsPerMeter;
     std::vector<QRgb> m_strip;
     int m_top = -kStrip;
 };
 
-// Encodes the rows into `buffer` (malloc'ed, `size` bytes; the caller frees it), with
-// `segments` as payload segments after JFIF. No C++ object is created between setjmp and
-// the calls that may jump back to it.
-bool EncodeJpeg(JpegRows& rows, const std::vector<QByteArray>& segments, unsigned char*& buffer, unsigned long& size)
+// Encodes the rows into `buffer` (malloc'ed, `size` bytes; the caller frees it), with the
+// rows' resolution in the JFIF header, then `metadata` and `segments` as payload segments
+// after it. No C++ object is created between setjmp and the calls that may jump back to it.
+bool EncodeJpeg(JpegRows& rows, const std::vector<QByteArray>& segments, const std::vector<JpegSegment>& metadata,
+                unsigned char*& buffer, unsigned long& size)
 {
     const QSize pictureSize = rows.Size();
     // Room for a photo at quality 100 from the start, so that the buffer seldom grows.
@@ -441,7 +449,14 @@ bool EncodeJpeg(JpegRows& rows, const std::vector<QByteArray>& segments, unsigne
     // Standard Huffman tables: the pixels are the same, and the encoder needs no second
     // pass over the whole picture's coefficients (time and memory of a large photo).
     info.optimize_coding = FALSE;
+    // Dots per inch, as JFIF counts them.
+    info.density_unit = 1;
+    info.X_density = static_cast<UINT16>(std::clamp(qRound(rows.DotsPerMeter().width() * 0.0254), 1, 65535));
+    info.Y_density = static_cast<UINT16>(std::clamp(qRound(rows.DotsPerMeter().height() * 0.0254), 1, 65535));
     jpeg_start_compress(&info, TRUE);
+    for (const JpegSegment& segment : metadata)
+        jpeg_write_marker(&info, segment.marker, reinterpret_cast<const JOCTET*>(segment.data.constData()),
+                          static_cast<unsigned>(segment.data.size()));
     for (const QByteArray& segment : segments)
         jpeg_write_marker(&info, kJpegPayloadMarker, reinterpret_cast<const JOCTET*>(segment.constData()),
                           static_cast<unsigned>(segment.size()));
@@ -456,14 +471,18 @@ bool EncodeJpeg(JpegRows& rows, const std::vector<QByteArray>& segments, unsigne
     return true;
 }
 
-bool WriteJpeg(JpegRows& rows, QIODevice& file, const QByteArray& payload)
+bool WriteJpeg(JpegRows& rows, QIODevice& file, const QByteArray& payload,
+               const std::vector<JpegSegment>& metadata = {})
 {
     const std::vector<QByteArray> segments = JpegPayloadSegments(payload);
     if (!payload.isEmpty() && segments.empty())
         return false;
+    for (const JpegSegment& segment : metadata)
+        if (segment.data.size() > 65533 || segment.marker < 0xE1 || segment.marker > 0xFE)
+            return false;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    if (!EncodeJpeg(rows, segments, buffer, size))
+    if (!EncodeJpeg(rows, segments, metadata, buffer, size))
         return false;
     const bool written =
         file.write(reinterpret_cast<const char*>(buffer), static_cast<qint64>(size)) == static_cast<qint64>(size);
@@ -743,13 +762,15 @@ bool WriteBmpFile(const QImage& image, const QString& path, const QByteArray&, Q
 }
 
 bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, PictureFormat format,
-                      QString* failure)
+                      QString* failure, QSize dotsPerMeter, const std::vector<JpegSegment>& jpegMetadata)
 {
     if (size.isEmpty() || path.isEmpty())
         return Failed(failure, UnknownWriteFailure());
-    // The resolution any new image of this process has.
-    const QImage probe(1, 1, QImage::Format_RGB32);
-    const QSize dotsPerMeter(probe.dotsPerMeterX(), probe.dotsPerMeterY());
+    if (dotsPerMeter.isEmpty()) {
+        // The resolution any new image of this process has.
+        const QImage probe(1, 1, QImage::Format_RGB32);
+        dotsPerMeter = QSize(probe.dotsPerMeterX(), probe.dotsPerMeterY());
+    }
     if (format == PictureFormat::Png) {
         AtomicFileWriter file(path);
         return (WritePng(size, rows, AppendingTo(file), {}, dotsPerMeter) && file.Commit()) ||
@@ -759,8 +780,8 @@ bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, 
         QByteArray bytes;
         QBuffer file(&bytes);
         file.open(QIODevice::WriteOnly);
-        JpegRows source(size, rows);
-        if (!WriteJpeg(source, file, {}))
+        JpegRows source(size, rows, dotsPerMeter);
+        if (!WriteJpeg(source, file, {}, jpegMetadata))
             return Failed(failure, UnknownWriteFailure());
         return WriteBytes(path, bytes, failure);
     }
@@ -768,7 +789,29 @@ bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, 
     if (picture.isNull())
         return Failed(failure, UnknownWriteFailure());
     rows(0, size.height(), reinterpret_cast<QRgb*>(picture.bits()));
+    picture.setDotsPerMeterX(dotsPerMeter.width());
+    picture.setDotsPerMeterY(dotsPerMeter.height());
     return WritePictureFile(picture, path, format, {}, failure);
+}
+
+QSizeF DotsPerInchOf(const QImage& image)
+{
+    // Dots per metre are whole: a whole number of dots per inch comes back within 0.013.
+    const auto inches = [](int perMetre) {
+        const double dpi = perMetre * 0.0254;
+        return std::abs(dpi - std::round(dpi)) < 0.02 ? std::round(dpi) : std::round(dpi * 100) / 100;
+    };
+    return {inches(image.dotsPerMeterX()), inches(image.dotsPerMeterY())};
+}
+
+QImage WithDotsPerInch(const QImage& image, QSizeF dotsPerInch)
+{
+    if (image.isNull())
+        return image;
+    QImage view(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+    view.setDotsPerMeterX(qRound(dotsPerInch.width() / 0.0254));
+    view.setDotsPerMeterY(qRound(dotsPerInch.height() / 0.0254));
+    return view;
 }
 
 bool PictureCodecsAvailable()

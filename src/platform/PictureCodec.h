@@ -2,6 +2,7 @@
 
 #include "codecs/PictureFormats.h"
 #include "codecs/PictureLimits.h"
+#include "codecs/PictureMetadata.h"
 #include "codecs/PictureRows.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace cartelio {
 
@@ -64,10 +66,20 @@ QString UnknownWriteFailure();
 QString UnsupportedFormatFailure();
 
 // Writes a picture of `size` whose rows come from `rows` as WritePictureFile writes an
-// image, with the resolution a new image of this process has. PNG and JPEG take the rows as they are made, so no raster of the whole
-// picture is held; the other formats gather them into one first.
+// image, at `dotsPerMeter` (empty: the resolution a new image of this process has). A JPEG
+// also carries `jpegMetadata` (APP1..APP14 or COM segments of at most 65533 bytes each)
+// after its JFIF header. PNG and JPEG take the rows as they are made, so no raster of the
+// whole picture is held; the other formats gather them into one first.
 bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, PictureFormat format,
-                      QString* failure = nullptr);
+                      QString* failure = nullptr, QSize dotsPerMeter = {},
+                      const std::vector<JpegSegment>& jpegMetadata = {});
+
+// A picture's resolution in dots per inch, from its dots per metre (to 1/100, a whole number
+// where it is that within what whole dots per metre can say).
+QSizeF DotsPerInchOf(const QImage& image);
+// `image` marked `dotsPerInch` without a copy of its pixels: a read-only view of them, valid
+// while `image` is alive and unchanged.
+QImage WithDotsPerInch(const QImage& image, QSizeF dotsPerInch);
 
 // The type of the PNG chunk that carries a payload: ancillary, private, not safe to copy.
 inline constexpr char kPayloadChunk[] = "caRT";

@@ -193,6 +193,10 @@ bool WritePng(QSize size, const PictureRows& rows, const ByteSink& sink, const s
             header.push_back(b);
         if (!WriteChunk(sink, "IHDR", {{header.data(), header.size()}}))
             return false;
+        // The page's colours are sRGB's (relative colorimetric rendering intent).
+        const std::uint8_t intent = 1;
+        if (!WriteChunk(sink, "sRGB", {{&intent, 1}}))
+            return false;
         if (!dotsPerMeter.isEmpty()) {
             Bytes resolution;
             PutBigEndian(resolution, static_cast<std::uint32_t>(dotsPerMeter.width()));

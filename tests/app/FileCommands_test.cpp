@@ -7,6 +7,7 @@
 #include "platform/PictureCodec.h"
 #include "support/EditorTest.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -37,7 +38,9 @@ QImage Numbered(int w, int h)
 QImage ReadBack(const QString& path)
 {
     QImageReader reader(path);
-    return reader.read().convertToFormat(QImage::Format_RGB32);
+    QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+    image.setColorSpace(QColorSpace());   // a PNG written says sRGB
+    return image;
 }
 
 struct FileCommandsTest : testing::EditorTest {
@@ -218,6 +221,39 @@ TEST_F(FileCommandsTest, SavePictureWritesTheConfiguredFormatWithoutFrames)
         // The screen shows the frame again.
         EXPECT_EQ(view.shown.pixel(20, 10), 0xFFFF0000u);
     }
+}
+
+// A 300 dpi scan read gives the page its resolution, and the page saved, with or without
+// objects, in any format that has a place for it, carries it; the rasters stay 96 dpi.
+TEST_F(FileCommandsTest, ThePictureReadGivesThePageItsResolutionAndSavedFilesKeepIt)
+{
+    const QString scan = home.File(QStringLiteral("scan.png"));
+    ASSERT_TRUE(WritePictureFile(WithDotsPerInch(Numbered(40, 30), {300, 300}), scan, PictureFormat::Png));
+    for (bool withObject : {false, true})
+        for (int format : {kFormatPng, kFormatJpeg, kFormatTiff, kFormatBmp}) {
+            SCOPED_TRACE(format);
+            fakes.files.paths.push_back(scan);
+            ReadPicture(editor);
+            EXPECT_EQ(editor.page.dotsPerInch, QSizeF(300, 300));
+            EXPECT_EQ(editor.page.backgroundBitmap.Image().dotsPerMeterX(), 3780);
+            if (withObject) {
+                PageObject object;
+                object.kind = ObjectKind::Image;
+                object.bitmap = QImage(4, 4, QImage::Format_RGB32);
+                object.bitmap.fill(qRgb(0, 255, 0));
+                object.width = object.height = 4;
+                editor.page.objects[editor.page.objects.Append()] = object;
+                editor.page.RefreshPage();
+            }
+            editor.settings.app.saveFormat = format;
+            const QString chosen = home.File(QStringLiteral("copia"));
+            fakes.files.paths.push_back(chosen);
+            SavePicture(editor);
+            const QImage saved = ReadPictureFile(editor.currentFileName);
+            ASSERT_FALSE(saved.isNull());
+            EXPECT_EQ(DotsPerInchOf(saved), QSizeF(300, 300));
+            QFile::remove(editor.currentFileName);
+        }
 }
 
 TEST_F(FileCommandsTest, SavePictureAnsweredNoKeepsTheOldFile)

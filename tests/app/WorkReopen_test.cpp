@@ -12,6 +12,7 @@
 #include "support/EditorTest.h"
 #include "support/PrivateFiles.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -43,7 +44,9 @@ QByteArray ReadAll(const QString& path)
 
 QImage Decoded(const QString& path)
 {
-    return QImageReader(path).read().convertToFormat(QImage::Format_RGB32);
+    QImage image = QImageReader(path).read().convertToFormat(QImage::Format_RGB32);
+    image.setColorSpace(QColorSpace());   // a PNG written says sRGB
+    return image;
 }
 
 // Every saved field of two records (ObjectFields.h), the bitmap by its pixels.

@@ -128,7 +128,10 @@ TEST(ColourConversion, PngIccpProfileAndGammaChunks)
     QTemporaryDir dir;
     const QString plainPath = dir.filePath("plain.png");
     ASSERT_TRUE(WritePictureFile(Swatches(), plainPath, PictureFormat::Png));
-    const QByteArray plain = FileBytes(plainPath);
+    const QByteArray written = FileBytes(plainPath);
+    // The PNG as other programs write it, without the sRGB chunk of ours.
+    const QByteArray plain = test::WithoutPngChunk(written, "sRGB");
+    ASSERT_LT(plain.size(), written.size());
 
     const QByteArray icc = AdobeRgbProfile();
     Save(dir.filePath("iccp.png"), test::WithPngChunk(plain, "iCCP", QByteArray("Adobe\0\0", 7) + qCompress(icc).mid(4)));
@@ -141,6 +144,9 @@ TEST(ColourConversion, PngIccpProfileAndGammaChunks)
     const QImage linear = ReadPictureFile(dir.filePath("linear.png"));
     EXPECT_GT(qRed(linear.pixel(5 * 8 + 3, 4)), 180);
     EXPECT_EQ(linear.pixel(8 + 3, 4), qRgb(255, 255, 255));
+    // An sRGB chunk says more than gAMA does.
+    Save(dir.filePath("both.png"), test::WithPngChunk(written, "gAMA", QByteArray("\0\x01\x86\xA0", 4)));
+    EXPECT_EQ(ReadPictureFile(dir.filePath("both.png")), ReadPictureFile(plainPath));
 
     // What ImageMagick writes for sRGB pictures (gAMA 1/2.2 and sRGB's cHRM) is left alone.
     const QByteArray chrm = QByteArray::fromHex("00007a26000080840000fa00000080e8000075300000ea6000003a9800001770");

@@ -1,5 +1,6 @@
 #include "platform/PictureCodec.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -73,7 +74,9 @@ QImage DecodeGif(const QString& path)
 QImage DecodeWithQt(const QString& path, const char* format)
 {
     QImageReader reader(path, format);
-    return reader.read().convertToFormat(QImage::Format_RGB32);
+    QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+    image.setColorSpace(QColorSpace());   // a PNG written says sRGB
+    return image;
 }
 
 struct FormatCase {

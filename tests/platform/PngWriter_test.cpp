@@ -8,6 +8,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/TempHome.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -88,9 +89,12 @@ QImage DecodeWithLibpng(const QByteArray& png)
     return decoded;
 }
 
+// Qt's decoding, without the sRGB colour space it takes from the file's sRGB chunk.
 QImage DecodeWithQt(const QByteArray& png)
 {
-    return QImage::fromData(png, "png").convertToFormat(QImage::Format_RGB32);
+    QImage image = QImage::fromData(png, "png").convertToFormat(QImage::Format_RGB32);
+    image.setColorSpace(QColorSpace());
+    return image;
 }
 
 // Noise, gradients and flat runs, so that every filter wins somewhere.

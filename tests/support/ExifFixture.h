@@ -148,4 +148,17 @@ inline QByteArray WithPngChunk(const QByteArray& png, const QByteArray& type, co
     return png.left(kAfterIhdr) + PngChunkBytes(type, data) + png.mid(kAfterIhdr);
 }
 
+// `png` without its chunks of `type`.
+inline QByteArray WithoutPngChunk(const QByteArray& png, const QByteArray& type)
+{
+    QByteArray out = png.left(8);
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = qFromBigEndian<std::uint32_t>(png.constData() + at);
+        if (png.mid(at + 4, 4) != type)
+            out += png.mid(at, length + 12);
+        at += length + 12;
+    }
+    return out;
+}
+
 } // namespace cartelio::test

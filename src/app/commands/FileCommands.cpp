@@ -74,7 +74,8 @@ void ReadPictureFrom(Editor& editor, const QString& path)
     for (CommandId id : kPictureItems)
         editor.menu.SetState(id, kMenuEnabled);
     editor.menu.SetState(kModeItems[static_cast<int>(editor.mouseMode) - 1], kMenuChecked);
-    page.dotsPerInch = QSizeF(Page::kDefaultDotsPerInch, Page::kDefaultDotsPerInch);
+    // The picture's own resolution (96 dpi when its file gives none); the raster stays 96 dpi.
+    page.dotsPerInch = work ? QSizeF(Page::kDefaultDotsPerInch, Page::kDefaultDotsPerInch) : DotsPerInchOf(picture);
     StartPage(page, std::move(picture), source, std::move(work));
     page.View().FitToPicture(page.backgroundBitmap.Width(), page.backgroundBitmap.Height());
     page.View().SetCaption(FileNamePart(editor.currentFileName));
@@ -106,7 +107,8 @@ void SavePicture(Editor& editor)
     // written as it stands, with nothing composed and no work beside it.
     if (page.objects.Count() < 2 && !page.backgroundBitmap.IsNull() &&
         page.backgroundBitmap.Image().size() == page.pageBitmap.Image().size()) {
-        settle(SavePage(page.backgroundBitmap.Image(), name, format, editor.Messages(), editor.Busy()));
+        settle(SavePage(WithDotsPerInch(page.backgroundBitmap.Image(), page.dotsPerInch), name, format,
+                        editor.Messages(), editor.Busy()));
         return;
     }
     page.View().HoldShownPage();   // the file's composition is never shown
@@ -123,7 +125,8 @@ void SavePicture(Editor& editor)
         workCarried = !payload.isEmpty();
         return payload;
     };
-    const SaveOutcome outcome = SavePage(page.pageBitmap.Image(), name, format, editor.Messages(), editor.Busy(), work);
+    const SaveOutcome outcome = SavePage(WithDotsPerInch(page.pageBitmap.Image(), page.dotsPerInch), name, format,
+                                         editor.Messages(), editor.Busy(), work);
     // Written without its work, the file is named as written but the work stays unsaved.
     settle(outcome == SaveOutcome::Written && !workCarried ? SaveOutcome::Declined : outcome);
     page.RefreshPage();
