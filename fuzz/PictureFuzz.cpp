@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // "Rotar Fichero Imagen" reads a JPEG's coefficients to turn it without decoding: a
     // result is a JPEG of the source's size turned.
-    const auto turn = static_cast<JpegTurn>(size % 4);
+    const auto turn = static_cast<JpegTurn>(size % 7);
     const QByteArray turned =
         TurnJpegLosslessly(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), turn);
     if (!turned.isEmpty()) {
@@ -170,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         buffer.open(QIODevice::ReadOnly);
         const QSize made = QImageReader(&buffer, "jpeg").size();
         FUZZ_CHECK(made.isValid());
-        const bool quarter = turn == JpegTurn::Clockwise || turn == JpegTurn::Anticlockwise;
+        const bool quarter = turn == JpegTurn::Clockwise || turn == JpegTurn::Anticlockwise ||
+                             turn == JpegTurn::Transpose || turn == JpegTurn::Transverse;
         // The picture read is upright; the turn starts from the stored one.
         const int orientation = ReadPictureMetadata(fuzz::Bytes(data, size), ReadableFormat::Jpeg).exif.orientation;
         const QSize stored = UprightSize(picture.size(), orientation);

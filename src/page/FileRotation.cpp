@@ -5,6 +5,11 @@
 #include "platform/AtomicWrite.h"
 #include "platform/FileBytes.h"
 #include "platform/JpegTurn.h"
+#include "platform/ReadableFormat.h"
+#include "codecs/JpegMetadata.h"
+#include "codecs/Orientation.h"
+#include "codecs/PictureMetadata.h"
+#include "codecs/PictureStripping.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,38 +22,81 @@ namespace {
 // Larger JPEG files are left to the decoding way, which refuses pictures too large.
 constexpr qint64 kMaxLosslessBytes = qint64(1) << 30;
 
-std::optional<JpegTurn> JpegTurnOf(int turnCode)
+// The lossless change that does what the EXIF orientation `change` (Orientation.h) names;
+// none for 1, which changes nothing.
+std::optional<JpegTurn> JpegTurnOf(int change)
 {
-    switch (turnCode) {
-    case kTurnClockwise: return JpegTurn::Clockwise;
-    case kTurnHalf: return JpegTurn::Half;
-    case kTurnAnticlockwise: return JpegTurn::Anticlockwise;
-    case kTurnMirror: return JpegTurn::Mirror;
+    switch (change) {
+    case 2: return JpegTurn::Mirror;
+    case 3: return JpegTurn::Half;
+    case 4: return JpegTurn::FlipVertical;
+    case 5: return JpegTurn::Transpose;
+    case 6: return JpegTurn::Clockwise;
+    case 7: return JpegTurn::Transverse;
+    case 8: return JpegTurn::Anticlockwise;
     default: return std::nullopt;
     }
 }
 
-// The JPEG source turned without decoding into `target`, when its size allows an exact turn.
-// Not done (and nothing written) when it is not a JPEG, is damaged or too large, or edge blocks
-// are in the way; `failed` when the target could not be written, with the reason in `failure`.
+// The JPEG source turned without decoding into `target`, when its size allows an exact turn:
+// the upright picture turned by `turnCode`, its stored orientation and the turn folded into
+// one change, the source's metadata kept (its EXIF saying orientation 1, its thumbnail
+// dropped; its XMP and ICC profile as they were). Not done (and nothing written) when it is
+// not a JPEG, is damaged or too large, or edge blocks are in the way; `failed` when the
+// target could not be written, with the reason in `failure`.
 bool TurnJpegFile(const QString& source, const QString& target, int turnCode, bool& failed, QString& failure)
 {
-    const std::optional<JpegTurn> turn = JpegTurnOf(turnCode);
     RegularFile file(source);
-    if (!turn || !file.open() || file.size() > kMaxLosslessBytes)
+    if (!file.open() || file.size() > kMaxLosslessBytes)
         return false;
+    QByteArray bytes = ReadWholeFile(file);
+    const PictureMetadata meta = ReadPictureMetadata(bytes, ReadableFormat::Jpeg);
+    const int change = FoldTurn(meta.exif.orientation, turnCode);
+    const std::optional<JpegTurn> turn = JpegTurnOf(change);
+    // The file as stored, its own metadata segments left out: they are put back patched.
+    std::optional<QByteArray> unchanged;
+    if (!turn) {
+        unchanged = StrippedPicture(bytes);
+        if (!unchanged)
+            return false;
+    }
     // The target is opened with the first bytes, once the source has turned out a JPEG.
     std::optional<AtomicFileWriter> writer;
-    const bool turned = TurnJpegLosslessly(ReadWholeFile(file), *turn, [&](const void* data, std::size_t size) {
-        if (!writer)
-            writer.emplace(target);
-        return writer->Append(static_cast<const char*>(data), static_cast<qint64>(size));
-    });
+    const ByteSink sink = WithJpegSegments(
+        [&](const void* data, std::size_t size) {
+            if (!writer)
+                writer.emplace(target);
+            return writer->Append(static_cast<const char*>(data), static_cast<qint64>(size));
+        },
+        UprightJpegSegments(meta.jpegSegments, OrientationSwapsSides(change), turn.has_value()));
+    const bool turned = turn ? TurnJpegLosslessly(std::move(bytes), *turn, sink)
+                             : sink(unchanged->constData(), static_cast<std::size_t>(unchanged->size()));
     const bool written = turned && writer && writer->Commit();
     failed = writer && writer->Error() != QFileDevice::NoError;
     if (failed)
         failure = writer->ErrorText();
     return written;
+}
+
+// What a JPEG source says beside its pixels, for the decoding way to a JPEG target: its
+// metadata as the upright picture turned carries it (without its profile: the picture read
+// is sRGB).
+struct SourceFacts {
+    std::vector<JpegSegment> segments;
+};
+
+SourceFacts FactsOf(const QString& source, int turnCode)
+{
+    SourceFacts facts;
+    RegularFile file(source);
+    if (!file.open())
+        return facts;
+    if (ReadableFormatOf(file.peek(kFormatSignatureBytes)) != ReadableFormat::Jpeg)
+        return facts;
+    const PictureMetadata meta = ReadPictureMetadata(file, ReadableFormat::Jpeg);
+    const int change = FoldTurn(meta.exif.orientation, turnCode);
+    facts.segments = UprightJpegSegments(meta.jpegSegments, OrientationSwapsSides(change), false);
+    return facts;
 }
 
 } // namespace
@@ -79,7 +127,13 @@ bool RotatePictureFileTo(const QString& source, const QString& target, int turnC
         const PictureRows rows = [&picture, turnCode](int top, int count, QRgb* out) {
             TurnRows(picture, turnCode, top, count, out);
         };
-        written = WritePictureRows(TurnedSize(picture.size(), turnCode), rows, target, *format, &failure);
+        const QSize turned = TurnedSize(picture.size(), turnCode);
+        // The resolution turns with the picture.
+        QSize dotsPerMeter(picture.dotsPerMeterX(), picture.dotsPerMeterY());
+        if (turned != picture.size())
+            dotsPerMeter.transpose();
+        const SourceFacts facts = *format == PictureFormat::Jpeg ? FactsOf(source, turnCode) : SourceFacts{};
+        written = WritePictureRows(turned, rows, target, *format, &failure, dotsPerMeter, facts.segments);
     });
     if (readError)
         ShowReadError(source, messages);

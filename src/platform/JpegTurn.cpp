@@ -165,7 +165,8 @@ bool MakePlan(const Source& source, JpegTurn turn, Plan& plan)
         return false;
     plan.source = &source;
     plan.turn = turn;
-    plan.quarter = turn == JpegTurn::Clockwise || turn == JpegTurn::Anticlockwise;
+    plan.quarter = turn == JpegTurn::Clockwise || turn == JpegTurn::Anticlockwise || turn == JpegTurn::Transpose ||
+                   turn == JpegTurn::Transverse;
     plan.width = plan.quarter ? in.image_height : in.image_width;
     plan.height = plan.quarter ? in.image_width : in.image_height;
     plan.mcuWidth = plan.quarter ? inMcuHeight : inMcuWidth;
@@ -183,15 +184,27 @@ bool MakePlan(const Source& source, JpegTurn turn, Plan& plan)
 // A turned block from its source block: the quarter turns transpose it, and a turn negates
 // the odd frequencies it reverses.
 template <JpegTurn kTurn>
+inline constexpr bool kQuarter = kTurn == JpegTurn::Clockwise || kTurn == JpegTurn::Anticlockwise ||
+                                 kTurn == JpegTurn::Transpose || kTurn == JpegTurn::Transverse;
+
+// A turned block from its source block: the quarter turns and the diagonal reflections
+// transpose it, and a change negates the odd frequencies it reverses.
+template <JpegTurn kTurn>
 inline void TurnBlock(const JCOEF* in, JCOEF* out)
 {
-    constexpr bool quarter = kTurn == JpegTurn::Clockwise || kTurn == JpegTurn::Anticlockwise;
     for (int v = 0; v < DCTSIZE; ++v)
         for (int u = 0; u < DCTSIZE; ++u) {
-            const int odd = kTurn == JpegTurn::Mirror || kTurn == JpegTurn::Clockwise ? u & 1
-                            : kTurn == JpegTurn::Anticlockwise                       ? v & 1
-                                                                                     : (u + v) & 1;
-            const JCOEF value = in[quarter ? u * DCTSIZE + v : v * DCTSIZE + u];
+            int odd = 0;
+            switch (kTurn) {
+            case JpegTurn::Mirror:
+            case JpegTurn::Clockwise: odd = u & 1; break;
+            case JpegTurn::Anticlockwise:
+            case JpegTurn::FlipVertical: odd = v & 1; break;
+            case JpegTurn::Half:
+            case JpegTurn::Transverse: odd = (u + v) & 1; break;
+            case JpegTurn::Transpose: odd = 0; break;
+            }
+            const JCOEF value = in[kQuarter<kTurn> ? u * DCTSIZE + v : v * DCTSIZE + u];
             out[v * DCTSIZE + u] = static_cast<JCOEF>(odd ? -value : value);
         }
 }
@@ -206,14 +219,25 @@ void TurnBlocks(const Plan& plan, int c, JDIMENSION first, JDIMENSION high, JDIM
     const JDIMENSION sourceWide = component.width_in_blocks;
     const JDIMENSION sourceHigh = component.height_in_blocks;
     const auto& source = plan.source->rows[static_cast<std::size_t>(c)];
-    if constexpr (kTurn == JpegTurn::Clockwise || kTurn == JpegTurn::Anticlockwise) {
+    if constexpr (kQuarter<kTurn>) {
         for (JDIMENSION bx = 0; bx < wide; ++bx)
             for (JDIMENSION r = 0; r < high; ++r) {
                 const JDIMENSION by = first + r;
-                const JCOEF* in = kTurn == JpegTurn::Clockwise ? source[sourceHigh - 1 - bx][by]
-                                                               : source[bx][sourceWide - 1 - by];
+                const JCOEF* in = nullptr;
+                switch (kTurn) {
+                case JpegTurn::Clockwise: in = source[sourceHigh - 1 - bx][by]; break;
+                case JpegTurn::Anticlockwise: in = source[bx][sourceWide - 1 - by]; break;
+                case JpegTurn::Transpose: in = source[bx][by]; break;
+                default: in = source[sourceHigh - 1 - bx][sourceWide - 1 - by]; break;
+                }
                 TurnBlock<kTurn>(in, rows[r][bx]);
             }
+    } else if constexpr (kTurn == JpegTurn::FlipVertical) {
+        for (JDIMENSION r = 0; r < high; ++r) {
+            const JBLOCKROW in = source[sourceHigh - 1 - (first + r)];
+            for (JDIMENSION bx = 0; bx < wide; ++bx)
+                TurnBlock<kTurn>(in[bx], rows[r][bx]);
+        }
     } else {
         for (JDIMENSION r = 0; r < high; ++r) {
             const JDIMENSION by = first + r;
@@ -280,6 +304,9 @@ bool EncodeSlab(const Plan& plan, int slab, Bytes& out)
         case JpegTurn::Half: TurnBlocks<JpegTurn::Half>(plan, c, first, high, wide, rows); break;
         case JpegTurn::Anticlockwise: TurnBlocks<JpegTurn::Anticlockwise>(plan, c, first, high, wide, rows); break;
         case JpegTurn::Mirror: TurnBlocks<JpegTurn::Mirror>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::Transpose: TurnBlocks<JpegTurn::Transpose>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::Transverse: TurnBlocks<JpegTurn::Transverse>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::FlipVertical: TurnBlocks<JpegTurn::FlipVertical>(plan, c, first, high, wide, rows); break;
         }
     }
     jpeg_finish_compress(&info);
@@ -357,6 +384,9 @@ bool TurnWithTurboJpeg(const QByteArray& jpeg, JpegTurn turn, const ByteSink& si
     case JpegTurn::Half: transform.op = TJXOP_ROT180; break;
     case JpegTurn::Anticlockwise: transform.op = TJXOP_ROT270; break;
     case JpegTurn::Mirror: transform.op = TJXOP_HFLIP; break;
+    case JpegTurn::Transpose: transform.op = TJXOP_TRANSPOSE; break;
+    case JpegTurn::Transverse: transform.op = TJXOP_TRANSVERSE; break;
+    case JpegTurn::FlipVertical: transform.op = TJXOP_VFLIP; break;
     }
     transform.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;
     unsigned char* output = nullptr;

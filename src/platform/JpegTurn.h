@@ -6,7 +6,9 @@
 
 namespace cartelio {
 
-enum class JpegTurn { Clockwise, Half, Anticlockwise, Mirror };
+// The program's turns, then the other three exact changes of a picture: reflections across
+// the main diagonal (Transpose) and the other one (Transverse), and top and bottom exchanged.
+enum class JpegTurn { Clockwise, Half, Anticlockwise, Mirror, Transpose, Transverse, FlipVertical };
 
 // `jpeg` (a whole JPEG file, taken over so that it can be released early) turned in the
 // compressed domain: the result holds the source's DCT coefficients moved and signed for the

@@ -1,4 +1,5 @@
 #include "platform/JpegTurn.h"
+#include "codecs/Orientation.h"
 
 #include <QImage>
 #include <QTransform>
@@ -99,6 +100,9 @@ int Expected(const Coefficients::Component& in, JpegTurn turn, int bx, int by, i
         case JpegTurn::Half: return (u + v) % 2 ? -1 : 1;
         case JpegTurn::Clockwise: return u % 2 ? -1 : 1;
         case JpegTurn::Anticlockwise: return v % 2 ? -1 : 1;
+        case JpegTurn::Transpose: return 1;
+        case JpegTurn::Transverse: return (u + v) % 2 ? -1 : 1;
+        case JpegTurn::FlipVertical: return v % 2 ? -1 : 1;
         }
         return 1;
     }();
@@ -107,6 +111,9 @@ int Expected(const Coefficients::Component& in, JpegTurn turn, int bx, int by, i
     case JpegTurn::Half: return sign * in.At(in.blocksWide - 1 - bx, in.blocksHigh - 1 - by, v, u);
     case JpegTurn::Clockwise: return sign * in.At(by, in.blocksHigh - 1 - bx, u, v);
     case JpegTurn::Anticlockwise: return sign * in.At(in.blocksWide - 1 - by, bx, u, v);
+    case JpegTurn::Transpose: return sign * in.At(by, bx, u, v);
+    case JpegTurn::Transverse: return sign * in.At(in.blocksWide - 1 - by, in.blocksHigh - 1 - bx, u, v);
+    case JpegTurn::FlipVertical: return sign * in.At(bx, in.blocksHigh - 1 - by, v, u);
     }
     return 0;
 }
@@ -120,7 +127,10 @@ struct TurnCase {
 const TurnCase kTurns[] = {{"Clockwise", JpegTurn::Clockwise, true},
                            {"Half", JpegTurn::Half, false},
                            {"Anticlockwise", JpegTurn::Anticlockwise, true},
-                           {"Mirror", JpegTurn::Mirror, false}};
+                           {"Mirror", JpegTurn::Mirror, false},
+                           {"Transpose", JpegTurn::Transpose, true},
+                           {"Transverse", JpegTurn::Transverse, true},
+                           {"FlipVertical", JpegTurn::FlipVertical, false}};
 
 struct SourceCase {
     const char* name;
@@ -160,14 +170,18 @@ TEST_P(LosslessTurn, MovesTheSourceCoefficientsExactly)
 
     const QImage picture = QImage::fromData(jpeg, "jpeg").convertToFormat(QImage::Format_RGB32);
     const QImage result = QImage::fromData(turned, "jpeg").convertToFormat(QImage::Format_RGB32);
-    QTransform transform;
+    // The same change as the EXIF orientation that names it.
+    int orientation = 1;
     switch (turn.turn) {
-    case JpegTurn::Clockwise: transform.rotate(90); break;
-    case JpegTurn::Half: transform.rotate(180); break;
-    case JpegTurn::Anticlockwise: transform.rotate(270); break;
-    case JpegTurn::Mirror: transform.scale(-1, 1); break;
+    case JpegTurn::Clockwise: orientation = 6; break;
+    case JpegTurn::Half: orientation = 3; break;
+    case JpegTurn::Anticlockwise: orientation = 8; break;
+    case JpegTurn::Mirror: orientation = 2; break;
+    case JpegTurn::Transpose: orientation = 5; break;
+    case JpegTurn::Transverse: orientation = 7; break;
+    case JpegTurn::FlipVertical: orientation = 4; break;
     }
-    const QImage expected = picture.transformed(transform);
+    const QImage expected = UprightPicture(picture, orientation);
     ASSERT_EQ(result.size(), expected.size());
     int largest = 0;
     for (int y = 0; y < result.height(); ++y)
@@ -217,11 +231,13 @@ TEST(JpegTurn, AMirrorTakesPartialRowsAtTheBottom)
 
 TEST(JpegTurn, SizesThatCutEdgeBlocksAreLeftToTheDecodingWay)
 {
-    // 33 x 17 in 16 x 16 blocks: every turn moves a partial block to where it cannot be.
+    // 33 x 17 in 16 x 16 blocks: every turn moves a partial block to where it cannot be,
+    // but the reflection across the main diagonal, which leaves the partial blocks at the
+    // right and bottom edges.
     const QByteArray jpeg = MakeJpeg(33, 17, TJSAMP_420);
     ASSERT_FALSE(jpeg.isEmpty());
     for (const TurnCase& turn : kTurns)
-        EXPECT_TRUE(TurnJpegLosslessly(jpeg, turn.turn).isEmpty()) << turn.name;
+        EXPECT_EQ(TurnJpegLosslessly(jpeg, turn.turn).isEmpty(), turn.turn != JpegTurn::Transpose) << turn.name;
 }
 
 TEST(JpegTurn, DamagedOrForeignBytesGiveNothing)
