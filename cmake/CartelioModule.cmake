@@ -23,6 +23,8 @@ if(CARTELIO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
                       -fno-sanitize-recover=undefined)
   # The fuzz targets drive the outside decoders themselves, in their own process.
   add_compile_definitions(CARTELIO_DECODE_IN_PROCESS)
+  # Pictures of at most 16 megapixels, so that every legitimate input fits in 2 GB.
+  add_compile_definitions(CARTELIO_FUZZ_LIMITS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -31,18 +31,10 @@ max_len() {
   esac
 }
 
-# Memory: 2 GiB for every target but the picture one. A picture file may declare up to
-# kMaxPicturePixels (250 million) pixels, which the program then decodes: up to about
-# 1.9 GiB for the decoder's raster (the codecs' allocation limit) and 1 GiB for the page
-# copy, so that target gets 4 GiB; so does the work payload's, whose pictures are decoded
-# by the same readers within the same limit. No single allocation may pass 2 GiB in any target.
-rss_limit() {
-  case "$1" in
-    fuzz_picture | fuzz_workpayload | fuzz_heif | fuzz_jxl) echo 4096 ;;
-    *) echo 2048 ;;
-  esac
-}
-
+# Limits for every target: 10 s an input and 2 GiB of memory, for the process and for any one
+# allocation. The fuzz build takes pictures of at most 16 megapixels (kMaxPicturePixels), so
+# that whatever an input may legitimately cost (fuzz/README.md: 8 bytes a pixel, plus 8 for a
+# CMYK JPEG's coefficients) fits well within them: an input past them is a finding.
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
@@ -61,8 +53,8 @@ run_one() {
   local target=$1 work="$build/corpus/$1" artifacts="$build/artifacts/$1/"
   mkdir -p "$work" "$artifacts" "$build/logs"
   ASAN_OPTIONS=$(asan_options "$target") "$build/fuzz/$target" "$work" "fuzz/corpus/$target" \
-    -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=30 \
-    -rss_limit_mb="$(rss_limit "$target")" -malloc_limit_mb=2048 -print_final_stats=1 \
+    -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=10 \
+    -rss_limit_mb=2048 -malloc_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts" >"$build/logs/$target.log" 2>&1
 }
 
