@@ -159,6 +159,28 @@ TEST_F(BubbleDialogTest, SizeButtonsStopAtSixAndFourHundredFifty)
     }
 }
 
+// Held, a size button steps at once, then repeats until it is let go (the timing is
+// HeldRepeat's).
+TEST_F(BubbleDialogTest, SizeButtonsRepeatWhileHeld)
+{
+    shown.glyphSize = 200;
+    Open();
+    QWidget* larger = Control<QWidget>(10189);
+    QTest::mousePress(larger, Qt::LeftButton);
+    EXPECT_EQ(reported.glyphSize, 201);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reported.glyphSize >= 203; }, 3000));
+    QTest::mouseRelease(larger, Qt::LeftButton);
+    const std::int16_t released = reported.glyphSize;
+    EXPECT_EQ(SizeShown(), QString::number(released));
+    QTest::qWait(150);
+    EXPECT_EQ(reported.glyphSize, released);
+    // The smaller one steps on its press too.
+    QTest::mousePress(Control<QWidget>(10179), Qt::LeftButton);
+    EXPECT_EQ(reported.glyphSize, released - 1);
+    QTest::mouseRelease(Control<QWidget>(10179), Qt::LeftButton);
+    EXPECT_EQ(reported.glyphSize, released - 1);
+}
+
 TEST_F(BubbleDialogTest, ShadowAddsABlackRimFivePointsLarger)
 {
     Open();

@@ -4,6 +4,7 @@
 #include "platform/Surface.h"
 #include "platform/ui/ColourPicking.h"
 #include "platform/ui/DialogGraphic.h"
+#include "platform/ui/HeldRepeat.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace cartelio::ui {
 
@@ -129,17 +132,19 @@ void BubbleDialog::ConnectControls()
     };
     ChooseOnClick(FindControl<QPushButton>(this, kChooseColour), m_colours, m_customColours, takeColour);
     TakeSelectedOnClick(FindControl<DialogGraphic>(this, kSwatch), m_selectedColour, takeColour);
-    connect(FindControl<QPushButton>(this, kSmaller), &QPushButton::clicked, this, [this, &bubble] {
+    // The size buttons step while held, as a spin box's arrows do.
+    const auto resize = [this, &bubble](int size) {
+        bubble.glyphSize = static_cast<std::int16_t>(size);
+        ShowSize();
+        Update();
+    };
+    new HeldRepeat(FindControl<QPushButton>(this, kSmaller), [&bubble, resize](int steps) {
         if (bubble.glyphSize > BubbleSettings::kMinSize)
-            --bubble.glyphSize;
-        ShowSize();
-        Update();
+            resize(std::max<int>(bubble.glyphSize - steps, BubbleSettings::kMinSize));
     });
-    connect(FindControl<QPushButton>(this, kLarger), &QPushButton::clicked, this, [this, &bubble] {
+    new HeldRepeat(FindControl<QPushButton>(this, kLarger), [&bubble, resize](int steps) {
         if (bubble.glyphSize < BubbleSettings::kMaxSize)
-            ++bubble.glyphSize;
-        ShowSize();
-        Update();
+            resize(std::min<int>(bubble.glyphSize + steps, BubbleSettings::kMaxSize));
     });
     connect(FindControl<QCheckBox>(this, kShadow), &QCheckBox::toggled, this, [this, &bubble](bool on) {
         bubble.shadow = on ? 1 : 0;
