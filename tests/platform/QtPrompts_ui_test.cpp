@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -90,6 +92,77 @@ TEST(QtFileChooserTest, AnOpenRequestWithoutDefaultExtensionKeepsANameWithoutDot
     request.defaultExtension = QStringLiteral("jpg");
     const auto suffixed = QtFileChooser::MakeDialog(request, false);
     EXPECT_EQ(suffixed->selectedFiles(), QStringList{picture + QStringLiteral(".jpg")});
+}
+
+// What an open chooser does with a name typed into it: the file chooser's own line and
+// "Open" button, as a user types and presses them.
+struct TypedOpen {
+    explicit TypedOpen(const QString& folder)
+    {
+        FileRequest request = PictureRequest(folder + QStringLiteral("/"));
+        request.defaultExtension.clear();
+        dialog = QtFileChooser::MakeDialog(request, false);
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+    QPushButton* Open() const
+    {
+        auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        return box ? box->button(QDialogButtonBox::Open) : nullptr;
+    }
+    void Type(const QString& name)
+    {
+        auto* line = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(line, nullptr);
+        line->clear();
+        QTest::keyClicks(line, name);
+    }
+    std::unique_ptr<QFileDialog> dialog;
+};
+
+// A typed name of an existing file opens whatever filter is chosen, as the system's
+// chooser does: a picture whose name has no extension is not hidden behind "Images".
+TEST(QtFileChooserTest, ATypedNameOfAnExistingFileOpensUnderAnyFilter)
+{
+    testing::TempHome home;
+    for (const char* name : {"foto", "foto.heic", "carta.jpg"}) {
+        QFile file(home.File(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const char* name : {"foto", "foto.heic", "carta.jpg"}) {
+        SCOPED_TRACE(name);
+        TypedOpen chooser(home.Folder());
+        ASSERT_EQ(chooser.dialog->selectedNameFilter(), QStringLiteral("Images (*.jpg *.png *.gif *.bmp)"));
+        chooser.Type(QLatin1String(name));
+        ASSERT_NE(chooser.Open(), nullptr);
+        EXPECT_TRUE(chooser.Open()->isEnabled());
+        QTest::mouseClick(chooser.Open(), Qt::LeftButton);
+        EXPECT_EQ(chooser.dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(chooser.dialog->selectedFiles(), QStringList{home.File(QLatin1String(name))});
+    }
+}
+
+// A name of nothing opens nothing, and a folder's name opens the folder.
+TEST(QtFileChooserTest, ATypedNameOfNothingOrOfAFolderOpensNoFile)
+{
+    testing::TempHome home;
+    ASSERT_TRUE(QDir(home.Folder()).mkdir(QStringLiteral("fotos")));
+    TypedOpen chooser(home.Folder());
+    chooser.Type(QStringLiteral("no-existe.jpg"));
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();   // the chooser's own "not found", should it ask
+    });
+    if (chooser.Open()->isEnabled())
+        QTest::mouseClick(chooser.Open(), Qt::LeftButton);
+    EXPECT_TRUE(chooser.dialog->isVisible());
+    EXPECT_NE(chooser.dialog->result(), QDialog::Accepted);
+
+    chooser.Type(QStringLiteral("fotos"));
+    EXPECT_TRUE(chooser.Open()->isEnabled());
+    QTest::mouseClick(chooser.Open(), Qt::LeftButton);
+    EXPECT_TRUE(chooser.dialog->isVisible());
+    EXPECT_EQ(QDir(chooser.dialog->directory()).canonicalPath(), QDir(home.File(QStringLiteral("fotos"))).canonicalPath());
 }
 
 TEST(QtFileChooserTest, SaveDialogAsksNoOverwriteQuestion)

@@ -1,13 +1,59 @@
 #include "QtFileChooser.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
 
 namespace cartelio::ui {
 
 namespace {
 
 qsizetype LastSeparator(const QString& fileName) { return fileName.lastIndexOf(QLatin1Char('/')); }
+
+// Qt's chooser greys "Open" for a typed name of an existing file that the chosen filter
+// hides (its file list does not hold it). Watching the typing and the button, this gives
+// the button back whenever the name typed is one of an existing file; accepting checks the
+// file's existence itself.
+class TypedFileKeepsOpen final : public QObject {
+public:
+    TypedFileKeepsOpen(QFileDialog& dialog, QPushButton& open) : QObject(&open), m_dialog(dialog), m_open(open)
+    {
+        open.installEventFilter(this);
+        // After the chooser's own reaction to the typing, which greys the button.
+        if (auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(line, &QLineEdit::textChanged, this, [this] {
+                if (!m_open.isEnabled() && NamesAFile())
+                    m_open.setEnabled(true);
+            });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_open && event->type() == QEvent::EnabledChange && !m_open.isEnabled() && NamesAFile())
+            m_open.setEnabled(true);
+        return false;
+    }
+
+private:
+    bool NamesAFile() const
+    {
+        const auto* line = m_dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!line || line->text().isEmpty())
+            return false;
+        const QStringList chosen = m_dialog.selectedFiles();
+        return !chosen.isEmpty() &&
+               std::all_of(chosen.begin(), chosen.end(), [](const QString& file) { return QFileInfo(file).isFile(); });
+    }
+
+    QFileDialog& m_dialog;
+    QPushButton& m_open;
+};
 
 } // namespace
 
@@ -46,7 +92,12 @@ std::unique_ptr<QFileDialog> QtFileChooser::MakeDialog(const FileRequest& reques
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setOption(QFileDialog::ReadOnly, false);
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const bool mustExist = !save && request.mustExist;
+    dialog->setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (mustExist)
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+            if (QPushButton* open = buttons->button(QDialogButtonBox::Open))
+                new TypedFileKeepsOpen(*dialog, *open);
     const QStringList filters = NameFilters(request.filters);
     if (!filters.isEmpty())
         dialog->setNameFilters(filters);

@@ -13,7 +13,8 @@ namespace cartelio::ui {
 // Opens in the folder part of request.fileName with its name part pre-filled (the
 // current folder when the folder part is empty); filters as "description (patterns)";
 // the default extension is added to a name typed without one. Open: the file must exist
-// when request.mustExist. Save: no overwrite question (the callers ask their own). The
+// when request.mustExist; a typed name of an existing file is taken under any filter.
+// Save: no overwrite question (the callers ask their own). The
 // process's current folder is never changed.
 class QtFileChooser final : public FileChooser {
 public:
