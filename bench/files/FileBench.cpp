@@ -1,5 +1,6 @@
 // Picture files: "Rotar Fichero Imagen", reading the photo and saving the page.
 #include "app/CanvasMouse.h"
+#include "codecs/DecoderProcess.h"
 #include "app/commands/FileCommands.h"
 #include "page/FileRotation.h"
 #include "page/PictureFiles.h"
@@ -8,9 +9,13 @@
 #include "support/Scene.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
 
 namespace cartelio::bench {
 namespace {
@@ -53,6 +58,30 @@ void BM_ReadPhoto(benchmark::State& state)
         benchmark::DoNotOptimize(ReadPictureFile(source));
 }
 BENCHMARK(BM_ReadPhoto)->ArgName("png")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sandbox's cost: the photo's bytes decoded in this process, and in a decoder process
+// started ahead (as the program starts one while it is idle).
+void BM_DecodePhoto(benchmark::State& state)
+{
+    const bool sandboxed = state.range(1) != 0;
+    QFile file(Source(state.range(0) != 0));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        if (sandboxed) {
+            state.PauseTiming();
+            PrepareDecoderProcess();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(sandboxed ? ReadPictureData(bytes) : DecodePictureInProcess(bytes));
+    }
+}
+BENCHMARK(BM_DecodePhoto)
+    ->ArgNames({"png", "sandboxed"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // "Grabar Imagen" of the photo page with 50 objects, in each format: compose for the file,
 // write, compose again for the screen.

@@ -4,6 +4,7 @@
 
 #include "codecs/DecoderProtocol.h"
 #include "codecs/DecoderSandbox.h"
+#include "platform/LargeRaster.h"
 #include "platform/PictureCodec.h"
 
 #include <QBuffer>
@@ -114,21 +115,65 @@ bool ReceiveRequest(DecodeRequest& request, int& fd)
     Answer(reply);
 }
 
-// The picture's rows in a new memfd, sealed unless a test asks otherwise; -1 on failure.
-int PixelsIn(const QImage& image, bool seal)
+// The memfd the first large raster of the decoding lies in, mapped while the raster lives:
+// when that raster is the picture, its pixels are handed on as they are, without a copy.
+struct PixelFile {
+    int fd = -1;
+    void* address = nullptr;
+    std::size_t size = 0;
+};
+PixelFile g_pixels;
+
+QImage RasterInPixelFile(QSize size)
 {
-    const std::size_t line = static_cast<std::size_t>(image.width()) * 4;
-    const std::size_t size = line * static_cast<std::size_t>(image.height());
+    if (g_pixels.fd >= 0)
+        return {};
+    const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
     const int fd = ::memfd_create("cartelio-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0)
-        return -1;
-    void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (address == MAP_FAILED)
-        return -1;
-    auto* to = static_cast<uchar*>(address);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(to + line * static_cast<std::size_t>(y), image.constScanLine(y), line);
-    ::munmap(address, size);
+    if (fd < 0)
+        return {};
+    void* address = MAP_FAILED;
+    if (::ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+        address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (address == MAP_FAILED) {
+        ::close(fd);
+        return {};
+    }
+    g_pixels = {fd, address, bytes};
+    return QImage(static_cast<uchar*>(address), size.width(), size.height(), static_cast<qsizetype>(size.width()) * 4,
+                  QImage::Format_RGB32, [](void*) {
+                      ::munmap(g_pixels.address, g_pixels.size);
+                      g_pixels.address = nullptr;
+                  }, nullptr);
+}
+
+// The picture's rows in a sealed memfd (not sealed when a test asks so); -1 on failure. The
+// picture is let go of: its raster may be the memfd, whose writable mapping must end before
+// the seals can be set.
+int PixelsIn(QImage& picture, bool seal)
+{
+    const std::size_t line = static_cast<std::size_t>(picture.width()) * 4;
+    const std::size_t size = line * static_cast<std::size_t>(picture.height());
+    int fd = -1;
+    if (g_pixels.fd >= 0 && picture.constBits() == g_pixels.address && g_pixels.size == size &&
+        static_cast<std::size_t>(picture.bytesPerLine()) == line) {
+        fd = g_pixels.fd;
+        picture = QImage();
+        if (g_pixels.address)
+            return -1;   // the raster is still held somewhere: the memfd cannot be sealed
+    } else {
+        fd = ::memfd_create("cartelio-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0)
+            return -1;
+        void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (address == MAP_FAILED)
+            return -1;
+        auto* to = static_cast<uchar*>(address);
+        for (int y = 0; y < picture.height(); ++y)
+            std::memcpy(to + line * static_cast<std::size_t>(y), picture.constScanLine(y), line);
+        ::munmap(address, size);
+        picture = QImage();
+    }
     if (seal && ::fcntl(fd, F_ADD_SEALS, kSeals) != 0)
         return -1;
     return fd;
@@ -192,11 +237,9 @@ int main(int argc, char** argv)
         bytes = QByteArray::fromRawData(static_cast<const char*>(mapped), static_cast<qsizetype>(request.size));
     }
     PictureReadResult result = PictureReadResult::Undecodable;
-    const QImage picture = DecodePictureInProcess(bytes, &result);
+    SetLargeRasterSource(RasterInPixelFile);
+    QImage picture = DecodePictureInProcess(bytes, &result);
     if (picture.isNull() || result != PictureReadResult::Ok)
-        Answer({});
-    const int pixels = PixelsIn(picture, request.hook != DecoderHook::BadSeals);
-    if (pixels < 0)
         Answer({});
     DecodeReply reply;
     reply.status = DecodeStatus::Decoded;
@@ -205,5 +248,8 @@ int main(int argc, char** argv)
     reply.bytesPerLine = static_cast<std::int64_t>(picture.width()) * 4;
     reply.dotsPerMeterX = picture.dotsPerMeterX();
     reply.dotsPerMeterY = picture.dotsPerMeterY();
+    const int pixels = PixelsIn(picture, request.hook != DecoderHook::BadSeals);
+    if (pixels < 0)
+        Answer({});
     Answer(reply, pixels);
 }

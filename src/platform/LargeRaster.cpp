@@ -4,6 +4,16 @@
 #include <sys/mman.h>
 
 namespace cartelio {
+namespace {
+
+LargeRasterSource g_source = nullptr;
+
+} // namespace
+
+void SetLargeRasterSource(LargeRasterSource source)
+{
+    g_source = source;
+}
 
 QImage NewLargeRaster(QSize size)
 {
@@ -13,6 +23,11 @@ QImage NewLargeRaster(QSize size)
     const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
     if (bytes < 4 * kHugePage)
         return QImage(size, QImage::Format_RGB32);
+    if (g_source) {
+        QImage image = g_source(size);
+        if (!image.isNull())
+            return image;
+    }
     void* memory = nullptr;
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     if (posix_memalign(&memory, kHugePage, rounded) != 0)

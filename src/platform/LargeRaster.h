@@ -10,4 +10,10 @@ namespace cartelio {
 // offers them, so that filling it costs a few page faults instead of one per 4 KB page.
 QImage NewLargeRaster(QSize size);
 
+// Where this process's large rasters come from instead, when a source is set and gives one
+// (a null image from it means the usual place): the decoder process lays the picture it
+// decodes in the memory it hands on. Set before any other thread makes rasters.
+using LargeRasterSource = QImage (*)(QSize size);
+void SetLargeRasterSource(LargeRasterSource source);
+
 } // namespace cartelio

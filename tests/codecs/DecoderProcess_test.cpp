@@ -55,6 +55,22 @@ TEST_P(DecoderProcessTest, GivesThePixelsTheProgramsOwnDecodingGives)
 
 INSTANTIATE_TEST_SUITE_P(Formats, DecoderProcessTest, ::testing::Values("png", "jpeg", "bmp", "tiff", "webp", "ico"));
 
+// A photo-sized picture is decoded straight into the memory handed back; a small one is
+// copied there. Both come back whole.
+TEST(DecoderProcess, GivesLargePicturesWhole)
+{
+    QImage large(2400, 1300, QImage::Format_RGB32);
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            large.setPixel(x, y, qRgb(x % 251, y % 241, (x ^ y) % 256));
+    for (const char* format : {"png", "jpeg"}) {
+        const QByteArray bytes = Encoded(large, format);
+        const SandboxedPicture there = DecodeInDecoderProcess(bytes);
+        ASSERT_EQ(there.status, SandboxedDecode::Decoded) << format;
+        EXPECT_EQ(there.image, DecodePictureInProcess(bytes)) << format;
+    }
+}
+
 TEST(DecoderProcess, ThePixelsMayBeDrawnOn)
 {
     SandboxedPicture picture = DecodeInDecoderProcess(Encoded(Sample(), "png"));
