@@ -235,6 +235,9 @@ TEST(CanvasZoomTest, ZoomingNeverChangesTheWindowsSizeOrState)
     for (const auto& [stateName, state] : states) {
         ZoomFixture f;
         f.window.setWindowState(state);
+        // The window fits its page again once its frame is known, 200 ms after it is first
+        // shown (MainWindow::showEvent): zooming starts after that.
+        QTest::qWait(300);
         QApplication::processEvents();
         for (int round = 0; round < 2; ++round) {
             for (const Zoom& zoom : zooms) {
