@@ -36,6 +36,9 @@ enum class CommandId : int {
     LinedTextRight = 1087,               // "Derecha"
     LinedTextCentre = 1088,              // "Centro"
     UnderlineArea = 1089,                // "Subrayado rectangular"
+    BlankPage = 1090,                    // "Pagina en blanco"
+    ExportPdf = 1091,                    // "Exportar a PDF"
+    PrintPage = 1092,                    // "Imprimir"
 };
 
 // Menu item states, always set as a whole.

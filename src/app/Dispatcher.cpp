@@ -5,6 +5,7 @@
 #include "commands/FileCommands.h"
 #include "commands/ObjectCommands.h"
 #include "commands/PageCommands.h"
+#include "commands/PrintCommands.h"
 #include "commands/SettingsCommands.h"
 #include "commands/TextCommands.h"
 #include "platform/ui/DialogKit.h"
@@ -67,6 +68,7 @@ CommandRoutes DefaultRoutes()
         {C::RotatePictureFile, RotatePictureFile},
         {C::ReadPicture, ReadPicture},
         {C::SavePicture, SavePicture},
+        {C::BlankPage, NewBlankPage},
         {C::Holidays, ShowHolidays},
         {C::ImageSize, ShowImageSize},
         {C::Configuration, ShowConfiguration},
@@ -110,7 +112,7 @@ void RunStartup(Editor& editor)
                            C::InsertTransparentPicture, C::InsertShape, C::InsertArrow, C::InsertMonth,
                            C::InsertBubble, C::Undo, C::LinedTextLeft, C::LinedTextRight, C::LinedTextCentre,
                            C::CoverArea, C::UnderlineArea, C::MoveObjects, C::InsertTurnedPicture,
-                           C::InsertTurnedTransparentPicture},
+                           C::InsertTurnedTransparentPicture, C::ExportPdf, C::PrintPage},
                           kMenuGreyed);
     editor.fileRotation = kTurn90;
 }

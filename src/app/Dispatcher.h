@@ -31,7 +31,7 @@ CommandRoutes DefaultRoutes();
 // The start-up sequence of the window: the object table emptied with record 1 the page,
 // pageBitmap 794 x 955 white, both mouse modes and FileRotation at their start values,
 // Configuracion.ini read into editor.settings.app, and the 18 editing items, "Grabar
-// Imagen" and the three left-button modes greyed. The menu must have its created states
+// Imagen", "Exportar a PDF", "Imprimir" and the three left-button modes greyed. The menu must have its created states
 // (SetCreatedMenuStates) before.
 void RunStartup(Editor& editor);
 

@@ -6,6 +6,7 @@
 #include "colours/ColoursState.h"
 #include "dialogs/ObjectDialogsState.h"
 #include "dialogs/TextState.h"
+#include "page/BlankPage.h"
 #include "page/Insertion.h"
 #include "page/Page.h"
 #include "platform/Prompts.h"
@@ -45,6 +46,10 @@ public:
     RightClickMode rightClickMode = RightClickMode::CaptureColour;
     int fileRotation = kTurn90;
     CanvasMouseState canvasMouse;
+
+    BlankPageChoice blankPage;       // what "Pagina en blanco" last made (A4 first)
+    bool blankPageDialogOpen = false;
+    bool printDialogOpen = false;
 
     QString currentFileName;      // last name returned by the picture choosers of the file commands
     QString insertPictureName;    // last name returned by the picture insertion choosers

@@ -9,6 +9,10 @@ QKeySequence MenuShortcut(CommandId id)
         return QKeySequence(Qt::CTRL | Qt::Key_O);
     case CommandId::SavePicture:
         return QKeySequence(Qt::CTRL | Qt::Key_S);
+    case CommandId::BlankPage:
+        return QKeySequence(Qt::CTRL | Qt::Key_N);
+    case CommandId::PrintPage:
+        return QKeySequence(Qt::CTRL | Qt::Key_P);
     case CommandId::Undo:
         return QKeySequence(Qt::CTRL | Qt::Key_Z);
     case CommandId::Exit:

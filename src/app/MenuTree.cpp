@@ -41,8 +41,10 @@ std::vector<MenuNode> BuildTree()
     using C = CommandId;
     return {
         Popup("&Archivos", {Item("&Rotar Fichero Imagen", C::RotatePictureFile), Separator(),
-                            Item("&Leer Imagen", C::ReadPicture), Separator(),
-                            Item("&Grabar Imagen", C::SavePicture), Separator(),
+                            Item("&Leer Imagen", C::ReadPicture), Item("&Pagina en blanco", C::BlankPage),
+                            Separator(),
+                            Item("&Grabar Imagen", C::SavePicture), Item("&Exportar a PDF", C::ExportPdf),
+                            Item("&Imprimir", C::PrintPage), Separator(),
                             Item("&Autor", C::About), Separator(),
                             Item("&Salir", C::Exit)}),
         Popup("&Personalizar", {Item("&Propiedades Texto", C::TextProperties),

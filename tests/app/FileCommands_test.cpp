@@ -24,7 +24,8 @@ const CommandId kPictureItems[] = {C::SavePicture,   C::InsertAngledText, C::Ins
                                    C::InsertArrow,   C::InsertMonth,      C::InsertBubble,
                                    C::Undo,          C::LinedTextLeft,    C::LinedTextRight,
                                    C::LinedTextCentre, C::CoverArea,      C::UnderlineArea,
-                                   C::MoveObjects,   C::InsertTurnedPicture, C::InsertTurnedTransparentPicture};
+                                   C::MoveObjects,   C::InsertTurnedPicture, C::InsertTurnedTransparentPicture,
+                                   C::ExportPdf,     C::PrintPage};
 
 QImage Numbered(int w, int h)
 {

@@ -75,7 +75,8 @@ TEST(MainWindowTest, MenuTreeHasEveryPopupItemAndSeparatorInOrder)
     Outline(f.window.menuBar()->actions(), 0, lines);
     const QStringList expected = {
         "Archivos:",
-        "  Rotar Fichero Imagen 1083", "  -", "  Leer Imagen 1074", "  -", "  Grabar Imagen 1071", "  -",
+        "  Rotar Fichero Imagen 1083", "  -", "  Leer Imagen 1074", "  Pagina en blanco 1090", "  -",
+        "  Grabar Imagen 1071", "  Exportar a PDF 1091", "  Imprimir 1092", "  -",
         "  Autor 1048", "  -", "  Salir 1047",
         "Personalizar:",
         "  Propiedades Texto 1049", "  Configuracion 1058", QString::fromUtf8("  Tamaño imagenes 1059"),
@@ -216,7 +217,7 @@ TEST(MainWindowTest, ItemsAreCreatedWithThreeTicks)
     FakePrompts fakes;
     Editor editor(fakes.Get(), home.Folder());
     ui::MainWindow window(editor, DefaultRoutes(), kLargeScreen);
-    for (int id = 1047; id <= 1089; ++id) {
+    for (int id = 1047; id <= 1092; ++id) {
         QAction* action = window.Action(static_cast<CommandId>(id));
         if (!action)
             continue;

@@ -25,7 +25,8 @@ struct ShortcutFixture {
     CommandRoutes RecordingRoutes()
     {
         CommandRoutes routes = DefaultRoutes();
-        for (CommandId id : {CommandId::ReadPicture, CommandId::SavePicture, CommandId::Undo})
+        for (CommandId id : {CommandId::ReadPicture, CommandId::BlankPage, CommandId::SavePicture,
+                             CommandId::PrintPage, CommandId::Undo})
             routes.handlers[id] = [this, id](Editor&) { ran.push_back(id); };
         routes.exit = [this] { ran.push_back(CommandId::Exit); };
         return routes;
@@ -67,7 +68,9 @@ TEST_P(MenuShortcutTest, CtrlKeyRunsTheItemOnlyWhileItIsEnabled)
 
 INSTANTIATE_TEST_SUITE_P(Items, MenuShortcutTest,
                          ::testing::Values(ShortcutCase{"LeerImagen", Qt::Key_O, CommandId::ReadPicture, false},
+                                           ShortcutCase{"PaginaEnBlanco", Qt::Key_N, CommandId::BlankPage, false},
                                            ShortcutCase{"GrabarImagen", Qt::Key_S, CommandId::SavePicture, true},
+                                           ShortcutCase{"Imprimir", Qt::Key_P, CommandId::PrintPage, true},
                                            ShortcutCase{"Deshacer", Qt::Key_Z, CommandId::Undo, true},
                                            ShortcutCase{"Salir", Qt::Key_Q, CommandId::Exit, false}),
                          [](const ::testing::TestParamInfo<ShortcutCase>& info) { return info.param.name; });

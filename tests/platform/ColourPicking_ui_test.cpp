@@ -25,6 +25,56 @@ TEST(ColourPickingTest, ASwatchClickTakesTheSelectedColourOfThatMoment)
     EXPECT_EQ(taken, (std::vector<Colour>{0x00AA55, kBlack}));
 }
 
+// A double click as a window system delivers it to a widget: a click, then a press, the
+// double click event and the release.
+void DoubleClick(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QTest::mousePress(widget, Qt::LeftButton);
+    QTest::mouseDClick(widget, Qt::LeftButton);
+    QTest::mouseRelease(widget, Qt::LeftButton);
+}
+
+// A swatch showing `colour`, picked with PickOnSwatch.
+struct PickedSwatch {
+    PickedSwatch()
+    {
+        swatch = AddGraphic(&dialog, 1, QStringLiteral("Color"), {0, 0, 30, 30}, {.reportsClicks = true});
+        PickOnSwatch(swatch, selected, chooser, custom, [this] { return colour; }, [this](Colour c) {
+            colour = c;
+            taken.push_back(c);
+        });
+    }
+    QWidget dialog;
+    DialogGraphic* swatch = nullptr;
+    Colour selected = 0x00AA55;
+    Colour colour = kWhite;
+    testing::FakeColourChooser chooser;
+    CustomColours custom{};
+    std::vector<Colour> taken;
+};
+
+TEST(ColourPickingTest, ASwatchDoubleClickOpensTheChooserAndItsColourStays)
+{
+    PickedSwatch f;
+    f.chooser.colours = {0x123456};
+    DoubleClick(f.swatch);
+    // The first click takes the selected colour; the release of the second takes nothing.
+    EXPECT_EQ(f.taken, (std::vector<Colour>{0x00AA55, 0x123456}));
+    EXPECT_EQ(f.colour, 0x123456);
+    EXPECT_EQ(f.chooser.initials, std::vector<Colour>{0x808080});
+}
+
+TEST(ColourPickingTest, ACancelledSwatchChooserPutsBackTheColourBeforeTheDoubleClick)
+{
+    PickedSwatch f;
+    f.colour = 0x0000FF;
+    DoubleClick(f.swatch);   // the fake chooser has no colour: cancelled
+    EXPECT_EQ(f.colour, 0x0000FF);
+    QTest::mouseClick(f.swatch, Qt::LeftButton);
+    EXPECT_EQ(f.colour, 0x00AA55);
+}
+
 TEST(ColourPickingTest, TheChooserButtonStartsAtGreyWithTheCustomSlotsAndIgnoresACancel)
 {
     QWidget dialog;

@@ -16,7 +16,8 @@ constexpr CommandId kPictureItems[] = {
     C::SavePicture,   C::InsertAngledText, C::InsertAlignedText, C::InsertPicture, C::InsertTransparentPicture,
     C::InsertShape,   C::InsertArrow,      C::InsertMonth,       C::InsertBubble,  C::Undo,
     C::LinedTextLeft, C::LinedTextRight,   C::LinedTextCentre,   C::CoverArea,     C::UnderlineArea,
-    C::MoveObjects,   C::InsertTurnedPicture, C::InsertTurnedTransparentPicture,
+    C::MoveObjects,   C::InsertTurnedPicture, C::InsertTurnedTransparentPicture, C::ExportPdf,
+    C::PrintPage,
 };
 
 // The left-button mode items by MouseMode (1 to 3): the active one is ticked while enabled.
@@ -70,15 +71,21 @@ void ReadPictureFrom(Editor& editor, const QString& path)
         work.reset();
 
     Page& page = editor.page;
+    // The picture's own resolution (96 dpi when its file gives none); the raster stays 96 dpi.
+    page.dotsPerInch = work ? QSizeF(Page::kDefaultDotsPerInch, Page::kDefaultDotsPerInch) : DotsPerInchOf(picture);
+    StartPage(page, std::move(picture), source, std::move(work));
+    ShowNewPage(editor, FileNamePart(editor.currentFileName));
+}
+
+void ShowNewPage(Editor& editor, const QString& caption)
+{
+    Page& page = editor.page;
     editor.canvasMouse = CanvasMouseState{};
     for (CommandId id : kPictureItems)
         editor.menu.SetState(id, kMenuEnabled);
     editor.menu.SetState(kModeItems[static_cast<int>(editor.mouseMode) - 1], kMenuChecked);
-    // The picture's own resolution (96 dpi when its file gives none); the raster stays 96 dpi.
-    page.dotsPerInch = work ? QSizeF(Page::kDefaultDotsPerInch, Page::kDefaultDotsPerInch) : DotsPerInchOf(picture);
-    StartPage(page, std::move(picture), source, std::move(work));
     page.View().FitToPicture(page.backgroundBitmap.Width(), page.backgroundBitmap.Height());
-    page.View().SetCaption(FileNamePart(editor.currentFileName));
+    page.View().SetCaption(caption);
     page.ShowPage();
 }
 

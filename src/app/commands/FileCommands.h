@@ -13,7 +13,7 @@ bool MayDropUnsavedWork(Editor& editor);
 
 // "Leer Imagen": MayDropUnsavedWork first, then asks for a picture (the chooser starts from currentFileName and its answer
 // is kept there). Only when a picture has been read: the object table is emptied, the 18
-// editing items enabled, pageBitmap and backgroundBitmap become the picture, the window is
+// editing items, "Exportar a PDF" and "Imprimir" enabled, pageBitmap and backgroundBitmap become the picture, the window is
 // fitted to it and captioned with the file's name, and the page shown. Otherwise nothing
 // changes (a picture that cannot be decoded shows the read-error message).
 void ReadPicture(Editor& editor);
@@ -23,6 +23,10 @@ void ReadPicture(Editor& editor);
 // objetos ...\r\nSeguir editandolos?" (Yes/No): Yes rebuilds that page, No reads the
 // plain picture. The new page's history is empty and saved, or the rebuilt objects' insertions.
 void ReadPictureFrom(Editor& editor, const QString& path);
+// The steps every new page ends with, once its rasters, table and history are made: the
+// canvas mouse state reset, the 18 editing items, "Exportar a PDF" and "Imprimir" enabled
+// (the active left-button mode ticked), the window fitted to the page, captioned, shown.
+void ShowNewPage(Editor& editor, const QString& caption);
 // A picture dropped on the window: MayDropUnsavedWork, then ReadPictureFrom.
 void ReadDroppedPicture(Editor& editor, const QString& path);
 // "Grabar Imagen": asks for a name, composes the page without red frames, saves it with the

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace cartelio::ui {
 
@@ -62,11 +63,23 @@ void DialogGraphic::mousePressEvent(QMouseEvent* event)
         emit LeftPressed(PicturePosition(event));
 }
 
+void DialogGraphic::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    emit LeftPressed(PicturePosition(event));
+    if (m_style.reportsClicks) {
+        m_secondClick = true;
+        emit DoubleClicked();
+    }
+}
+
 void DialogGraphic::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool secondClick = std::exchange(m_secondClick, false);
     if (event->button() == Qt::RightButton)
         emit RightReleased(PicturePosition(event));
-    else if (m_style.reportsClicks && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    else if (!secondClick && m_style.reportsClicks && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit Clicked();
 }
 

@@ -23,7 +23,9 @@ struct GraphicStyle {
 //
 // Mouse positions are in picture pixels (inside the border). Every control reports a
 // left press, a right release and pointer moves (while a button is held, or always with
-// `tracksMouse`); only a control that reports clicks sends Clicked().
+// `tracksMouse`); only a control that reports clicks sends Clicked() and DoubleClicked().
+// A left double click sends Clicked() for its first click, then DoubleClicked() in place
+// of the second.
 class DialogGraphic : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,7 @@ public:
 
 signals:
     void Clicked();
+    void DoubleClicked();
     void PointerMoved(QPoint position);
     void LeftPressed(QPoint position);
     void RightReleased(QPoint position);
@@ -46,6 +49,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -56,6 +60,7 @@ private:
 
     GraphicStyle m_style;
     Surface m_picture;
+    bool m_secondClick = false;   // the press of a double click is down
 };
 
 // Places a graphic control at `geometry` in `parent`, named by its id like the other controls.

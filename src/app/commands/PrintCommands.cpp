@@ -1,0 +1,43 @@
+#include "PrintCommands.h"
+
+#include "FileCommands.h"
+#include "app/BlankPageDialog.h"
+#include "app/Editor.h"
+
+namespace cartelio {
+
+namespace {
+
+const QString kSizeOutOfLimits = QString::fromUtf8("Tamaño de pagina fuera de limites ...");
+
+// The page "Aceptar" of "Pagina en blanco" makes; false when nothing changed.
+bool MakeBlankPage(Editor& editor, const BlankPageChoice& choice)
+{
+    const std::optional<QSize> pixels = BlankPagePixels(choice);
+    if (!pixels || !MayDropUnsavedWork(editor))
+        return false;
+    if (!StartBlankPage(editor.page, *pixels, choice.dotsPerInch, choice.background)) {
+        editor.Messages().Show(kSizeOutOfLimits, kProgramTitle);   // no memory for a raster that large
+        return false;
+    }
+    editor.blankPage = choice;
+    editor.currentFileName.clear();
+    ShowNewPage(editor, QStringLiteral("Cartelio"));
+    return true;
+}
+
+} // namespace
+
+void NewBlankPage(Editor& editor)
+{
+    if (editor.blankPageDialogOpen)
+        return;
+    editor.blankPageDialogOpen = true;
+    auto* dialog = new ui::BlankPageDialog(editor.blankPage, editor.selectedColour, editor.Colours(),
+                                           editor.customColours, editor.Messages(),
+                                           [&editor](const BlankPageChoice& choice) { return MakeBlankPage(editor, choice); });
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [&editor](bool) { editor.blankPageDialogOpen = false; });
+    dialog->Open();
+}
+
+} // namespace cartelio
