@@ -175,6 +175,22 @@ PngBands PngBandsFor(QSize size)
     return {rows, static_cast<int>((static_cast<std::int64_t>(size.height()) + rows - 1) / rows)};
 }
 
+namespace {
+
+// The rows filtered band by band and deflated on all cores, handed to `take` in order as the
+// pieces of one zlib stream.
+bool DeflateBands(QSize size, const PictureRows& rows, const std::function<bool(const ZlibPiece&)>& take)
+{
+    const PngBands plan = PngBandsFor(size);
+    const auto worker = [&]() -> RawPiece {
+        auto filter = std::make_shared<BandFilter>(size, rows, plan);
+        return [filter](int index, Bytes& raw) { return filter->Filter(index, raw); };
+    };
+    return DeflateInOrder(plan.count, worker, take, kDeflateLevel);
+}
+
+} // namespace
+
 bool WritePng(QSize size, const PictureRows& rows, const ByteSink& sink, const std::vector<PngChunk>& chunks,
               QSize dotsPerMeter)
 {
@@ -206,15 +222,10 @@ bool WritePng(QSize size, const PictureRows& rows, const ByteSink& sink, const s
                 return false;
         }
 
-        const PngBands plan = PngBandsFor(size);
-        const auto worker = [&]() -> RawPiece {
-            auto filter = std::make_shared<BandFilter>(size, rows, plan);
-            return [filter](int index, Bytes& raw) { return filter->Filter(index, raw); };
-        };
-        const bool ok = DeflateInOrder(plan.count, worker, [&](const ZlibPiece& piece) {
+        const bool ok = DeflateBands(size, rows, [&](const ZlibPiece& piece) {
             return WriteChunk(sink, "IDAT",
                               {{piece.head, piece.headSize}, {piece.data, piece.dataSize}, {piece.tail, piece.tailSize}});
-        }, kDeflateLevel);
+        });
         if (!ok)
             return false;
         for (const PngChunk& chunk : chunks)
@@ -239,6 +250,21 @@ bool WritePng(const QImage& image, const ByteSink& sink, const std::vector<PngCh
             std::memcpy(out + static_cast<std::size_t>(r) * width, pixels.constScanLine(top + r),
                         static_cast<std::size_t>(width) * sizeof(QRgb));
     }, sink, chunks, QSize(pixels.dotsPerMeterX(), pixels.dotsPerMeterY()));
+}
+
+bool WritePngImageData(QSize size, const PictureRows& rows, const ByteSink& sink)
+{
+    if (size.isEmpty() || !rows || !sink)
+        return false;
+    try {
+        return DeflateBands(size, rows, [&sink](const ZlibPiece& piece) {
+            return (piece.headSize == 0 || sink(piece.head, piece.headSize)) &&
+                   (piece.dataSize == 0 || sink(piece.data, piece.dataSize)) &&
+                   (piece.tailSize == 0 || sink(piece.tail, piece.tailSize));
+        });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngChunk>& chunks, QSize dotsPerMeter)

@@ -39,6 +39,12 @@ bool WritePng(QSize size, const PictureRows& rows, const ByteSink& sink, const s
 // `image` with its resolution, as Qt's writer stores it.
 bool WritePng(const QImage& image, const ByteSink& sink, const std::vector<PngChunk>& chunks = {});
 
+// The image data of WritePng's PNG alone: the one zlib stream its IDAT chunks hold, joined
+// (each row preceded by its filter type byte, the PNG predictors), handed to `sink` piece by
+// piece in order; what a PDF image with Flate and the PNG predictors holds too. False on
+// failure as WritePng.
+bool WritePngImageData(QSize size, const PictureRows& rows, const ByteSink& sink);
+
 // The same PNGs as WritePng's, made in memory; empty on failure.
 QByteArray EncodePng(QSize size, const PictureRows& rows, const std::vector<PngChunk>& chunks = {},
                      QSize dotsPerMeter = {});
