@@ -11,7 +11,7 @@ packages=(
   libheif-dev libjxl-dev
   fonts-liberation fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils imagemagick xdotool
+  xvfb xauth x11-utils imagemagick xdotool poppler-utils
   python3 python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-x11 python3-pil
   desktop-file-utils appstream
 )

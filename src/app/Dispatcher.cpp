@@ -69,6 +69,7 @@ CommandRoutes DefaultRoutes()
         {C::ReadPicture, ReadPicture},
         {C::SavePicture, SavePicture},
         {C::BlankPage, NewBlankPage},
+        {C::ExportPdf, ExportPdf},
         {C::Holidays, ShowHolidays},
         {C::ImageSize, ShowImageSize},
         {C::Configuration, ShowConfiguration},

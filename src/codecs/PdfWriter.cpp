@@ -1,6 +1,7 @@
 #include "PdfWriter.h"
 
 #include "platform/AtomicWrite.h"
+#include "platform/PictureCodec.h"
 #include "platform/PngWriter.h"
 
 #include <QByteArray>
@@ -130,7 +131,7 @@ bool WritePdfFile(const QImage& picture, QSizeF dotsPerInch, const QString& path
     AtomicFileWriter file(path);
     const bool written = WritePdf(pixels.size(), rows, dotsPerInch, AppendingTo(file)) && file.Commit();
     if (!written && errorText)
-        *errorText = file.ErrorText();
+        *errorText = file.ErrorText().isEmpty() ? UnknownWriteFailure() : file.ErrorText();
     return written;
 }
 

@@ -28,7 +28,8 @@ QSizeF PdfPageSize(QSize pixels, QSizeF dotsPerInch);
 bool WritePdf(QSize size, const PictureRows& rows, QSizeF dotsPerInch, const ByteSink& sink);
 
 // WritePdf of `picture` as the whole content of `path`, through the atomic writer; false on
-// failure, with `errorText`, when given, saying why (the system's words).
+// failure, with `errorText`, when given, saying why: the file's error as Qt gives it, or
+// UnknownWriteFailure when the file was not at fault.
 bool WritePdfFile(const QImage& picture, QSizeF dotsPerInch, const QString& path, QString* errorText = nullptr);
 
 } // namespace cartelio

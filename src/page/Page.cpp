@@ -59,6 +59,20 @@ void Page::ComposePage(bool screenMode)
         DrawObject(pageBitmap, objects[i], screenMode);
 }
 
+QImage Page::FileComposition()
+{
+    if (objects.Count() < 2 && !backgroundBitmap.IsNull() && backgroundBitmap.Size() == pageBitmap.Size())
+        return backgroundBitmap.Image();
+    Surface target(pageBitmap.Width(), pageBitmap.Height(), kWhite);
+    if (target.IsNull())
+        return {};
+    if (!backgroundBitmap.IsNull())
+        target.CopyBitmap(backgroundBitmap);
+    const int count = objects.Count();
+    for (int i = 2; i <= count; ++i)
+        DrawObject(target, objects[i], false);
+    return target.Image();
+}
 
 QRect Page::ScreenExtent(int index)
 {

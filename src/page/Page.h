@@ -53,6 +53,12 @@ public:
     void RefreshPage();
     // The first three steps of RefreshPage: the page recomposed, not shown.
     void Recompose();
+    // The page as a saved file holds it, in a raster of its own: the background itself
+    // (shared, not copied) while the table holds no object and the background is the page's
+    // size; else the background (white where there is none) at pageBitmap's size with every
+    // record drawn over it in order, without red frames. pageBitmap and the view are not
+    // touched. A null image when memory runs out.
+    QImage FileComposition();
     // Copies pageBitmap to the canvas and redraws it.
     void ShowPage() { m_view->ShowPage(pageBitmap); }
     // The same for the part of pageBitmap in `area` only.

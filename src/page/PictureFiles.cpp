@@ -150,13 +150,17 @@ QString SavedPictureName(const QString& fileName, const PictureFormatRow* format
     return StripExtension(fileName) + (format ? QLatin1String(format->extension) : QLatin1String());
 }
 
+bool MayOverwrite(const QString& path, MessagePrompt& messages)
+{
+    return !FileExists(path) || messages.Show(QStringLiteral("El fichero existe ...\r\nSobreescribir?"), kProgramTitle,
+                                              MessageButtons::YesNoDefaultNo) == MessageAnswer::Yes;
+}
+
 SaveOutcome SavePage(const QImage& page, const QString& fileName, const PictureFormatRow* format,
                      MessagePrompt& messages, BusyWork& busy, const std::function<QByteArray()>& payload)
 {
     const QString name = SavedPictureName(fileName, format);
-    if (FileExists(name) &&
-        messages.Show(QStringLiteral("El fichero existe ...\r\nSobreescribir?"), kProgramTitle,
-                      MessageButtons::YesNoDefaultNo) != MessageAnswer::Yes)
+    if (!MayOverwrite(name, messages))
         return SaveOutcome::Declined;
     return SaveAs(page, name, format, messages, busy, payload) ? SaveOutcome::Written : SaveOutcome::Failed;
 }

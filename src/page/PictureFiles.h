@@ -79,6 +79,10 @@ enum class SaveOutcome {
     Failed,     // the file could not be written (or `format` is none): ShowSaveFailed has said why
 };
 
+// True when nothing is called `path`, or the user answers Yes to "El fichero existe
+// ...\r\nSobreescribir?" (title "Programador", Yes/No, No the default).
+bool MayOverwrite(const QString& path, MessagePrompt& messages);
+
 // Writes `page` in `format` as SavedPictureName(fileName, format). When that file exists,
 // asks "El fichero existe ...\r\nSobreescribir?" (Yes/No, No the default) and writes only on
 // Yes. The question comes before the `busy` work. `payload` as for SaveBitmapToFile.

@@ -3,6 +3,7 @@
 #include "FileCommands.h"
 #include "app/BlankPageDialog.h"
 #include "app/Editor.h"
+#include "page/PdfExport.h"
 
 namespace cartelio {
 
@@ -27,6 +28,14 @@ bool MakeBlankPage(Editor& editor, const BlankPageChoice& choice)
 }
 
 } // namespace
+
+void ExportPdf(Editor& editor)
+{
+    const QString path = editor.Files().ChooseSave(ExportPdfRequest(editor.currentFileName));
+    if (path.isEmpty())
+        return;
+    ExportPagePdf(editor.page.FileComposition(), editor.page.dotsPerInch, path, editor.Messages(), editor.Busy());
+}
 
 void NewBlankPage(Editor& editor)
 {

@@ -10,4 +10,10 @@ class Editor;
 // "Cartelio", and keeps the choice for the next opening.
 void NewBlankPage(Editor& editor);
 
+// "Exportar a PDF": asks for a name (ExportPdfRequest from CurrentFileName) and writes the
+// page composed as "Grabar Imagen" composes it (Page::FileComposition) as a PDF of the page's
+// print size at its resolution (ExportPagePdf). CurrentFileName, the caption and the saved
+// state of the work are not changed: the PDF does not keep the objects.
+void ExportPdf(Editor& editor);
+
 } // namespace cartelio
