@@ -123,7 +123,7 @@ TEST_F(BlankPageCommandTest, UnsavedWorkIsAskedAboutAndNoKeepsThePageAndTheDialo
     Accept(dialog);
     ASSERT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_EQ(fakes.messages.shown[0].text, kUnsaved);
-    EXPECT_EQ(fakes.messages.shown[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(fakes.messages.shown[0].buttons, MessageButtons::YesNoDefaultNo);
     EXPECT_EQ(editor.page.pageBitmap.Size(), QSize(40, 30));
     EXPECT_EQ(editor.page.objects.Count(), 2);
     EXPECT_EQ(BlankPageDialogs().size(), 1u);
