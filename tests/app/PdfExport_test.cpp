@@ -6,6 +6,7 @@
 #include "platform/PictureCodec.h"
 #include "support/EditorTest.h"
 #include "support/PdfReader.h"
+#include "support/PixelCount.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -101,7 +102,7 @@ TEST_F(PdfExportTest, APdfViewerShowsExactlyThePictureSaved)
     EXPECT_NEAR(info.pageSize.width(), 90, 0.01);   // 120 px at 96 dpi: 1.25 inches
     EXPECT_NEAR(info.pageSize.height(), 67.5, 0.01);
     const QImage shown = RenderPdfPage(pdf, saved.size());
-    EXPECT_TRUE(shown == saved);
+    EXPECT_EQ(testing::CountDifferentPixels(shown, saved), 0);
     EXPECT_EQ(shown.pixel(13, 6), qRgb(0, 255, 0));
     EXPECT_EQ(shown.pixel(40, 30), Numbered(120, 90).pixel(40, 30));   // no frame
 }

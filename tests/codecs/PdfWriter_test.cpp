@@ -1,6 +1,7 @@
 #include "codecs/PdfWriter.h"
 
 #include "support/PdfReader.h"
+#include "support/PixelCount.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -33,18 +34,6 @@ QImage Scene(int width, int height)
         }
     }
     return image;
-}
-
-// The first pixel where two pictures differ, for the failure message.
-std::string FirstDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return "none";
 }
 
 struct PageCase {
@@ -101,8 +90,7 @@ TEST_P(PdfFileTest, AViewerShowsExactlyThePicture)
     EXPECT_NEAR(info.pageSize.height(), expected.height(), 0.01);
 
     const QImage shown = RenderPdfPage(path, c.pixels);
-    ASSERT_EQ(shown.size(), picture.size());
-    EXPECT_TRUE(shown == picture) << "first difference at " << FirstDifference(shown, picture);
+    EXPECT_EQ(testing::CountDifferentPixels(shown, picture), 0);
     EXPECT_TRUE(QDir(home.Folder()).entryList(QDir::Files) == QStringList{QStringLiteral("hoja.pdf")});
 }
 
