@@ -236,6 +236,39 @@ void BM_CoverArea(benchmark::State& state)
 }
 BENCHMARK(BM_CoverArea)->Unit(benchmark::kMillisecond);
 
+// One "Tapar algo por Seguridad" of 880 x 580 on the photo with 50 objects, in the shown
+// window: the release timed (the cover drawn, recorded and shown), the press and the band's
+// movement before it not. The areas go round a grid over the photo; every 40 covers the
+// page's history starts again.
+void BM_CoverStep(benchmark::State& state)
+{
+    Scene scene(true);
+    scene.AddMix(50);
+    ui::MainWindow window(*scene.editor);
+    window.show();
+    Editor& editor = *scene.editor;
+    editor.page.RefreshPage();
+    QApplication::processEvents();
+    editor.mouseMode = MouseMode::Cover;
+    int cover = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (cover == 40) {
+            editor.page.history.Clear();
+            cover = 0;
+        }
+        const QPoint start(100 + (cover % 6) * 950, 100 + (cover / 6 % 6) * 640);
+        ++cover;
+        CanvasLeftPress(editor, start);
+        CanvasMouseMove(editor, start + QPoint(440, 290));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        CanvasLeftRelease(editor, start + QPoint(880, 580));
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_CoverStep)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace cartelio::bench
 

@@ -1,27 +1,137 @@
-// cartelio-session-memory PHOTO: the peak memory of a session with PHOTO read by "Leer
-// Imagen" in the shown main window, 50 mixed objects on it and 200 drag steps, beside the
-// size of one raw 32-bit raster of the photo.
+// cartelio-session-memory PHOTO [covers | hour]: the memory of a session with PHOTO read by
+// "Leer Imagen" in the shown main window and 50 mixed objects on it, beside the size of one
+// raw 32-bit raster of the photo. Without a second argument: the peak with 200 drag steps.
+// covers: the resident memory before and after 40 covers of 880 x 580 ("Tapar algo por
+// Seguridad"), per covered pixel. hour: the peak of an hour-like script of 500 mixed steps
+// (covers, underlines, insertions, drags, changes, removals, undos and redos).
 #include "app/CanvasMouse.h"
 #include "app/MainWindow.h"
 #include "app/commands/FileCommands.h"
+#include "app/commands/PageCommands.h"
 #include "support/Scene.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QThread>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-// The process's peak resident set (VmHWM), in bytes.
-long long PeakResident()
+using namespace cartelio;
+
+// A line of /proc/self/status ("VmHWM:", "VmRSS:"), in bytes.
+long long Status(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(std::strlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
     return -1;
+}
+
+// The process's peak resident set, in bytes.
+long long PeakResident() { return Status("VmHWM:"); }
+long long Resident() { return Status("VmRSS:"); }
+
+// A band from `start` to `end` in `mode`, as the mouse draws it.
+void Band(Editor& editor, MouseMode mode, QPoint start, QPoint end)
+{
+    editor.mouseMode = mode;
+    CanvasLeftPress(editor, start);
+    CanvasMouseMove(editor, (start + end) / 2);
+    QApplication::processEvents();
+    CanvasMouseMove(editor, end);
+    CanvasLeftRelease(editor, end);
+    QApplication::processEvents();
+    editor.mouseMode = MouseMode::Move;
+}
+
+// The top-left corner of cover `n` of 880 x 580: round a grid over the photo.
+QPoint CoverCorner(int n) { return QPoint(100 + (n % 6) * 950, 100 + (n / 6 % 6) * 640); }
+
+// Lets work handed to other threads end (the history's packing).
+void Settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QThread::msleep(50);
+        QApplication::processEvents();
+    }
+}
+
+int Covers(bench::Scene& scene)
+{
+    Editor& editor = *scene.editor;
+    Settle();
+    const long long before = Resident();
+    for (int n = 0; n < 40; ++n)
+        Band(editor, MouseMode::Cover, CoverCorner(n), CoverCorner(n) + QPoint(880, 580));
+    Settle();
+    const long long after = Resident();
+    const double covered = 40.0 * 880 * 580;
+    std::printf("resident before the covers %.1f MB, after them %.1f MB: %.2f bytes per covered pixel; peak "
+                "%.1f MB\n",
+                before / 1e6, after / 1e6, (after - before) / covered, PeakResident() / 1e6);
+    return 0;
+}
+
+int Hour(bench::Scene& scene)
+{
+    Editor& editor = *scene.editor;
+    Page& page = editor.page;
+    const QSize size = page.backgroundBitmap.Size();
+    int added = 1000;
+    for (int step = 0; step < 500; ++step) {
+        const int count = page.objects.Count();
+        const int index = 2 + (step * 7) % std::max(1, count - 1);
+        switch (step % 10) {
+        case 0:
+        case 1:
+        case 2: Band(editor, MouseMode::Cover, CoverCorner(step), CoverCorner(step) + QPoint(880, 580)); break;
+        case 3: Band(editor, MouseMode::Underline, CoverCorner(step + 3), CoverCorner(step + 3) + QPoint(1200, 300)); break;
+        case 4:
+            page.history.Insert(bench::MixObject(added++, size.width(), size.height()));
+            page.RefreshPage();
+            break;
+        case 5:
+            if (count >= 2) {
+                const PageObject& object = page.objects[count];
+                const QPoint grab(object.x + 1, object.y + 1);
+                CanvasLeftPress(editor, grab);
+                for (int m = 1; m <= 10; ++m) {
+                    CanvasMouseMove(editor, grab + QPoint(9 * m, 4 * m));
+                    QApplication::processEvents();
+                }
+                CanvasLeftRelease(editor, grab + QPoint(90, 40));
+            }
+            break;
+        case 6:
+            if (count >= 2) {
+                PageObject values = page.objects[index];
+                values.backColour = static_cast<Colour>(step);
+                page.history.Change(index, std::move(values));
+                page.RefreshPage();
+            }
+            break;
+        case 7:
+            if (step % 20 == 7 && count >= 2) {
+                page.history.Remove(index);
+                page.RefreshPage();
+            } else {
+                UndoLast(editor);
+            }
+            break;
+        case 8: UndoLast(editor); break;
+        case 9: RedoNext(editor); break;
+        }
+        QApplication::processEvents();
+    }
+    Settle();
+    std::printf("500 steps: peak %.1f MB, resident at the end %.1f MB, %d objects\n", PeakResident() / 1e6,
+                Resident() / 1e6, page.objects.Count() - 1);
+    return 0;
 }
 
 } // namespace
@@ -31,11 +141,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: cartelio-session-memory PHOTO\n");
+    const QByteArray mode = argc == 3 ? QByteArray(argv[2]) : QByteArray();
+    if ((argc != 2 && argc != 3) || (argc == 3 && mode != "covers" && mode != "hour")) {
+        std::fprintf(stderr, "usage: cartelio-session-memory PHOTO [covers | hour]\n");
         return 2;
     }
-    using namespace cartelio;
     bench::Scene scene(false);
     ui::MainWindow window(*scene.editor);
     window.show();
@@ -53,6 +163,10 @@ int main(int argc, char** argv)
     page.RefreshPage();
     const long long composed = PeakResident();
     QApplication::processEvents();
+    if (mode == "covers")
+        return Covers(scene);
+    if (mode == "hour")
+        return Hour(scene);
     const PageObject& object = page.objects[27];
     const QPoint grab(object.x + 1, object.y + 1);
     CanvasLeftPress(*scene.editor, grab);
