@@ -1,11 +1,33 @@
 #include "History.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 namespace cartelio {
+namespace {
 
-History::History(ObjectTable& objects, Surface& background)
-    : m_objects(objects), m_background(background)
+using Held = std::unordered_set<const void*>;
+
+// The bytes of `object` beyond the record itself that neither `table` nor anything already
+// in `counted` holds; what it holds is then in `counted`.
+std::size_t HeldBytes(const PageObject& object, const Held& table, Held& counted)
+{
+    std::size_t bytes = static_cast<std::size_t>(object.text.capacity() + object.faceName.capacity()) * 2 +
+                        object.glyph.capacity();
+    const auto shared = [&](const void* data, qsizetype size) {
+        if (data && !table.contains(data) && counted.insert(data).second)
+            bytes += static_cast<std::size_t>(size);
+    };
+    shared(object.bitmap.constBits(), object.bitmap.sizeInBytes());
+    shared(object.source.constData(), object.source.size());
+    return bytes;
+}
+
+} // namespace
+
+History::History(ObjectTable& objects, Surface& background, std::size_t budget)
+    : m_objects(objects), m_background(background), m_budget(budget)
 {
 }
 
@@ -71,14 +93,19 @@ void History::RecordNudge(int index, QPoint from)
 
 void History::RecordBackground(QRect area, const QImage& before)
 {
-    const QImage& background = m_background.Image();
-    const QRect clipped = area & background.rect();
+    const QImage& background = std::as_const(m_background).Image();
+    const QRect clipped = area & background.rect() & before.rect().translated(area.topLeft());
     if (clipped.isEmpty())
         return;
-    QImage kept = before.copy(QRect(clipped.topLeft() - area.topLeft(), clipped.size()));
-    if (kept.format() != background.format())
-        kept = kept.convertToFormat(background.format());
-    Push(Background{clipped.topLeft(), std::move(kept)});
+    const QRect within(clipped.topLeft() - area.topLeft(), clipped.size());
+    const bool direct = before.format() == QImage::Format_RGB32 || before.format() == QImage::Format_ARGB32;
+    const QImage pixels = direct ? before : before.convertToFormat(QImage::Format_RGB32);
+    // The rows of `pixels` from `within`, without copying them.
+    const QImage part(pixels.constScanLine(within.top()) + within.left() * 4, within.width(), within.height(),
+                      pixels.bytesPerLine(), pixels.format());
+    auto delta = std::make_shared<AreaDelta>(part, background, clipped);
+    m_packing.Pack(delta);   // first, so that the budget can wait for it
+    Push(Background{std::move(delta)});
 }
 
 bool History::BackgroundDrawnOn() const
@@ -124,6 +151,7 @@ void History::ResetToInsertions(int count)
         m_steps.push_back(Insertion{index, m_objects[index]});
     m_done = m_steps.size();
     MarkSaved();
+    KeepWithinBudget();
 }
 
 void History::MarkSaved() { m_saved = static_cast<std::ptrdiff_t>(m_done); }
@@ -138,6 +166,58 @@ void History::Push(Step step)
     }
     m_steps.push_back(std::move(step));
     ++m_done;
+    KeepWithinBudget();
+}
+
+std::pair<std::size_t, std::size_t> History::NewestWithin(std::size_t budget) const
+{
+    Held table;
+    for (int i = 1; i <= m_objects.Count(); ++i) {
+        const PageObject& object = m_objects[i];
+        if (const uchar* bits = object.bitmap.constBits())
+            table.insert(bits);
+        if (!object.source.isEmpty())
+            table.insert(object.source.constData());
+    }
+    // Newest first: a bitmap several steps hold counts for the newest of them, which stays
+    // longest.
+    Held counted;
+    std::size_t total = 0;
+    std::size_t kept = 0;
+    for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step) {
+        std::size_t bytes = sizeof(Step);
+        if (const auto* s = std::get_if<Insertion>(&*step))
+            bytes += HeldBytes(s->object, table, counted);
+        else if (const auto* s = std::get_if<Removal>(&*step))
+            bytes += HeldBytes(s->object, table, counted);
+        else if (const auto* s = std::get_if<Changed>(&*step))
+            bytes += HeldBytes(s->before, table, counted) + HeldBytes(s->after, table, counted);
+        else if (const auto* s = std::get_if<Background>(&*step))
+            bytes += s->delta->Bytes();
+        if (kept > 0 && total + bytes > budget)
+            break;
+        total += bytes;
+        ++kept;
+    }
+    return {kept, total};
+}
+
+std::size_t History::Bytes() const { return NewestWithin(static_cast<std::size_t>(-1)).second; }
+
+void History::KeepWithinBudget()
+{
+    if (NewestWithin(m_budget).first == m_steps.size())
+        return;
+    // The areas still raw may fit once deflated.
+    m_packing.Finish();
+    const std::size_t kept = NewestWithin(m_budget).first;
+    const std::size_t dropped = m_steps.size() - kept;
+    if (dropped == 0)
+        return;
+    m_steps.erase(m_steps.begin(), m_steps.begin() + static_cast<std::ptrdiff_t>(dropped));
+    m_done -= dropped;   // every step is done here: Push dropped the undone ones
+    // The saved state is gone with its step, or moves down with the others.
+    m_saved = m_saved < static_cast<std::ptrdiff_t>(dropped) ? -1 : m_saved - static_cast<std::ptrdiff_t>(dropped);
 }
 
 void History::Apply(Step& step, bool forward)
@@ -159,8 +239,8 @@ void History::Apply(Step& step, bool forward)
         const QPoint at = forward ? s->to : s->from;
         object.x = at.x();
         object.y = at.y();
-    } else if (auto* s = std::get_if<Background>(&step)) {
-        SwapBackground(s->at, s->pixels);
+    } else if (const auto* s = std::get_if<Background>(&step)) {
+        s->delta->Apply(m_background.Image(), !forward);
     }
 }
 
@@ -186,17 +266,6 @@ void History::SetValues(int index, const PageObject& values)
     object.x = at.x();
     object.y = at.y();
     object.dragging = dragging;
-}
-
-void History::SwapBackground(QPoint at, QImage& pixels)
-{
-    QImage& background = m_background.Image();
-    const QRect area = QRect(at, pixels.size()) & background.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(background.scanLine(y)) + area.left();
-        auto* kept = reinterpret_cast<QRgb*>(pixels.scanLine(y - at.y())) + (area.left() - at.x());
-        std::swap_ranges(row, row + area.width(), kept);
-    }
 }
 
 } // namespace cartelio

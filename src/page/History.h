@@ -1,16 +1,23 @@
 #pragma once
 
+#include "AreaDelta.h"
 #include "ObjectTable.h"
+#include "PackingThread.h"
 #include "platform/Surface.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <variant>
 #include <vector>
 
 namespace cartelio {
+
+// The memory the history of a page may hold: 256 MB.
+inline constexpr std::size_t kHistoryBudget = std::size_t{256} * 1024 * 1024;
 
 // The page's changes as a list of value steps, undone and redone in order. The edits that
 // change the table go through here (Insert, Change, Remove); the canvas, which moves
@@ -18,11 +25,17 @@ namespace cartelio {
 // A new step after an undo drops the steps that could have been redone.
 //
 // "Saved" is a point in the list: HasUnsavedChanges() is true when the page is not at the
-// step where MarkSaved() was last called (or, before any MarkSaved, at the start).
+// step where MarkSaved() was last called (or, before any MarkSaved, at the start), or when
+// that point was dropped.
+//
+// The steps together hold at most `budget` bytes (Bytes()): when a new step would pass it, the
+// oldest steps are dropped, as many as needed but never the newest, which stays even when it
+// alone is larger. Undo then goes back as far as the oldest step kept. A bitmap the table
+// holds costs a step nothing: steps and table share it (QImage's implicit sharing).
 class History {
 public:
     // Both are the page's own and outlive the history.
-    History(ObjectTable& objects, Surface& background);
+    History(ObjectTable& objects, Surface& background, std::size_t budget = kHistoryBudget);
     History(const History&) = delete;
     History& operator=(const History&) = delete;
 
@@ -43,7 +56,8 @@ public:
     // Ends a run of nudges: the next nudge makes a step of its own.
     void EndRun() { m_nudging = false; }
     // `area` of the background has been drawn on (a cover or an underline); `before` holds
-    // its pixels from before. The area is clipped to the background.
+    // its pixels from before. The area is clipped to the background. The step keeps the
+    // difference of the pixels before and after, deflated on another thread.
     void RecordBackground(QRect area, const QImage& before);
 
     // True while a step that drew on the background is done (not undone since).
@@ -64,6 +78,13 @@ public:
     void ResetToInsertions(int count);
     void MarkSaved();
     bool HasUnsavedChanges() const { return m_saved != static_cast<std::ptrdiff_t>(m_done); }
+
+    // The bytes the steps hold beyond what the table holds: their records (texts, bitmaps and
+    // picture files the table no longer shares) and their areas' differences, raw until packed.
+    std::size_t Bytes() const;
+    std::size_t Budget() const { return m_budget; }
+    // Waits until the differences of every band step are deflated.
+    void FinishPacking() { m_packing.Finish(); }
 
     // Grows whenever a record goes (a removal, an insertion undone), comes back before
     // others, or the page starts again (Clear, ResetToInsertions): an object index kept is
@@ -89,28 +110,32 @@ private:
         QPoint from;
         QPoint to;
     };
-    // The pixels of the background's area that are not there now: those from before while
-    // the step is done, those from after while it is undone. Undo and redo swap them in.
+    // The difference of the background's area before and after the drawing.
     struct Background {
-        QPoint at;
-        QImage pixels;
+        std::shared_ptr<const AreaDelta> delta;
     };
     using Step = std::variant<Insertion, Removal, Changed, Move, Background>;
 
     void Push(Step step);
+    // Drops the oldest steps while the steps hold more than the budget, keeping the last.
+    void KeepWithinBudget();
+    // How many of the newest steps fit in `budget` (at least one when there are steps), and
+    // the bytes they hold.
+    std::pair<std::size_t, std::size_t> NewestWithin(std::size_t budget) const;
     void Apply(Step& step, bool forward);
     void PutBack(int index, const PageObject& object);
     void TakeAway(int index);
     void SetValues(int index, const PageObject& values);
-    void SwapBackground(QPoint at, QImage& pixels);
 
     ObjectTable& m_objects;
     Surface& m_background;
+    std::size_t m_budget;
     std::vector<Step> m_steps;
     std::size_t m_done = 0;          // steps applied; the rest can be redone
     std::ptrdiff_t m_saved = 0;      // m_done when saved; -1 when that state was dropped
     bool m_nudging = false;
     std::uint64_t m_layout = 0;
+    PackingThread m_packing;   // last: ended before the steps go
 };
 
 } // namespace cartelio

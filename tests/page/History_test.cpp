@@ -10,11 +10,14 @@ namespace {
 
 constexpr QRgb kPaint = 0xFFFF0000u;
 
-// A page whose objects are told apart by a letter kept in their text.
+// A page's table and background with their history, whose objects are told apart by a
+// letter kept in their text.
 struct HistoryFixture {
-    Page page;
+    ObjectTable objects;
+    Surface background{40, 40, kWhite};
+    History history;
 
-    HistoryFixture() { page.backgroundBitmap = Surface(40, 40, kWhite); }
+    explicit HistoryFixture(std::size_t budget = kHistoryBudget) : history(objects, background, budget) {}
 
     static PageObject Tagged(char tag)
     {
@@ -29,18 +32,18 @@ struct HistoryFixture {
     void Band()
     {
         const QRect area(0, 4 * Painted(), 4, 4);
-        QImage& background = page.backgroundBitmap.Image();
-        const QImage before = background.copy(area);
+        QImage& pixels = background.Image();
+        const QImage before = pixels.copy(area);
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                background.setPixel(x, y, kPaint);
-        page.history.RecordBackground(area, before);
+                pixels.setPixel(x, y, kPaint);
+        history.RecordBackground(area, before);
     }
 
     int Painted() const
     {
         int squares = 0;
-        while (squares < 10 && page.backgroundBitmap.Image().pixel(0, 4 * squares) == kPaint)
+        while (squares < 10 && background.Image().pixel(0, 4 * squares) == kPaint)
             ++squares;
         return squares;
     }
@@ -52,7 +55,6 @@ struct HistoryFixture {
     {
         std::istringstream words(steps);
         std::string w;
-        History& history = page.history;
         while (words >> w) {
             const int index = w.size() > 1 && std::isdigit(static_cast<unsigned char>(w[1])) ? w[1] - '0' : 0;
             switch (w[0]) {
@@ -61,7 +63,7 @@ struct HistoryFixture {
             case '~': history.Change(index, Tagged(w[2])); break;
             case 'm':
             case 'n': {
-                PageObject& object = page.objects[index];
+                PageObject& object = objects[index];
                 const QPoint from(object.x, object.y);
                 object.x += w[0] == 'm' ? 5 : 1;
                 if (w[0] == 'm')
@@ -83,10 +85,10 @@ struct HistoryFixture {
     // "A0 B5" (each object's letter and x, in table order), then "|" and the bands painted.
     std::string Describe() const
     {
-        QStringList objects;
-        for (int i = 2; i <= page.objects.Count(); ++i)
-            objects << page.objects[i].text + QString::number(page.objects[i].x);
-        return objects.join(QLatin1Char(' ')).toStdString() + "|" + std::to_string(Painted());
+        QStringList records;
+        for (int i = 2; i <= objects.Count(); ++i)
+            records << objects[i].text + QString::number(objects[i].x);
+        return records.join(QLatin1Char(' ')).toStdString() + "|" + std::to_string(Painted());
     }
 };
 
@@ -150,7 +152,7 @@ TEST(History, UnsavedChanges)
         SCOPED_TRACE(c.steps);
         HistoryFixture f;
         f.Run(c.steps);
-        EXPECT_EQ(f.page.history.HasUnsavedChanges(), c.unsaved);
+        EXPECT_EQ(f.history.HasUnsavedChanges(), c.unsaved);
     }
 }
 
@@ -158,7 +160,7 @@ TEST(History, MoveBackToTheStartIsNoStep)
 {
     HistoryFixture f;
     f.Run("+A");
-    f.page.history.RecordMove(2, QPoint(0, 0));
+    f.history.RecordMove(2, QPoint(0, 0));
     f.Run("u");
     EXPECT_EQ(f.Describe(), "|0");
 }
@@ -169,19 +171,19 @@ TEST(History, RebuiltPageStartsWithItsInsertionsSaved)
         SCOPED_TRACE(count);
         HistoryFixture f;
         for (char tag : {'A', 'B', 'C'})
-            f.page.objects[f.page.objects.Append()] = HistoryFixture::Tagged(tag);
+            f.objects[f.objects.Append()] = HistoryFixture::Tagged(tag);
         f.Run("+Z u");   // an earlier page's steps go
-        f.page.history.ResetToInsertions(count);
-        EXPECT_FALSE(f.page.history.HasUnsavedChanges());
-        EXPECT_FALSE(f.page.history.CanRedo());
+        f.history.ResetToInsertions(count);
+        EXPECT_FALSE(f.history.HasUnsavedChanges());
+        EXPECT_FALSE(f.history.CanRedo());
         f.Run("u");
         EXPECT_EQ(f.Describe(), "A0 B0|0");
-        EXPECT_TRUE(f.page.history.HasUnsavedChanges());
+        EXPECT_TRUE(f.history.HasUnsavedChanges());
         f.Run("u u u");
         EXPECT_EQ(f.Describe(), "|0");
         f.Run("r r r");
         EXPECT_EQ(f.Describe(), "A0 B0 C0|0");
-        EXPECT_FALSE(f.page.history.HasUnsavedChanges());
+        EXPECT_FALSE(f.history.HasUnsavedChanges());
     }
 }
 
@@ -189,16 +191,16 @@ TEST(History, ClearedPageIsSavedAndHasNothingToUndo)
 {
     HistoryFixture f;
     f.Run("+A +B u");
-    f.page.history.Clear();
-    EXPECT_FALSE(f.page.history.CanUndo());
-    EXPECT_FALSE(f.page.history.CanRedo());
-    EXPECT_FALSE(f.page.history.HasUnsavedChanges());
+    f.history.Clear();
+    EXPECT_FALSE(f.history.CanUndo());
+    EXPECT_FALSE(f.history.CanRedo());
+    EXPECT_FALSE(f.history.HasUnsavedChanges());
 }
 
 TEST(History, BandPixelsComeBackExactly)
 {
     HistoryFixture f;
-    QImage& background = f.page.backgroundBitmap.Image();
+    QImage& background = f.background.Image();
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             background.setPixel(x, y, qRgb(x * 6, y * 6, 7));
@@ -210,7 +212,7 @@ TEST(History, BandPixelsComeBackExactly)
         for (int x = 30; x < 40; ++x)
             background.setPixel(x, y, kPaint);
     const QImage drawn = background.copy();
-    f.page.history.RecordBackground(area, before);
+    f.history.RecordBackground(area, before);
     f.Run("u");
     EXPECT_EQ(background, original);
     f.Run("r");
@@ -222,25 +224,123 @@ TEST(History, BandPixelsComeBackExactly)
 TEST(History, LayoutChangesWhenKeptIndicesMayNoLongerHold)
 {
     HistoryFixture f;
-    std::uint64_t layout = f.page.history.Layout();
+    std::uint64_t layout = f.history.Layout();
     // Changes: a removal, its undo (the record comes back before others), its redo, an
     // insertion undone.
     for (const char* steps : {"+A +B +C -2", "u", "r", "u u"}) {
         f.Run(steps);
-        EXPECT_NE(f.page.history.Layout(), layout) << steps;
-        layout = f.page.history.Layout();
+        EXPECT_NE(f.history.Layout(), layout) << steps;
+        layout = f.history.Layout();
     }
     // Keeps: a new last record, moves, changes, bands and their undo.
     for (const char* steps : {"+D", "m2", "~2X", "b", "u", "u", "u", "r"}) {
         f.Run(steps);
-        EXPECT_EQ(f.page.history.Layout(), layout) << steps;
+        EXPECT_EQ(f.history.Layout(), layout) << steps;
     }
     // A new page, even one rebuilt with the same records.
-    f.page.history.Clear();
-    EXPECT_NE(f.page.history.Layout(), layout);
-    layout = f.page.history.Layout();
-    f.page.history.ResetToInsertions(f.page.objects.Count());
-    EXPECT_NE(f.page.history.Layout(), layout);
+    f.history.Clear();
+    EXPECT_NE(f.history.Layout(), layout);
+    layout = f.history.Layout();
+    f.history.ResetToInsertions(f.objects.Count());
+    EXPECT_NE(f.history.Layout(), layout);
+}
+
+// The bytes one step holds: an insertion of a tagged object, and a band once deflated.
+struct StepCosts {
+    std::size_t object;
+    std::size_t band;
+};
+
+StepCosts MeasureCosts()
+{
+    HistoryFixture insertion;
+    insertion.Run("+A");
+    HistoryFixture band;
+    band.Run("b");
+    band.history.FinishPacking();
+    return {insertion.history.Bytes(), band.history.Bytes()};
+}
+
+TEST(History, UndoAndRedoWithinTheBudget)
+{
+    const StepCosts cost = MeasureCosts();
+    ASSERT_GT(cost.object, 0u);
+    ASSERT_GT(cost.band, 0u);
+    const struct {
+        const char* name;
+        int bands;     // the budget: as many bands and insertions as these
+        int objects;
+        const char* steps;
+        const char* expected;
+        bool unsaved;
+    } cases[] = {
+        {"the oldest insertions go first", 0, 2, "+A +B +C +D u u u u", "A0 B0|0", true},
+        {"redo after undoing back to the oldest step kept", 0, 2, "+A +B +C +D u u u u r r r", "A0 B0 C0 D0|0", true},
+        {"bands beyond the budget stay painted", 2, 0, "b b b b u u u u", "|2", true},
+        {"bands redone to the end", 2, 0, "b b b b u u u u r r r r", "|4", true},
+        {"the newest steps that fit together", 1, 1, "+A b +B b u u u", "A0|1", true},
+        {"an insertion larger than the budget is kept alone", 0, 0, "+A +B u u", "A0|0", true},
+        {"a band larger than the budget is kept alone", 0, 0, "+A b b u u r", "A0|2", true},
+        {"a budget that holds every step drops none", 3, 3, "+A b +B b +C b u u u u u u", "|0", false},
+        {"the saved point kept while its steps are", 0, 2, "+A s +B +C u u", "A0|0", false},
+        {"the saved point dropped is never reached again", 0, 2, "+A s +B +C +D u u u", "A0 B0|0", true},
+        {"saved after steps were dropped", 0, 2, "+A +B +C s u r", "A0 B0 C0|0", false},
+        {"the start dropped: the page differs from it", 0, 2, "+A +B +C u r", "A0 B0 C0|0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t budget = c.bands * cost.band + c.objects * cost.object;
+        HistoryFixture f(budget == 0 ? 1 : budget);
+        f.Run(c.steps);
+        EXPECT_EQ(f.Describe(), c.expected);
+        EXPECT_EQ(f.history.HasUnsavedChanges(), c.unsaved);
+    }
+}
+
+// A picture object as the insertions make one: its own bitmap of `size`, filled with `colour`.
+PageObject PictureObject(QSize size, QRgb colour)
+{
+    PageObject object;
+    object.kind = ObjectKind::Image;
+    object.width = size.width();
+    object.height = size.height();
+    object.bitmap = QImage(size, QImage::Format_RGB32);
+    object.bitmap.fill(colour);
+    return object;
+}
+
+TEST(History, ChangedPictureIsNotCopied)
+{
+    HistoryFixture f;
+    const PageObject first = PictureObject(QSize(200, 100), kPaint);
+    const PageObject second = PictureObject(QSize(100, 200), 0xFF00FF00u);
+    const qsizetype bitmap = first.bitmap.sizeInBytes();
+    f.history.Insert(first);
+    EXPECT_LT(f.history.Bytes(), static_cast<std::size_t>(bitmap));   // the table holds it
+    f.history.Change(2, second);
+    EXPECT_EQ(f.objects[2].bitmap.constBits(), second.bitmap.constBits());
+    // The first picture is held by the history alone, the second by both.
+    EXPECT_GE(f.history.Bytes(), static_cast<std::size_t>(bitmap));
+    EXPECT_LT(f.history.Bytes(), static_cast<std::size_t>(2 * bitmap));
+    f.Run("u");
+    EXPECT_EQ(f.objects[2].bitmap.constBits(), first.bitmap.constBits());
+    f.Run("r");
+    EXPECT_EQ(f.objects[2].bitmap.constBits(), second.bitmap.constBits());
+}
+
+TEST(History, RebuiltPageSharesItsPictures)
+{
+    HistoryFixture f;
+    for (QRgb colour : {kPaint, 0xFF0000FFu, 0xFF00FF00u}) {
+        const int index = f.objects.Append();
+        f.objects[index] = PictureObject(QSize(300, 300), colour);
+        f.objects[index].source = QByteArray(1000, 'p');
+    }
+    f.history.ResetToInsertions(3);
+    EXPECT_LT(f.history.Bytes(), static_cast<std::size_t>(f.objects[2].bitmap.sizeInBytes()));
+    // Undone, the insertions hold the pictures the table no longer has.
+    f.Run("u u");
+    EXPECT_GE(f.history.Bytes(), static_cast<std::size_t>(2 * (f.objects[2].bitmap.sizeInBytes() + 1000)));
 }
 
 } // namespace
