@@ -1,9 +1,11 @@
-// cartelio-session-memory PHOTO [covers | hour]: the memory of a session with PHOTO read by
+// cartelio-session-memory PHOTO [covers | hour | budget]: the memory of a session with PHOTO read by
 // "Leer Imagen" in the shown main window and 50 mixed objects on it, beside the size of one
 // raw 32-bit raster of the photo. Without a second argument: the peak with 200 drag steps.
 // covers: the resident memory before and after 40 covers of 880 x 580 ("Tapar algo por
 // Seguridad"), per covered pixel. hour: the peak of an hour-like script of 500 mixed steps
-// (covers, underlines, insertions, drags, changes, removals, undos and redos).
+// (covers, underlines, insertions, drags, changes, removals, undos and redos). budget: more
+// changes than the history's budget holds (a picture changed 400 times, 100 covers), and how
+// many of them "Deshacer" reaches.
 #include "app/CanvasMouse.h"
 #include "app/MainWindow.h"
 #include "app/commands/FileCommands.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -74,6 +77,54 @@ int Covers(bench::Scene& scene)
     std::printf("resident before the covers %.1f MB, after them %.1f MB: %.2f bytes per covered pixel; peak "
                 "%.1f MB\n",
                 before / 1e6, after / 1e6, (after - before) / covered, PeakResident() / 1e6);
+    return 0;
+}
+
+int Budget(bench::Scene& scene)
+{
+    Editor& editor = *scene.editor;
+    Page& page = editor.page;
+    Settle();
+    const long long before = Resident();
+    // A 500 x 500 picture object, then changed 400 times to another picture (each change
+    // keeps the one before for "Deshacer"), with a cover after every fourth change.
+    const auto picture = [](int n) {
+        QImage bitmap = bench::MakePhoto(500 + n % 2, 500);
+        bitmap.setPixel(n % 500, 0, qRgb(n, n / 2, 7));
+        return bitmap;
+    };
+    PageObject object;
+    object.kind = ObjectKind::Image;
+    object.bitmap = picture(0);
+    object.width = object.bitmap.width();
+    object.height = object.bitmap.height();
+    object.x = object.y = 100;
+    const int index = page.history.Insert(object);
+    long long most = 0;
+    int covers = 0;
+    for (int n = 1; n <= 400; ++n) {
+        PageObject values = page.objects[index];
+        values.bitmap = picture(n);
+        values.width = values.bitmap.width();
+        page.history.Change(index, std::move(values));
+        if (n % 4 == 0) {
+            page.RefreshPage();
+            const QPoint corner = CoverCorner(covers++);
+            Band(editor, MouseMode::Cover, corner, corner + QPoint(880, 580));
+        }
+        most = std::max<long long>(most, static_cast<long long>(page.history.Bytes()));
+    }
+    Settle();
+    const long long after = Resident();
+    const long long held = static_cast<long long>(page.history.Bytes());
+    int undone = 0;
+    while (page.history.Undo())
+        ++undone;
+    std::printf("400 changes of a 500 x 500 picture and %d covers: resident before %.1f MB, after %.1f MB (%.1f MB "
+                "more), peak %.1f MB; history at most %.1f MB, %.1f MB at the end (budget %.1f MB); Deshacer reaches "
+                "%d of the %d steps back\n",
+                covers, before / 1e6, after / 1e6, (after - before) / 1e6, PeakResident() / 1e6, most / 1e6,
+                held / 1e6, static_cast<double>(kHistoryBudget) / 1e6, undone, 401 + covers);
     return 0;
 }
 
@@ -142,8 +193,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QByteArray mode = argc == 3 ? QByteArray(argv[2]) : QByteArray();
-    if ((argc != 2 && argc != 3) || (argc == 3 && mode != "covers" && mode != "hour")) {
-        std::fprintf(stderr, "usage: cartelio-session-memory PHOTO [covers | hour]\n");
+    if ((argc != 2 && argc != 3) || (argc == 3 && mode != "covers" && mode != "hour" && mode != "budget")) {
+        std::fprintf(stderr, "usage: cartelio-session-memory PHOTO [covers | hour | budget]\n");
         return 2;
     }
     bench::Scene scene(false);
@@ -167,6 +218,8 @@ int main(int argc, char** argv)
         return Covers(scene);
     if (mode == "hour")
         return Hour(scene);
+    if (mode == "budget")
+        return Budget(scene);
     const PageObject& object = page.objects[27];
     const QPoint grab(object.x + 1, object.y + 1);
     CanvasLeftPress(*scene.editor, grab);

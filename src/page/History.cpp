@@ -104,8 +104,15 @@ void History::RecordBackground(QRect area, const QImage& before)
     const QImage part(pixels.constScanLine(within.top()) + within.left() * 4, within.width(), within.height(),
                       pixels.bytesPerLine(), pixels.format());
     auto delta = std::make_shared<AreaDelta>(part, background, clipped);
-    m_packing.Pack(delta);   // first, so that the budget can wait for it
-    Push(Background{std::move(delta)});
+    // The budget counts the new difference raw, and waits for the older ones (long packed
+    // when a person draws them). One so large that it would push out much more than it
+    // will hold is packed first, here: its user waits for it anyway.
+    const bool large = delta->Bytes() > m_budget / 4;
+    if (large)
+        delta->Pack();
+    Push(Background{delta});
+    if (!large)
+        m_packing.Pack(std::move(delta));
 }
 
 bool History::BackgroundDrawnOn() const
@@ -164,6 +171,7 @@ void History::Push(Step step)
         if (m_saved > static_cast<std::ptrdiff_t>(m_done))
             m_saved = -1;
     }
+    m_packing.Finish();
     m_steps.push_back(std::move(step));
     ++m_done;
     KeepWithinBudget();
@@ -206,10 +214,6 @@ std::size_t History::Bytes() const { return NewestWithin(static_cast<std::size_t
 
 void History::KeepWithinBudget()
 {
-    if (NewestWithin(m_budget).first == m_steps.size())
-        return;
-    // The areas still raw may fit once deflated.
-    m_packing.Finish();
     const std::size_t kept = NewestWithin(m_budget).first;
     const std::size_t dropped = m_steps.size() - kept;
     if (dropped == 0)

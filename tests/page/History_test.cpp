@@ -245,7 +245,8 @@ TEST(History, LayoutChangesWhenKeptIndicesMayNoLongerHold)
     EXPECT_NE(f.history.Layout(), layout);
 }
 
-// The bytes one step holds: an insertion of a tagged object, and a band once deflated.
+// The bytes one step holds: an insertion of a tagged object, and a band while it is the
+// newest step (its difference raw; older ones are packed, and smaller).
 struct StepCosts {
     std::size_t object;
     std::size_t band;
@@ -258,7 +259,14 @@ StepCosts MeasureCosts()
     HistoryFixture band;
     band.Run("b");
     band.history.FinishPacking();
-    return {insertion.history.Bytes(), band.history.Bytes()};
+    QImage white(4, 4, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QImage painted = white.copy();
+    painted.fill(kPaint);
+    AreaDelta difference(white, painted, white.rect());
+    const std::size_t raw = difference.Bytes();
+    difference.Pack();
+    return {insertion.history.Bytes(), band.history.Bytes() + raw - difference.Bytes()};
 }
 
 TEST(History, UndoAndRedoWithinTheBudget)
