@@ -104,9 +104,8 @@ void History::RecordBackground(QRect area, const QImage& before)
     const QImage part(pixels.constScanLine(within.top()) + within.left() * 4, within.width(), within.height(),
                       pixels.bytesPerLine(), pixels.format());
     auto delta = std::make_shared<AreaDelta>(part, background, clipped);
-    // The budget counts the new difference raw, and waits for the older ones (long packed
-    // when a person draws them). One so large that it would push out much more than it
-    // will hold is packed first, here: its user waits for it anyway.
+    // The budget counts the new difference raw. One so large that it would push out much
+    // more than it will hold is packed first, here: its user waits for it anyway.
     const bool large = delta->Bytes() > m_budget / 4;
     if (large)
         delta->Pack();
@@ -171,7 +170,6 @@ void History::Push(Step step)
         if (m_saved > static_cast<std::ptrdiff_t>(m_done))
             m_saved = -1;
     }
-    m_packing.Finish();
     m_steps.push_back(std::move(step));
     ++m_done;
     KeepWithinBudget();
@@ -214,6 +212,11 @@ std::size_t History::Bytes() const { return NewestWithin(static_cast<std::size_t
 
 void History::KeepWithinBudget()
 {
+    if (NewestWithin(m_budget).first == m_steps.size())
+        return;
+    // The older differences still raw may fit once packed (long since, when a person draws
+    // them); the newest is not handed over yet and counts raw.
+    m_packing.Finish();
     const std::size_t kept = NewestWithin(m_budget).first;
     const std::size_t dropped = m_steps.size() - kept;
     if (dropped == 0)
