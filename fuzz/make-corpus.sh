@@ -213,6 +213,18 @@ stripped = payload(struct.pack("<iiIII", 6, 4, crc_rows(jpeg_pixels), 1, 0),
                    [(0, small_jpeg), (0, png_file(6, 4, wide))])
 write("corpus/fuzz_workpayload/stripped-files.bin", stripped)
 
+# What costs much and holds little: areas over the whole background naming the same rows,
+# and a picture whose file declares far more than its data holds (a 6 x 4 JPEG said to be
+# 15000 x 15000), both with raw records so that mutations keep the checksum and the stream.
+overlapping = struct.pack("<iiIII", 6, 4, crc_rows(changed), 1, 50) + struct.pack("<iiiiI", 0, 0, 6, 4, 2) * 50
+write("corpus/fuzz_workpayload/overlapping-areas-raw-records.bin",
+      payload(overlapping, objects[:1], [(0, source), (1, rows([0] * 24))], raw=True))
+sof = small_jpeg.index(b"\xff\xc0")
+declaring = small_jpeg[:sof + 5] + struct.pack(">HH", 15000, 15000) + small_jpeg[sof + 9:]
+write("corpus/fuzz_workpayload/declaring-much-raw-records.bin",
+      payload(struct.pack("<iiIII", 6, 4, crc_rows(grey), 2, 0),
+              [record(1, 0, 0, 15000, 15000, blob=1, crc=0)], [(0, declaring), (1, rows(grey))], raw=True))
+
 # Carried: a PNG chunk, JPEG segments, a GIF extension.
 with open("corpus/fuzz_workpayload/.carrier.png", "rb") as f:
     carrier = f.read()
