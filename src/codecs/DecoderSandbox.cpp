@@ -122,6 +122,11 @@ bool SetFilter()
     // Naming its own threads is refused quietly through the file it would open.
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prctl), 1,
                                 SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(PR_SET_NAME))) == 0;
+#ifdef CARTELIO_UNDER_ASAN
+    // The sanitizers' runtime tells readable memory by writing it into a pipe of its own
+    // (UndefinedBehaviorSanitizer's check of a virtual call's object): only in their builds.
+    ok = ok && Allow(filter, SCMP_SYS(pipe)) && Allow(filter, SCMP_SYS(pipe2)) && Allow(filter, SCMP_SYS(write));
+#endif
     ok = ok && seccomp_load(filter) == 0;
     seccomp_release(filter);
     return ok;
