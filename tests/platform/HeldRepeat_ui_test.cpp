@@ -33,10 +33,15 @@ TEST(HeldRepeatTest, StepsDueFollowTheTimeHeld)
 
 // A button held and let go, timed by a clock the test moves.
 struct HeldButton {
+    HeldButton()
+    {
+        button.setAutoRepeat(true);   // as a dialog may have made it
+        new HeldRepeat(&button, [this](int n) { steps.push_back(n); }, [this] { return now; });
+    }
+
     QPushButton button;
     qint64 now = 0;
     std::vector<int> steps;
-    HeldRepeat* repeat = new HeldRepeat(&button, [this](int n) { steps.push_back(n); }, [this] { return now; });
 
     int Total() const
     {
@@ -58,6 +63,9 @@ TEST(HeldRepeatTest, APressStepsAtOnceAndTheHoldRepeatsUntilTheRelease)
     HeldButton held;
     held.button.show();
     QTest::mousePress(&held.button, Qt::LeftButton);
+    EXPECT_EQ(held.steps, std::vector<int>{1});
+    // Nothing more until the time comes (Qt's own repeat, were it on, would press again).
+    QTest::qWait(HeldRepeat::kDelayMs + 3 * HeldRepeat::kIntervalMs);
     EXPECT_EQ(held.steps, std::vector<int>{1});
     EXPECT_TRUE(held.TicksTo(310, 2));
     EXPECT_TRUE(held.TicksTo(2010, HeldRepeat::StepsDue(2010)));   // late ticks catch up

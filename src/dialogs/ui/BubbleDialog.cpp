@@ -90,8 +90,6 @@ void BubbleDialog::BuildControls()
     QPushButton* larger = AddButton(this, kLarger, QStringLiteral("\u2192"), {376, 616, 40, 24}, 14);
     smaller->setAccessibleName(QStringLiteral("Reducir tamaño"));
     larger->setAccessibleName(QStringLiteral("Aumentar tamaño"));
-    smaller->setAutoRepeat(true);
-    larger->setAutoRepeat(true);
     AddLabel(this, kSizeLabel, QString(), {336, 619, 40, 24}, 12, Qt::AlignCenter)
         ->setAccessibleName(QStringLiteral("Tamaño"));
     AddCheckBox(this, kShadow, QStringLiteral("Poner sombra"), {90, 616, 120, 24}, 10);

@@ -13,6 +13,8 @@ HeldRepeat::HeldRepeat(QAbstractButton* button, std::function<void(int steps)> s
         m_elapsed.start();
         m_clock = [this] { return m_elapsed.elapsed(); };
     }
+    // The one repeat: Qt's own would release and press the button again and again.
+    button->setAutoRepeat(false);
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, &HeldRepeat::Tick);
     connect(button, &QAbstractButton::pressed, this, &HeldRepeat::Press);
