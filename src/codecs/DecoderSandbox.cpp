@@ -72,6 +72,17 @@ bool Allow(scmp_filter_ctx filter, int call)
     return seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) == 0;
 }
 
+// A condition on argument `index` of a call (libseccomp's SCMP_A* macros are C99 literals).
+scmp_arg_cmp Argument(unsigned index, scmp_compare op, scmp_datum_t a, scmp_datum_t b = 0)
+{
+    scmp_arg_cmp condition{};
+    condition.arg = index;
+    condition.op = op;
+    condition.datum_a = a;
+    condition.datum_b = b;
+    return condition;
+}
+
 bool SetFilter()
 {
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ERRNO(EACCES));
@@ -98,30 +109,30 @@ bool SetFilter()
         ok = ok && Allow(filter, call);
     // Writes only to standard error and the socket (fd 3): a decoder has no file to write.
     for (const scmp_datum_t fd : {2u, 3u}) {
-        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1, SCMP_A0(SCMP_CMP_EQ, fd)) == 0;
-        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(writev), 1, SCMP_A0(SCMP_CMP_EQ, fd)) == 0;
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1, Argument(0, SCMP_CMP_EQ, fd)) == 0;
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(writev), 1, Argument(0, SCMP_CMP_EQ, fd)) == 0;
     }
     // No memory becomes executable after the libraries are loaded.
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
-                                SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
+                                Argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1,
-                                SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
+                                Argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
     // clone only for threads of this process (glibc falls back to clone when clone3 is
     // refused with ENOSYS: clone3's flags lie in memory a filter cannot read).
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1,
-                                SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)) == 0;
+                                Argument(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)) == 0;
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0;
     // Seals on its memfds, and the flags of its descriptors.
     for (const int command : {F_ADD_SEALS, F_GET_SEALS, F_GETFD, F_GETFL})
         ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(fcntl), 1,
-                                    SCMP_A1(SCMP_CMP_EQ, static_cast<scmp_datum_t>(command))) == 0;
+                                    Argument(1, SCMP_CMP_EQ, static_cast<scmp_datum_t>(command))) == 0;
     // A signal to itself only (abort, a thread's cancellation).
     const auto self = static_cast<scmp_datum_t>(::getpid());
-    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0;
-    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0;
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, Argument(0, SCMP_CMP_EQ, self)) == 0;
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, Argument(0, SCMP_CMP_EQ, self)) == 0;
     // Naming its own threads is refused quietly through the file it would open.
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prctl), 1,
-                                SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(PR_SET_NAME))) == 0;
+                                Argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(PR_SET_NAME))) == 0;
 #ifdef CARTELIO_UNDER_ASAN
     // The sanitizers' runtime tells readable memory by writing it into a pipe of its own
     // (UndefinedBehaviorSanitizer's check of a virtual call's object): only in their builds.
