@@ -1,6 +1,6 @@
 #include "codecs/JpegReader.h"
 
-#include "platform/LargeRaster.h"
+#include "LargeRaster.h"
 
 #include <jerror.h>
 

@@ -1,6 +1,6 @@
 #include "PictureRules.h"
 
-#include "platform/LargeRaster.h"
+#include "codecs/LargeRaster.h"
 
 #include <algorithm>
 #include <cstring>

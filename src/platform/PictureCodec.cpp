@@ -4,7 +4,7 @@
 #include "codecs/HeifReader.h"
 #include "codecs/JxlReader.h"
 
-#include "LargeRaster.h"
+#include "codecs/LargeRaster.h"
 #include "PayloadCarriage.h"
 #include "codecs/JpegReader.h"
 #include "codecs/PictureProbe.h"

@@ -1,6 +1,6 @@
 #include "PngReader.h"
 
-#include "LargeRaster.h"
+#include "codecs/LargeRaster.h"
 
 #include <QIODevice>
 

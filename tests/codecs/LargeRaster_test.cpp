@@ -1,4 +1,4 @@
-#include "platform/LargeRaster.h"
+#include "codecs/LargeRaster.h"
 
 #include <gtest/gtest.h>
 
