@@ -9,7 +9,7 @@
 #include "codecs/Orientation.h"
 #include "platform/PictureCodec.h"
 #include "codecs/PictureMetadata.h"
-#include "platform/ReadableFormat.h"
+#include "codecs/ReadableFormat.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codecs/Exif.h"
-#include "platform/ReadableFormat.h"
+#include "ReadableFormat.h"
 
 #include <QByteArray>
 #include <QSizeF>

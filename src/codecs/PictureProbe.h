@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ReadableFormat.h"
+#include "ReadableFormat.h"
 
 #include <QByteArray>
 #include <QSize>

@@ -5,7 +5,7 @@
 #include "platform/AtomicWrite.h"
 #include "platform/FileBytes.h"
 #include "platform/JpegTurn.h"
-#include "platform/ReadableFormat.h"
+#include "codecs/ReadableFormat.h"
 #include "codecs/JpegMetadata.h"
 #include "codecs/Orientation.h"
 #include "codecs/PictureMetadata.h"

@@ -9,7 +9,7 @@
 #include "codecs/JpegReader.h"
 #include "codecs/PictureProbe.h"
 #include "PngReader.h"
-#include "ReadableFormat.h"
+#include "codecs/ReadableFormat.h"
 #include "codecs/ColourConversion.h"
 #include "codecs/Orientation.h"
 #include "codecs/PictureMetadata.h"

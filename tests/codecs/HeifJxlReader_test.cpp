@@ -2,7 +2,7 @@
 #include "codecs/JxlReader.h"
 #include "codecs/PictureProbe.h"
 #include "platform/PictureCodec.h"
-#include "platform/ReadableFormat.h"
+#include "codecs/ReadableFormat.h"
 
 #include <QFile>
 #include <QImage>

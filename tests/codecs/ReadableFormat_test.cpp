@@ -1,5 +1,5 @@
 #include "platform/PictureCodec.h"
-#include "platform/ReadableFormat.h"
+#include "codecs/ReadableFormat.h"
 
 #include <QBuffer>
 #include <QFile>
