@@ -5,7 +5,7 @@
 #include "page/FileRotation.h"
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"
-#include "platform/PngWriter.h"
+#include "codecs/PngWriter.h"
 #include "support/Scene.h"
 
 #include <QDir>

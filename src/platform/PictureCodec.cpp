@@ -16,7 +16,7 @@
 
 #include "AtomicWrite.h"
 #include "FileBytes.h"
-#include "PngWriter.h"
+#include "codecs/PngWriter.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "platform/PngWriter.h"
+#include "codecs/PngWriter.h"
 
 #include "platform/AtomicWrite.h"
 #include "platform/AtomicWriteFault.h"
