@@ -8,7 +8,7 @@
 #include "PayloadCarriage.h"
 #include "codecs/JpegReader.h"
 #include "codecs/PictureProbe.h"
-#include "PngReader.h"
+#include "codecs/PngReader.h"
 #include "codecs/ReadableFormat.h"
 #include "codecs/ColourConversion.h"
 #include "codecs/Orientation.h"

@@ -1,5 +1,5 @@
 #include "platform/PictureCodec.h"
-#include "platform/PngReader.h"
+#include "codecs/PngReader.h"
 
 #include <QBuffer>
 #include <QFile>
