@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "page/PictureFiles.h"
-#include "platform/JpegScan.h"
+#include "codecs/JpegScan.h"
 #include "codecs/Exif.h"
 #include "platform/JpegTurn.h"
 #include "codecs/Orientation.h"

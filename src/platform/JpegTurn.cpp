@@ -1,6 +1,6 @@
 #include "JpegTurn.h"
 
-#include "JpegScan.h"
+#include "codecs/JpegScan.h"
 #include "codecs/JpegReader.h"
 #include "codecs/PictureProbe.h"
 #include "OrderedWork.h"

@@ -1,6 +1,6 @@
 #include "JpegScan.h"
 
-#include "OrderedWork.h"
+#include "platform/OrderedWork.h"
 
 #include <algorithm>
 #include <cstdint>

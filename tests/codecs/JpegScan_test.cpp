@@ -1,4 +1,4 @@
-#include "platform/JpegScan.h"
+#include "codecs/JpegScan.h"
 
 #include <gtest/gtest.h>
 
