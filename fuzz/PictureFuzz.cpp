@@ -5,7 +5,7 @@
 #include "page/PictureFiles.h"
 #include "codecs/JpegScan.h"
 #include "codecs/Exif.h"
-#include "platform/JpegTurn.h"
+#include "codecs/JpegTurn.h"
 #include "codecs/Orientation.h"
 #include "platform/PictureCodec.h"
 #include "codecs/PictureMetadata.h"

@@ -4,7 +4,7 @@
 #include "PictureRules.h"
 #include "platform/AtomicWrite.h"
 #include "platform/FileBytes.h"
-#include "platform/JpegTurn.h"
+#include "codecs/JpegTurn.h"
 #include "codecs/ReadableFormat.h"
 #include "codecs/JpegMetadata.h"
 #include "codecs/Orientation.h"

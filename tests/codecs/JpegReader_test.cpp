@@ -1,5 +1,5 @@
 #include "codecs/JpegReader.h"
-#include "platform/JpegTurn.h"
+#include "codecs/JpegTurn.h"
 
 #include "support/CraftedJpeg.h"
 

@@ -2,7 +2,7 @@
 
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"
-#include "platform/JpegTurn.h"
+#include "codecs/JpegTurn.h"
 #include "support/Fakes.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "codecs/Orientation.h"
 #include "codecs/PictureMetadata.h"
 #include "page/PictureRules.h"
-#include "platform/JpegTurn.h"
+#include "codecs/JpegTurn.h"
 #include "platform/PictureCodec.h"
 #include "support/ExifFixture.h"
 #include "support/Fakes.h"

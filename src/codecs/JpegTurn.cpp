@@ -3,7 +3,7 @@
 #include "codecs/JpegScan.h"
 #include "codecs/JpegReader.h"
 #include "codecs/PictureProbe.h"
-#include "OrderedWork.h"
+#include "platform/OrderedWork.h"
 
 #include "codecs/PictureLimits.h"
 

@@ -1,4 +1,4 @@
-#include "platform/JpegTurn.h"
+#include "codecs/JpegTurn.h"
 #include "codecs/Orientation.h"
 
 #include <QImage>
