@@ -10,7 +10,7 @@
 #include "dialogs/TextState.h"
 #include "page/Page.h"
 #include "page/WorkPayload.h"
-#include "platform/PayloadCarriage.h"
+#include "codecs/PayloadCarriage.h"
 #include "platform/PictureCodec.h"
 
 #include <QtEndian>

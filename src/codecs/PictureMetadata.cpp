@@ -1,6 +1,6 @@
 #include "codecs/PictureMetadata.h"
 
-#include "platform/PayloadCarriage.h"
+#include "PayloadCarriage.h"
 
 #include <QBuffer>
 #include <QIODevice>

@@ -4,7 +4,7 @@
 #include "PictureRules.h"
 #include "WorkContainer.h"
 #include "codecs/PictureLimits.h"
-#include "platform/PayloadCarriage.h"
+#include "codecs/PayloadCarriage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "codecs/JxlReader.h"
 
 #include "codecs/LargeRaster.h"
-#include "PayloadCarriage.h"
+#include "codecs/PayloadCarriage.h"
 #include "codecs/JpegReader.h"
 #include "codecs/PictureProbe.h"
 #include "codecs/PngReader.h"

@@ -7,7 +7,7 @@
 #include "page/ObjectFields.h"
 #include "page/ShapeSettings.h"
 #include "page/WorkPayload.h"
-#include "platform/PayloadCarriage.h"
+#include "codecs/PayloadCarriage.h"
 #include "platform/PictureCodec.h"
 #include "support/EditorTest.h"
 #include "support/PrivateFiles.h"

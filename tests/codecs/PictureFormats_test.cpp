@@ -1,6 +1,6 @@
 #include "codecs/PictureFormats.h"
 
-#include "platform/PayloadCarriage.h"
+#include "codecs/PayloadCarriage.h"
 #include "platform/PictureCodec.h"
 
 #include "support/TempHome.h"

@@ -1,6 +1,6 @@
 #include "PayloadCarriage.h"
 
-#include "PictureCodec.h"
+#include "platform/PictureCodec.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "platform/PayloadCarriage.h"
+#include "codecs/PayloadCarriage.h"
 #include "platform/PictureCodec.h"
 
 #include <QFile>
