@@ -7,7 +7,7 @@
 #include "codecs/Exif.h"
 #include "codecs/JpegTurn.h"
 #include "codecs/Orientation.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "codecs/PictureMetadata.h"
 #include "codecs/ReadableFormat.h"
 

@@ -11,7 +11,7 @@
 #include "page/Page.h"
 #include "page/WorkPayload.h"
 #include "codecs/PayloadCarriage.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 
 #include <QtEndian>
 

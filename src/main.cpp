@@ -6,7 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/commands/FileCommands.h"
 #include "page/PictureFiles.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/QtBusyWork.h"
 #include "platform/ui/QtColourChooser.h"

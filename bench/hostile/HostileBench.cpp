@@ -4,7 +4,7 @@
 #include "page/FileRotation.h"
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "support/CraftedJpeg.h"
 #include "support/Scene.h"
 

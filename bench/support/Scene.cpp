@@ -4,7 +4,7 @@
 #include "calendar/MonthRenderer.h"
 #include "dialogs/BubbleSettings.h"
 #include "page/ShapeSettings.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 
 #include <QDir>
 #include <cstdint>

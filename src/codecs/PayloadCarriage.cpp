@@ -1,6 +1,6 @@
 #include "PayloadCarriage.h"
 
-#include "platform/PictureCodec.h"
+#include "PictureCodec.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #include "PictureFormats.h"
 
-#include "platform/PictureCodec.h"
+#include "PictureCodec.h"
 
 #include <array>
 

@@ -4,8 +4,8 @@
 
 #include "codecs/DecoderProtocol.h"
 #include "codecs/DecoderSandbox.h"
-#include "platform/LargeRaster.h"
-#include "platform/PictureCodec.h"
+#include "codecs/LargeRaster.h"
+#include "codecs/PictureCodec.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

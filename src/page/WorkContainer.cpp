@@ -3,7 +3,7 @@
 #include "codecs/ParallelDeflate.h"
 #include "codecs/PictureProbe.h"
 #include "codecs/PictureStripping.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 
 #include <libdeflate.h>
 #include <zlib.h>

@@ -1,7 +1,7 @@
 #include "app/Editor.h"
 #include "app/commands/FileCommands.h"
 #include "app/commands/ObjectCommands.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "settings/AppSettings.h"
 #include "support/EditorTest.h"
 

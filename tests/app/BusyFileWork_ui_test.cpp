@@ -3,7 +3,7 @@
 #include "app/Editor.h"
 #include "app/MainWindow.h"
 #include "app/commands/FileCommands.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "platform/ui/QtBusyWork.h"
 #include "settings/AppSettings.h"
 #include "support/Fakes.h"

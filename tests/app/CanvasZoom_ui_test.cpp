@@ -5,7 +5,7 @@
 #include "app/ScaledRegion.h"
 #include "app/commands/FileCommands.h"
 #include "app/commands/ObjectCommands.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "platform/ui/DialogKit.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"

@@ -8,7 +8,7 @@
 #include "app/commands/ObjectCommands.h"
 #include "app/commands/TextCommands.h"
 #include "calendar/ui/MonthConfigurator.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "support/EditorTest.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "page/FileRotation.h"
 #include "page/PictureRules.h"
 #include "platform/AtomicWriteFault.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "support/EditorTest.h"
 
 #include <QColorSpace>

@@ -2,7 +2,7 @@
 #include "app/Dispatcher.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
 

@@ -2,7 +2,7 @@
 #include "app/Editor.h"
 #include "app/commands/ObjectCommands.h"
 #include "page/PictureFiles.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "support/EditorTest.h"
 
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "page/ShapeSettings.h"
 #include "page/WorkPayload.h"
 #include "codecs/PayloadCarriage.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "support/EditorTest.h"
 #include "support/PrivateFiles.h"
 

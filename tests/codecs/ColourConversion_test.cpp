@@ -1,5 +1,5 @@
 #include "codecs/ColourConversion.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 
 #include "support/ExifFixture.h"
 

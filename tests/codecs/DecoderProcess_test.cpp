@@ -1,5 +1,5 @@
 #include "codecs/DecoderProcess.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,7 +1,7 @@
 #include "codecs/HeifReader.h"
 #include "codecs/JxlReader.h"
 #include "codecs/PictureProbe.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "codecs/ReadableFormat.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "codecs/PayloadCarriage.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 
 #include <QFile>
 #include <QTemporaryDir>

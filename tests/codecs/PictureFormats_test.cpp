@@ -1,7 +1,7 @@
 #include "codecs/PictureFormats.h"
 
 #include "codecs/PayloadCarriage.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 
 #include "support/TempHome.h"
 

@@ -1,4 +1,4 @@
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "codecs/PictureProbe.h"
 
 #include "support/CraftedJpeg.h"

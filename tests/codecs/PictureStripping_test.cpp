@@ -1,5 +1,5 @@
 // What a picture file keeps of itself when it is stored inside saved work.
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "codecs/PictureStripping.h"
 #include "support/PrivateFiles.h"
 

@@ -3,7 +3,7 @@
 #include "platform/AtomicWrite.h"
 #include "platform/AtomicWriteFault.h"
 #include "platform/OrderedWork.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/TempHome.h"

@@ -1,4 +1,4 @@
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "codecs/ReadableFormat.h"
 
 #include <QBuffer>

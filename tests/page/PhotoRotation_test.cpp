@@ -4,7 +4,7 @@
 #include "codecs/PictureMetadata.h"
 #include "page/PictureRules.h"
 #include "codecs/JpegTurn.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "support/ExifFixture.h"
 #include "support/Fakes.h"
 

@@ -2,7 +2,7 @@
 // valid one of this version is taken.
 #include "page/Page.h"
 #include "page/WorkPayload.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "codecs/PictureStripping.h"
 #include "support/CraftedJpeg.h"
 #include "support/PrivateFiles.h"

@@ -14,8 +14,8 @@
 #include "codecs/Orientation.h"
 #include "codecs/PictureMetadata.h"
 
-#include "AtomicWrite.h"
-#include "FileBytes.h"
+#include "platform/AtomicWrite.h"
+#include "platform/FileBytes.h"
 #include "codecs/PngWriter.h"
 
 #include <QByteArray>
