@@ -28,22 +28,14 @@ if(CARTELIO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# cartelio_module(NAME <name> [QT <Qt targets...>] [DEPS <targets...>] [UI_DEPS <targets...>]
-#                 [ADD <files...>] [LEAVE <files...>])
+# cartelio_module(NAME <name> [QT <Qt targets...>] [DEPS <targets...>] [UI_DEPS <targets...>])
 # Builds the sources of src/<name> (all subfolders but ui) into cartelio_<name> and, when
-# src/<name>/ui has sources, those into cartelio_<name>_ui (linking Qt Widgets). ADD takes
-# files of other folders (relative to src/) into the library, LEAVE leaves files of its own out.
+# src/<name>/ui has sources, those into cartelio_<name>_ui (linking Qt Widgets).
 function(cartelio_module)
-  cmake_parse_arguments(M "" "NAME" "QT;DEPS;UI_DEPS;ADD;LEAVE" ${ARGN})
+  cmake_parse_arguments(M "" "NAME" "QT;DEPS;UI_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${M_NAME})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   list(FILTER sources EXCLUDE REGEX "/${M_NAME}/ui/")
-  foreach(file ${M_LEAVE})
-    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
-  endforeach()
-  foreach(file ${M_ADD})
-    list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
-  endforeach()
   add_library(cartelio_${M_NAME} STATIC ${sources})
   add_library(Cartelio::${M_NAME} ALIAS cartelio_${M_NAME})
   target_include_directories(cartelio_${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
