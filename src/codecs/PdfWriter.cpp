@@ -1,8 +1,8 @@
 #include "PdfWriter.h"
 
 #include "platform/AtomicWrite.h"
-#include "platform/PictureCodec.h"
-#include "platform/PngWriter.h"
+#include "PictureCodec.h"
+#include "PngWriter.h"
 
 #include <QByteArray>
 

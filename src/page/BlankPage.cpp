@@ -1,8 +1,8 @@
 #include "BlankPage.h"
 
 #include "Page.h"
-#include "platform/LargeRaster.h"
-#include "platform/PictureCodec.h"
+#include "codecs/LargeRaster.h"
+#include "codecs/PictureCodec.h"
 
 #include <cmath>
 #include <utility>

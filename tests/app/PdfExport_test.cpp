@@ -3,7 +3,7 @@
 #include "app/commands/FileCommands.h"
 #include "app/commands/PrintCommands.h"
 #include "page/BlankPage.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "support/EditorTest.h"
 #include "support/PdfReader.h"
 #include "support/PixelCount.h"

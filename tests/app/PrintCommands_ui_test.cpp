@@ -3,7 +3,7 @@
 #include "app/Editor.h"
 #include "app/commands/FileCommands.h"
 #include "app/commands/PrintCommands.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "support/EditorTest.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "page/BlankPage.h"
 #include "page/Page.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 
 #include <gtest/gtest.h>
 
