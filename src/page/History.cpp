@@ -116,7 +116,8 @@ void History::RecordBackground(QRect area, const QImage& before)
 
 bool History::BackgroundDrawnOn() const
 {
-    return std::any_of(m_steps.begin(), m_steps.begin() + static_cast<std::ptrdiff_t>(m_done),
+    return m_backgroundDropped ||
+           std::any_of(m_steps.begin(), m_steps.begin() + static_cast<std::ptrdiff_t>(m_done),
                        [](const Step& step) { return std::holds_alternative<Background>(step); });
 }
 
@@ -146,6 +147,7 @@ void History::Clear()
     m_done = 0;
     m_saved = 0;
     m_nudging = false;
+    m_backgroundDropped = false;
     ++m_layout;   // a new page: no index kept from the old one holds
 }
 
@@ -221,7 +223,11 @@ void History::KeepWithinBudget()
     const std::size_t dropped = m_steps.size() - kept;
     if (dropped == 0)
         return;
-    m_steps.erase(m_steps.begin(), m_steps.begin() + static_cast<std::ptrdiff_t>(dropped));
+    const auto end = m_steps.begin() + static_cast<std::ptrdiff_t>(dropped);
+    m_backgroundDropped = m_backgroundDropped || std::any_of(m_steps.begin(), end, [](const Step& step) {
+                              return std::holds_alternative<Background>(step);
+                          });
+    m_steps.erase(m_steps.begin(), end);
     m_done -= dropped;   // every step is done here: Push dropped the undone ones
     // The saved state is gone with its step, or moves down with the others.
     m_saved = m_saved < static_cast<std::ptrdiff_t>(dropped) ? -1 : m_saved - static_cast<std::ptrdiff_t>(dropped);

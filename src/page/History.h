@@ -61,7 +61,8 @@ public:
     // difference of the pixels before and after, deflated on another thread.
     void RecordBackground(QRect area, const QImage& before);
 
-    // True while a step that drew on the background is done (not undone since).
+    // True while a step that drew on the background is done (not undone since), or was
+    // dropped while done: then no undo brings the background back.
     bool BackgroundDrawnOn() const;
 
     bool CanUndo() const { return m_done > 0; }
@@ -135,6 +136,7 @@ private:
     std::size_t m_done = 0;          // steps applied; the rest can be redone
     std::ptrdiff_t m_saved = 0;      // m_done when saved; -1 when that state was dropped
     bool m_nudging = false;
+    bool m_backgroundDropped = false;   // a done background step was dropped since Clear
     std::uint64_t m_layout = 0;
     PackingThread m_packing;   // last: ended before the steps go
 };

@@ -305,6 +305,22 @@ TEST(History, UndoAndRedoWithinTheBudget)
     }
 }
 
+// Whether the background is still as the page started: a band undone is not there, one
+// redone or dropped from the history is.
+TEST(History, TheBackgroundIsDrawnOnWhileABandIsDoneOrDropped)
+{
+    HistoryFixture kept;
+    kept.Run("b +A u u");
+    EXPECT_FALSE(kept.history.BackgroundDrawnOn());
+    kept.Run("r");
+    EXPECT_TRUE(kept.history.BackgroundDrawnOn());
+
+    HistoryFixture dropped(MeasureCosts().object);
+    dropped.Run("b +A +B u u");
+    ASSERT_FALSE(dropped.history.CanUndo());
+    EXPECT_TRUE(dropped.history.BackgroundDrawnOn());
+}
+
 // A picture object as the insertions make one: its own bitmap of `size`, filled with `colour`.
 PageObject PictureObject(QSize size, QRgb colour)
 {
