@@ -44,7 +44,7 @@ std::vector<MenuNode> BuildTree()
                             Item("&Leer Imagen", C::ReadPicture), Item("&Pagina en blanco", C::BlankPage),
                             Separator(),
                             Item("&Grabar Imagen", C::SavePicture), Item("&Exportar a PDF", C::ExportPdf),
-                            Separator(),
+                            Item("&Imprimir", C::PrintPage), Separator(),
                             Item("&Autor", C::About), Separator(),
                             Item("&Salir", C::Exit)}),
         Popup("&Personalizar", {Item("&Propiedades Texto", C::TextProperties),

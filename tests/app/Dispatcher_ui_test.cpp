@@ -25,10 +25,10 @@ using C = CommandId;
 const std::vector<int> kAllItems = {1047, 1048, 1049, 1050, 1052, 1053, 1054, 1057, 1058, 1059, 1060,
                                     1061, 1068, 1069, 1070, 1071, 1072, 1074, 1075, 1076, 1078, 1079,
                                     1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089,
-                                    1090, 1091};
+                                    1090, 1091, 1092};
 const std::vector<int> kGreyedAtStart = {1071, 1069, 1068, 1050, 1076, 1070, 1072, 1061, 1075,
                                          1057, 1086, 1087, 1088, 1078, 1089, 1052, 1079, 1085,
-                                         1091};
+                                         1091, 1092};
 const std::vector<int> kEditing = {1069, 1068, 1050, 1076, 1070, 1072, 1061, 1075,
                                    1057, 1086, 1087, 1088, 1079, 1085};
 
@@ -192,7 +192,7 @@ TEST_P(LeftModeTest, SetsModeAndEditingItems)
     for (int id : kGreyedAtStart)
         f.editor.menu.SetState(static_cast<CommandId>(id), kMenuEnabled);
     std::map<int, int> afterRead = With(StartStates(), EditingItems(kMenuEnabled));
-    afterRead = With(afterRead, {{1071, 0}, {1052, 0}, {1078, 0}, {1089, 0}, {1091, 0}});
+    afterRead = With(afterRead, {{1071, 0}, {1052, 0}, {1078, 0}, {1089, 0}, {1091, 0}, {1092, 0}});
     for (CommandId id : c.commands)
         f.Choose(id);
     f.ExpectStates(With(afterRead, c.changes));

@@ -76,7 +76,7 @@ TEST(MainWindowTest, MenuTreeHasEveryPopupItemAndSeparatorInOrder)
     const QStringList expected = {
         "Archivos:",
         "  Rotar Fichero Imagen 1083", "  -", "  Leer Imagen 1074", "  Pagina en blanco 1090", "  -",
-        "  Grabar Imagen 1071", "  Exportar a PDF 1091", "  -",
+        "  Grabar Imagen 1071", "  Exportar a PDF 1091", "  Imprimir 1092", "  -",
         "  Autor 1048", "  -", "  Salir 1047",
         "Personalizar:",
         "  Propiedades Texto 1049", "  Configuracion 1058", QString::fromUtf8("  Tamaño imagenes 1059"),

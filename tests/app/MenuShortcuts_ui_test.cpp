@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuShortcutTest,
                          ::testing::Values(ShortcutCase{"LeerImagen", Qt::Key_O, CommandId::ReadPicture, false},
                                            ShortcutCase{"PaginaEnBlanco", Qt::Key_N, CommandId::BlankPage, false},
                                            ShortcutCase{"GrabarImagen", Qt::Key_S, CommandId::SavePicture, true},
+                                           ShortcutCase{"Imprimir", Qt::Key_P, CommandId::PrintPage, true},
                                            ShortcutCase{"Deshacer", Qt::Key_Z, CommandId::Undo, true},
                                            ShortcutCase{"Salir", Qt::Key_Q, CommandId::Exit, false}),
                          [](const ::testing::TestParamInfo<ShortcutCase>& info) { return info.param.name; });

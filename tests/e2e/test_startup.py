@@ -10,7 +10,7 @@ SEPARATOR = "—"
 # The menu bar as the user reads it: popups with their entries, top to bottom.
 MENU_TREE = [
     ("Archivos", ["Rotar Fichero Imagen", SEPARATOR, "Leer Imagen", "Pagina en blanco", SEPARATOR,
-                  "Grabar Imagen", "Exportar a PDF", SEPARATOR, "Autor", SEPARATOR, "Salir"]),
+                  "Grabar Imagen", "Exportar a PDF", "Imprimir", SEPARATOR, "Autor", SEPARATOR, "Salir"]),
     ("Personalizar", ["Propiedades Texto", "Configuracion", "Tamaño imagenes", "Dias Festivos"]),
     ("Grado imagen", ["90 grados", "180 grados", "270 grados", "espejo"]),
     ("Raton", [("Izquierda", ["Mover objetos", "Tapar algo por Seguridad", "Subrayado rectangular"]),
@@ -24,7 +24,7 @@ MENU_TREE = [
 
 # Greyed until a picture has been read.
 GREYED = {
-    ("Archivos", "Grabar Imagen"), ("Archivos", "Exportar a PDF"),
+    ("Archivos", "Grabar Imagen"), ("Archivos", "Exportar a PDF"), ("Archivos", "Imprimir"),
     ("Modificar", "Deshacer"),
     ("Modificar", "Insertar Linea de Texto Angular"), ("Modificar", "Insertar Texto Alineado"),
     ("Modificar", "Insertar Texto Lineado", "Izquierda"), ("Modificar", "Insertar Texto Lineado", "Derecha"),
