@@ -70,6 +70,7 @@ CommandRoutes DefaultRoutes()
         {C::SavePicture, SavePicture},
         {C::BlankPage, NewBlankPage},
         {C::ExportPdf, ExportPdf},
+        {C::PrintPage, PrintPage},
         {C::Holidays, ShowHolidays},
         {C::ImageSize, ShowImageSize},
         {C::Configuration, ShowConfiguration},

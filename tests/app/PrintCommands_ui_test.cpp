@@ -1,4 +1,5 @@
 #include "app/BlankPageDialog.h"
+#include "app/PrintDialog.h"
 #include "app/Dispatcher.h"
 #include "app/Editor.h"
 #include "app/commands/FileCommands.h"
@@ -7,6 +8,7 @@
 #include "support/EditorTest.h"
 
 #include <QApplication>
+#include <QPrinter>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,7 +34,7 @@ std::vector<D*> BlankPageDialogs()
     return found;
 }
 
-struct BlankPageCommandTest : testing::EditorTest {
+struct PrintCommandsTest : testing::EditorTest {
     D* OpenDialog()
     {
         RunCommand(editor, C::BlankPage);
@@ -60,7 +62,7 @@ struct BlankPageCommandTest : testing::EditorTest {
     }
 };
 
-TEST_F(BlankPageCommandTest, AcceptMakesTheSheetAsANewPage)
+TEST_F(PrintCommandsTest, AcceptMakesTheSheetAsANewPage)
 {
     editor.currentFileName = home.File(QStringLiteral("antes.jpg"));
     D* dialog = OpenDialog();
@@ -86,7 +88,7 @@ TEST_F(BlankPageCommandTest, AcceptMakesTheSheetAsANewPage)
     EXPECT_FALSE(editor.blankPageDialogOpen);
 }
 
-TEST_F(BlankPageCommandTest, TheNextOpeningShowsTheLastChoice)
+TEST_F(PrintCommandsTest, TheNextOpeningShowsTheLastChoice)
 {
     D* dialog = OpenDialog();
     ASSERT_NE(dialog, nullptr);
@@ -107,14 +109,14 @@ TEST_F(BlankPageCommandTest, TheNextOpeningShowsTheLastChoice)
     EXPECT_EQ(ui::FindControl<QComboBox>(again, D::kResolutionList)->currentText(), QStringLiteral("150 ppp"));
 }
 
-TEST_F(BlankPageCommandTest, OneDialogAtATime)
+TEST_F(PrintCommandsTest, OneDialogAtATime)
 {
     ASSERT_NE(OpenDialog(), nullptr);
     RunCommand(editor, C::BlankPage);
     EXPECT_EQ(BlankPageDialogs().size(), 1u);
 }
 
-TEST_F(BlankPageCommandTest, UnsavedWorkIsAskedAboutAndNoKeepsThePageAndTheDialog)
+TEST_F(PrintCommandsTest, UnsavedWorkIsAskedAboutAndNoKeepsThePageAndTheDialog)
 {
     OpenPageWithAnObject();
     D* dialog = OpenDialog();
@@ -135,7 +137,7 @@ TEST_F(BlankPageCommandTest, UnsavedWorkIsAskedAboutAndNoKeepsThePageAndTheDialo
     EXPECT_TRUE(BlankPageDialogs().empty());
 }
 
-TEST_F(BlankPageCommandTest, CancelLeavesEverything)
+TEST_F(PrintCommandsTest, CancelLeavesEverything)
 {
     OpenPageWithAnObject();
     D* dialog = OpenDialog();
@@ -145,6 +147,24 @@ TEST_F(BlankPageCommandTest, CancelLeavesEverything)
     EXPECT_EQ(editor.page.objects.Count(), 2);
     EXPECT_TRUE(fakes.messages.shown.empty());
     EXPECT_FALSE(editor.blankPageDialogOpen);
+}
+
+TEST_F(PrintCommandsTest, ImprimirOpensOneDialogOnThePage)
+{
+    OpenPageWithAnObject();
+    RunCommand(editor, C::PrintPage);
+    RunCommand(editor, C::PrintPage);
+    std::vector<ui::PrintDialog*> dialogs;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<ui::PrintDialog*>(widget); dialog && dialog->isVisible())
+            dialogs.push_back(dialog);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(editor.printDialogOpen);
+    // 40 x 30 pixels at 96 dpi fit any sheet: at their size, the sheet landscape.
+    EXPECT_EQ(dialogs[0]->Placement(), PrintPlacement::ActualSize);
+    EXPECT_EQ(dialogs[0]->Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    QTest::mouseClick(ui::FindControl<QPushButton>(dialogs[0], ui::PrintDialog::kCancel), Qt::LeftButton);
+    EXPECT_FALSE(editor.printDialogOpen);
 }
 
 } // namespace

@@ -66,4 +66,15 @@ QImage RenderPdfPage(const QString& path, QSize pixels, int page)
     return shown;
 }
 
+QImage RenderPdfPageAt(const QString& path, double dotsPerInch, int page)
+{
+    QTemporaryDir out;
+    const QString prefix = QDir(out.path()).filePath(QStringLiteral("page"));
+    const QString number = QString::number(page);
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dotsPerInch), QStringLiteral("-f"), number,
+                                     QStringLiteral("-l"), number, QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                                     path, prefix});
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace cartelio::testing

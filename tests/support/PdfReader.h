@@ -23,4 +23,8 @@ PdfInfo ReadPdfInfo(const QString& path);
 // `pixels`, where each picture pixel is a 4 x 4 block, and one pixel of each block is taken.)
 QImage RenderPdfPage(const QString& path, QSize pixels, int page = 1);
 
+// Page `page` (from 1) rendered at `dotsPerInch` as pdftoppm renders it, Format_RGB32; null
+// on failure.
+QImage RenderPdfPageAt(const QString& path, double dotsPerInch, int page = 1);
+
 } // namespace cartelio::testing

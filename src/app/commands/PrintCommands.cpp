@@ -3,6 +3,7 @@
 #include "FileCommands.h"
 #include "app/BlankPageDialog.h"
 #include "app/Editor.h"
+#include "app/PrintDialog.h"
 #include "page/PdfExport.h"
 
 namespace cartelio {
@@ -35,6 +36,19 @@ void ExportPdf(Editor& editor)
     if (path.isEmpty())
         return;
     ExportPagePdf(editor.page.FileComposition(), editor.page.dotsPerInch, path, editor.Messages(), editor.Busy());
+}
+
+void PrintPage(Editor& editor)
+{
+    if (editor.printDialogOpen)
+        return;
+    QImage composed = editor.page.FileComposition();
+    if (composed.isNull())
+        return;
+    editor.printDialogOpen = true;
+    auto* dialog = new ui::PrintDialog(std::move(composed), editor.page.dotsPerInch);
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [&editor](bool) { editor.printDialogOpen = false; });
+    dialog->Open();
 }
 
 void NewBlankPage(Editor& editor)

@@ -16,4 +16,9 @@ void NewBlankPage(Editor& editor);
 // state of the work are not changed: the PDF does not keep the objects.
 void ExportPdf(Editor& editor);
 
+// "Imprimir" (Ctrl+P): opens its dialog (PrintDialog) on the page composed as "Grabar
+// Imagen" composes it, at the page's resolution, unless it is open already. The dialog
+// keeps that composition: what is changed on the page meanwhile is not printed.
+void PrintPage(Editor& editor);
+
 } // namespace cartelio
