@@ -2,6 +2,7 @@
 #include "app/CanvasMouse.h"
 #include "app/CanvasWidget.h"
 #include "app/MainWindow.h"
+#include "page/AreaDelta.h"
 #include "support/Scene.h"
 
 #include <QApplication>
@@ -268,6 +269,42 @@ void BM_CoverStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CoverStep)->Unit(benchmark::kMillisecond);
+
+// What the packing thread does for one such cover: the difference of the photo's area and
+// its cover deflated; and one undo of it (the difference inflated into the background).
+void BM_PackCover(benchmark::State& state)
+{
+    const QImage photo = MakePhoto(880, 580);
+    QImage covered(photo.size(), QImage::Format_RGB32);
+    for (int y = 0; y < 580; ++y)
+        for (int x = 0; x < 880; ++x)
+            covered.setPixel(x, y, photo.pixel(x / 10, y / 10));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        AreaDelta delta(photo, covered, photo.rect());
+        delta.Pack();
+        bytes = delta.Bytes();
+    }
+    state.counters["bytes_per_pixel"] = static_cast<double>(bytes) / (880.0 * 580.0);
+}
+BENCHMARK(BM_PackCover)->Unit(benchmark::kMillisecond);
+
+void BM_UndoCover(benchmark::State& state)
+{
+    const QImage photo = MakePhoto(880, 580);
+    QImage raster(photo.size(), QImage::Format_RGB32);
+    for (int y = 0; y < 580; ++y)
+        for (int x = 0; x < 880; ++x)
+            raster.setPixel(x, y, photo.pixel(x / 10, y / 10));
+    AreaDelta delta(photo, raster, photo.rect());
+    delta.Pack();
+    bool undo = true;
+    for (auto _ : state) {
+        delta.Apply(raster, undo);
+        undo = !undo;
+    }
+}
+BENCHMARK(BM_UndoCover)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace cartelio::bench
