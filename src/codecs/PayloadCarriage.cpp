@@ -1,6 +1,6 @@
 #include "PayloadCarriage.h"
 
-#include "PictureCodec.h"
+#include "ReadableFormat.h"
 
 #include <QtEndian>
 
@@ -12,8 +12,7 @@ namespace {
 
 constexpr char kJpegSignature[9] = {'C', 'A', 'R', 'T', 'E', 'L', 'I', 'O', '\0'};
 constexpr qsizetype kJpegHeader = sizeof kJpegSignature + 4;
-constexpr char kGifApplication[12] = "CARTELIO1.0";
-constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr qsizetype kPngSignatureBytes = 8;
 
 using Range = std::pair<qsizetype, qsizetype>;   // start, length
 
@@ -42,7 +41,7 @@ const unsigned char* At(const QByteArray& file, qsizetype offset)
 Carried ScanPng(const QByteArray& file)
 {
     Carried carried;
-    qsizetype at = sizeof kPngSignature;
+    qsizetype at = kPngSignatureBytes;
     while (file.size() - at >= 12) {
         const qsizetype length = qFromBigEndian<quint32>(At(file, at));
         if (length > file.size() - at - 12)
@@ -144,7 +143,7 @@ Carried ScanGif(const QByteArray& file)
             const qsizetype start = at;
             at += 2;
             const bool ours = label == 0xFF && file.size() - at >= 12 && *At(file, at) == 11 &&
-                              std::memcmp(file.constData() + at + 1, kGifApplication, 11) == 0;
+                              std::memcmp(file.constData() + at + 1, kGifPayloadApplication, 11) == 0;
             if (ours) {
                 if (carried.found)
                     return Carried{};
@@ -176,11 +175,12 @@ Carried ScanGif(const QByteArray& file)
 
 Carried Scan(const QByteArray& file)
 {
-    if (file.size() >= 8 && std::memcmp(file.constData(), kPngSignature, 8) == 0)
+    const std::optional<ReadableFormat> format = ReadableFormatOf(file.left(kFormatSignatureBytes));
+    if (format == ReadableFormat::Png)
         return ScanPng(file);
-    if (file.size() >= 2 && *At(file, 0) == 0xFF && *At(file, 1) == 0xD8)
+    if (format == ReadableFormat::Jpeg)
         return ScanJpeg(file);
-    if (file.startsWith("GIF87a") || file.startsWith("GIF89a"))
+    if (format == ReadableFormat::Gif)
         return ScanGif(file);
     return {};
 }

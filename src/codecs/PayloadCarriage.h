@@ -7,13 +7,18 @@ namespace cartelio {
 
 // How the program's own payload travels inside picture files, where every other reader
 // skips it. The codecs carry the bytes only; what they mean is the caller's business.
-//   PNG:  one chunk kPayloadChunk (PictureCodec.h: private, ancillary and not safe to copy,
-//         so that an editor that changes the pixels drops it), after the image data.
+//   PNG:  one chunk kPayloadChunk (private, ancillary and not safe to copy, so that an
+//         editor that changes the pixels drops it), after the image data.
 //   JPEG: APP15 segments, each "CARTELIO\0", its number (1-based) and the number of
 //         segments (16 bits each, big-endian), then up to kJpegPayloadPart bytes; after JFIF.
-//   GIF:  an application extension "CARTELIO" "1.0" before the image, the bytes in sub-blocks.
+//   GIF:  an application extension kGifPayloadApplication ("CARTELIO" "1.0") before the
+//         image, the bytes in sub-blocks.
 // TIFF and BMP carry nothing.
 
+// The type of the PNG chunk that carries a payload.
+inline constexpr char kPayloadChunk[] = "caRT";
+// The identifier and authentication code of the GIF application extension (11 bytes).
+inline constexpr char kGifPayloadApplication[] = "CARTELIO1.0";
 inline constexpr int kJpegPayloadMarker = 0xEF;   // APP15
 inline constexpr int kJpegPayloadPart = 65533 - 13;
 // No payload larger than this is looked for or carried.

@@ -305,7 +305,7 @@ int WriteToDevice(GifFileType* gif, const GifByteType* data, int length)
 bool PutGifPayload(GifFileType* gif, const QByteArray& payload)
 {
     if (payload.size() > kMaxCarriedPayload || EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-        EGifPutExtensionBlock(gif, 11, "CARTELIO1.0") != GIF_OK)
+        EGifPutExtensionBlock(gif, 11, kGifPayloadApplication) != GIF_OK)
         return false;
     for (qsizetype at = 0; at < payload.size(); at += 255) {
         const int length = static_cast<int>(std::min<qsizetype>(255, payload.size() - at));

@@ -81,9 +81,6 @@ QSizeF DotsPerInchOf(const QImage& image);
 // while `image` is alive and unchanged.
 QImage WithDotsPerInch(const QImage& image, QSizeF dotsPerInch);
 
-// The type of the PNG chunk that carries a payload: ancillary, private, not safe to copy.
-inline constexpr char kPayloadChunk[] = "caRT";
-
 // True when the codecs needed to read pictures and to write the five formats are there.
 bool PictureCodecsAvailable();
 

@@ -3,6 +3,7 @@
 #include "platform/AtomicWrite.h"
 #include "platform/AtomicWriteFault.h"
 #include "platform/OrderedWork.h"
+#include "codecs/PayloadCarriage.h"
 #include "codecs/PictureCodec.h"
 
 #include "support/FileSizeLimit.h"
