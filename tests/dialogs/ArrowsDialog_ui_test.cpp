@@ -38,7 +38,7 @@ protected:
     template <class T>
     T* Control(int id) { return FindControl<T>(dialog, id); }
     void Click(int id) { QTest::mouseClick(Control<QWidget>(id), Qt::LeftButton); }
-    Colour PreviewPixel(int x, int y) { return Control<DialogGraphic>(8021)->Picture().GetPixel(x, y); }
+    Colour PreviewPixel(int x, int y) { return Control<DialogGraphic>(ArrowsDialog::kPreview)->Picture().GetPixel(x, y); }
     std::vector<QString> Messages() const
     {
         std::vector<QString> texts;
@@ -63,30 +63,30 @@ TEST_F(ArrowsDialogTest, ControlsStandWhereTheTableSays)
     EXPECT_EQ(dialog->size(), QSize(613, 426));
     cartelio::testing::ExpectControlsAt(dialog, {
         {8001, {22, 19, 98, 24}, QStringLiteral("Largo flecha")},
-        {8002, {136, 16, 56, 23}, std::nullopt},
+        {ArrowsDialog::kLengthPixels, {136, 16, 56, 23}, std::nullopt},
         {8003, {200, 19, 96, 16}, QStringLiteral("en pixeles")},
-        {8004, {136, 48, 56, 23}, std::nullopt},
+        {ArrowsDialog::kLengthMm, {136, 48, 56, 23}, std::nullopt},
         {8005, {22, 51, 98, 24}, QStringLiteral("Largo flecha")},
         {8006, {200, 51, 96, 16}, QStringLiteral("en milimetros")},
         {8007, {16, 82, 120, 24}, QStringLiteral("Tamaño Cabeza")},
-        {8008, {136, 80, 56, 23}, std::nullopt},
+        {ArrowsDialog::kHeadPixels, {136, 80, 56, 23}, std::nullopt},
         {8009, {195, 83, 120, 16}, QStringLiteral("en pixeles")},
         {8010, {195, 117, 120, 16}, QStringLiteral("en milimetros")},
         {8011, {16, 116, 120, 24}, QStringLiteral("Tamaño Cabeza")},
-        {8012, {136, 114, 56, 23}, std::nullopt},
+        {ArrowsDialog::kHeadMm, {136, 114, 56, 23}, std::nullopt},
         {8013, {33, 149, 95, 14}, QStringLiteral("Color Flecha")},
-        {8014, {136, 144, 56, 24}, QStringLiteral("...")},
-        {8015, {200, 144, 88, 24}, std::nullopt},
+        {ArrowsDialog::kChooseColour, {136, 144, 56, 24}, QStringLiteral("...")},
+        {ArrowsDialog::kSwatch, {200, 144, 88, 24}, std::nullopt},
         {8016, {16, 176, 144, 24}, QStringLiteral("Grosor linea flecha")},
-        {8017, {16, 200, 192, 24}, std::nullopt},
-        {8018, {16, 232, 288, 24}, QStringLiteral("Cabeza cerrada en forma de triangulo")},
-        {8019, {16, 285, 192, 24}, std::nullopt},
+        {ArrowsDialog::kPenWidthList, {16, 200, 192, 24}, std::nullopt},
+        {ArrowsDialog::kClosedHead, {16, 232, 288, 24}, QStringLiteral("Cabeza cerrada en forma de triangulo")},
+        {ArrowsDialog::kHeadsList, {16, 285, 192, 24}, std::nullopt},
         {8020, {16, 261, 144, 24}, QStringLiteral("Numero de cabezas")},
-        {8021, {304, 8, 300, 300}, std::nullopt},
-        {8022, {8, 390, 64, 24}, QStringLiteral("Cancelar")},
-        {8023, {541, 390, 64, 24}, QStringLiteral("Aceptar")},
-        {8024, {88, 396, 424, 16}, QStringLiteral("El largo flecha no es el exacto en la renderizacion, lo demas si ...")},
-        {8025, {16, 338, 192, 24}, std::nullopt},
+        {ArrowsDialog::kPreview, {304, 8, 300, 300}, std::nullopt},
+        {ArrowsDialog::kCancel, {8, 390, 64, 24}, QStringLiteral("Cancelar")},
+        {ArrowsDialog::kAccept, {541, 390, 64, 24}, QStringLiteral("Aceptar")},
+        {ArrowsDialog::kNote, {88, 396, 424, 16}, QStringLiteral("El largo flecha no es el exacto en la renderizacion, lo demas si ...")},
+        {ArrowsDialog::kDirectionList, {16, 338, 192, 24}, std::nullopt},
         {8026, {16, 316, 192, 24}, QStringLiteral("Grados de inclinacion")},
     });
 }
@@ -94,7 +94,7 @@ TEST_F(ArrowsDialogTest, ControlsStandWhereTheTableSays)
 TEST_F(ArrowsDialogTest, SizeBoxesKeepTheDefaultFontTheCaptionsAreBold)
 {
     Open();
-    for (const int id : {8002, 8004, 8008, 8012}) {
+    for (const int id : {ArrowsDialog::kLengthPixels, ArrowsDialog::kLengthMm, ArrowsDialog::kHeadPixels, ArrowsDialog::kHeadMm}) {
         const QFont font = Control<QLineEdit>(id)->font();
         EXPECT_FALSE(font.bold()) << id;
         EXPECT_EQ(font, ui::DefaultDialogFont()) << id;
@@ -105,8 +105,8 @@ TEST_F(ArrowsDialogTest, SizeBoxesKeepTheDefaultFontTheCaptionsAreBold)
 TEST_F(ArrowsDialogTest, EnterInASizeBoxAccepts)
 {
     Open();
-    Control<QLineEdit>(8002)->setText(QStringLiteral("200"));
-    QTest::keyClick(Control<QLineEdit>(8002), Qt::Key_Return);
+    Control<QLineEdit>(ArrowsDialog::kLengthPixels)->setText(QStringLiteral("200"));
+    QTest::keyClick(Control<QLineEdit>(ArrowsDialog::kLengthPixels), Qt::Key_Return);
     ASSERT_EQ(finished->count(), 1);
     EXPECT_EQ(Accepted(), 1);
     EXPECT_EQ(reported.length, 200);
@@ -117,15 +117,15 @@ TEST_F(ArrowsDialogTest, OpensWithTheCurrentSettingsAndPreviewsAnUpwardArrow)
     Open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Insertar flechas"));
     EXPECT_EQ(dialog->size(), QSize(613, 426));
-    EXPECT_EQ(Control<QLineEdit>(8008)->text(), QStringLiteral("10"));
-    for (int id : {8002, 8004, 8012})
+    EXPECT_EQ(Control<QLineEdit>(ArrowsDialog::kHeadPixels)->text(), QStringLiteral("10"));
+    for (int id : {ArrowsDialog::kLengthPixels, ArrowsDialog::kLengthMm, ArrowsDialog::kHeadMm})
         EXPECT_TRUE(Control<QLineEdit>(id)->text().isEmpty()) << id;
-    EXPECT_EQ(Control<QComboBox>(8017)->currentText(), QStringLiteral("01 - Grosor lineas flecha"));
-    EXPECT_EQ(Control<QComboBox>(8017)->count(), 30);
-    EXPECT_EQ(Control<QComboBox>(8019)->currentText(), QStringLiteral("1 - Cabeza en la flecha"));
-    EXPECT_EQ(Control<QComboBox>(8025)->currentText(), QString::fromUtf8("1 - 0º   Inclinacion Flecha"));
-    EXPECT_FALSE(Control<QCheckBox>(8018)->isChecked());
-    EXPECT_EQ(Control<DialogGraphic>(8015)->Picture().GetPixel(4, 4), kBlack);
+    EXPECT_EQ(Control<QComboBox>(ArrowsDialog::kPenWidthList)->currentText(), QStringLiteral("01 - Grosor lineas flecha"));
+    EXPECT_EQ(Control<QComboBox>(ArrowsDialog::kPenWidthList)->count(), 30);
+    EXPECT_EQ(Control<QComboBox>(ArrowsDialog::kHeadsList)->currentText(), QStringLiteral("1 - Cabeza en la flecha"));
+    EXPECT_EQ(Control<QComboBox>(ArrowsDialog::kDirectionList)->currentText(), QString::fromUtf8("1 - 0º   Inclinacion Flecha"));
+    EXPECT_FALSE(Control<QCheckBox>(ArrowsDialog::kClosedHead)->isChecked());
+    EXPECT_EQ(Control<DialogGraphic>(ArrowsDialog::kSwatch)->Picture().GetPixel(4, 4), kBlack);
     for (const QPoint p : {QPoint(150, 150), QPoint(150, 100), QPoint(150, 50), QPoint(140, 60), QPoint(160, 60)})
         EXPECT_EQ(PreviewPixel(p.x(), p.y()), kBlack) << p.x() << ", " << p.y();
     EXPECT_EQ(PreviewPixel(150, 49), kWhite);
@@ -134,11 +134,11 @@ TEST_F(ArrowsDialogTest, OpensWithTheCurrentSettingsAndPreviewsAnUpwardArrow)
 TEST_F(ArrowsDialogTest, PreviewFollowsTheControlsButNotTheTypedLength)
 {
     Open();
-    Control<QLineEdit>(8002)->setText(QStringLiteral("20"));
-    Control<QComboBox>(8025)->setCurrentIndex(2);   // right
-    Control<QComboBox>(8019)->setCurrentIndex(2);   // two heads
-    Control<QComboBox>(8017)->setCurrentIndex(2);   // 3 pixels
-    Click(8018);
+    Control<QLineEdit>(ArrowsDialog::kLengthPixels)->setText(QStringLiteral("20"));
+    Control<QComboBox>(ArrowsDialog::kDirectionList)->setCurrentIndex(2);   // right
+    Control<QComboBox>(ArrowsDialog::kHeadsList)->setCurrentIndex(2);   // two heads
+    Control<QComboBox>(ArrowsDialog::kPenWidthList)->setCurrentIndex(2);   // 3 pixels
+    Click(ArrowsDialog::kClosedHead);
     EXPECT_EQ(reported.direction, 3);
     EXPECT_EQ(reported.heads, 2);
     EXPECT_EQ(reported.penWidth, 3);
@@ -147,10 +147,10 @@ TEST_F(ArrowsDialogTest, PreviewFollowsTheControlsButNotTheTypedLength)
     EXPECT_EQ(PreviewPixel(250, 150), kBlack);   // still 100 long
     EXPECT_EQ(PreviewPixel(245, 150), kBlack);
     EXPECT_EQ(PreviewPixel(156, 146), kBlack);   // the closed start head
-    Control<QLineEdit>(8008)->setText(QStringLiteral("25"));
+    Control<QLineEdit>(ArrowsDialog::kHeadPixels)->setText(QStringLiteral("25"));
     EXPECT_EQ(reported.headSize, 25);
     EXPECT_EQ(PreviewPixel(226, 126), kBlack);
-    Control<QLineEdit>(8012)->setText(QStringLiteral("3"));
+    Control<QLineEdit>(ArrowsDialog::kHeadMm)->setText(QStringLiteral("3"));
     EXPECT_EQ(reported.headSize, 11);
 }
 
@@ -183,11 +183,11 @@ TEST_F(ArrowsDialogTest, AcceptFollowsTheSizeRules)
         shown = ArrowSettings{};
         prompts.messages.shown.clear();
         Open();
-        Control<QLineEdit>(8002)->setText(QString::fromUtf8(c.lengthPixels));
-        Control<QLineEdit>(8004)->setText(QString::fromUtf8(c.lengthMm));
-        Control<QLineEdit>(8008)->setText(QString::fromUtf8(c.headPixels));
-        Control<QLineEdit>(8012)->setText(QString::fromUtf8(c.headMm));
-        Click(8023);
+        Control<QLineEdit>(ArrowsDialog::kLengthPixels)->setText(QString::fromUtf8(c.lengthPixels));
+        Control<QLineEdit>(ArrowsDialog::kLengthMm)->setText(QString::fromUtf8(c.lengthMm));
+        Control<QLineEdit>(ArrowsDialog::kHeadPixels)->setText(QString::fromUtf8(c.headPixels));
+        Control<QLineEdit>(ArrowsDialog::kHeadMm)->setText(QString::fromUtf8(c.headMm));
+        Click(ArrowsDialog::kAccept);
 
         std::vector<QString> expected(static_cast<std::size_t>(c.mixedMessages), kMixed);
         if (c.missing)
@@ -207,12 +207,12 @@ TEST_F(ArrowsDialogTest, ColourStaysChangedAfterCancel)
     prompts.colours.colours = {RgbColour(0, 150, 0)};
     shared[5] = RgbColour(7, 7, 7);
     Open();
-    Click(8014);
+    Click(ArrowsDialog::kChooseColour);
     EXPECT_EQ(prompts.colours.initials, std::vector<Colour>{0x808080});
     EXPECT_EQ(prompts.colours.seenCustom[5], RgbColour(7, 7, 7));   // the shared slots
-    EXPECT_EQ(Control<DialogGraphic>(8015)->Picture().GetPixel(4, 4), RgbColour(0, 150, 0));
+    EXPECT_EQ(Control<DialogGraphic>(ArrowsDialog::kSwatch)->Picture().GetPixel(4, 4), RgbColour(0, 150, 0));
     EXPECT_EQ(PreviewPixel(150, 100), RgbColour(0, 150, 0));
-    Click(8022);
+    Click(ArrowsDialog::kCancel);
     EXPECT_EQ(finished->count(), 1);
     EXPECT_EQ(Accepted(), 0);
     EXPECT_FALSE(dialog->isVisible());
@@ -223,7 +223,7 @@ TEST_F(ArrowsDialogTest, SwatchTakesTheSelectedColourAndEscapeCancels)
 {
     Open();
     selected = RgbColour(200, 0, 200);
-    Click(8015);
+    Click(ArrowsDialog::kSwatch);
     EXPECT_EQ(reported.colour, RgbColour(200, 0, 200));
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_EQ(finished->count(), 1);

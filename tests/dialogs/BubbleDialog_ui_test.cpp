@@ -37,9 +37,9 @@ protected:
     template <class T>
     T* Control(int id) { return FindControl<T>(dialog, id); }
     void Click(int id) { QTest::mouseClick(Control<QWidget>(id), Qt::LeftButton); }
-    const Surface& Preview() { return Control<DialogGraphic>(10119)->Picture(); }
-    Colour SwatchPixel() { return Control<DialogGraphic>(10149)->Picture().GetPixel(4, 4); }
-    QString SizeShown() { return Control<QLabel>(10199)->text(); }
+    const Surface& Preview() { return Control<DialogGraphic>(BubbleDialog::kPreview)->Picture(); }
+    Colour SwatchPixel() { return Control<DialogGraphic>(BubbleDialog::kSwatch)->Picture().GetPixel(4, 4); }
+    QString SizeShown() { return Control<QLabel>(BubbleDialog::kSizeLabel)->text(); }
 
     BubbleSettings shown;      // what the dialog is opened with
     BubbleSettings reported;   // the values it last reported
@@ -66,22 +66,22 @@ TEST_F(BubbleDialogTest, ControlsStandWhereTheTableSays)
         {10089, {8, 349, 74, 49}, std::nullopt},
         {10099, {8, 398, 74, 49}, std::nullopt},
         {10109, {8, 447, 74, 49}, std::nullopt},
-        {10119, {90, 7, 600, 600}, std::nullopt},
-        {10129, {0, 496, 88, 24}, QStringLiteral("Color")},
-        {10139, {8, 527, 72, 32}, QStringLiteral("...")},
-        {10149, {8, 575, 72, 32}, std::nullopt},
-        {10159, {8, 616, 72, 24}, QStringLiteral("Cancelar")},
-        {10169, {620, 616, 72, 24}, QStringLiteral("Aceptar")},
-        {10179, {296, 616, 40, 24}, std::nullopt},
-        {10189, {376, 616, 40, 24}, std::nullopt},
-        {10199, {336, 619, 40, 24}, std::nullopt},
-        {10209, {90, 616, 120, 24}, QStringLiteral("Poner sombra")},
+        {BubbleDialog::kPreview, {90, 7, 600, 600}, std::nullopt},
+        {BubbleDialog::kColourLabel, {0, 496, 88, 24}, QStringLiteral("Color")},
+        {BubbleDialog::kChooseColour, {8, 527, 72, 32}, QStringLiteral("...")},
+        {BubbleDialog::kSwatch, {8, 575, 72, 32}, std::nullopt},
+        {BubbleDialog::kCancel, {8, 616, 72, 24}, QStringLiteral("Cancelar")},
+        {BubbleDialog::kAccept, {620, 616, 72, 24}, QStringLiteral("Aceptar")},
+        {BubbleDialog::kSmaller, {296, 616, 40, 24}, std::nullopt},
+        {BubbleDialog::kLarger, {376, 616, 40, 24}, std::nullopt},
+        {BubbleDialog::kSizeLabel, {336, 619, 40, 24}, std::nullopt},
+        {BubbleDialog::kShadow, {90, 616, 120, 24}, QStringLiteral("Poner sombra")},
     });
     // The options show their glyphs as pictures; the size buttons show arrows.
     for (int id = 10019; id <= 10109; id += 10)
         EXPECT_FALSE(Control<QRadioButton>(id)->icon().isNull()) << id;
-    EXPECT_EQ(Control<QPushButton>(10179)->text(), QStringLiteral("\u2190"));
-    EXPECT_EQ(Control<QPushButton>(10189)->text(), QStringLiteral("\u2192"));
+    EXPECT_EQ(Control<QPushButton>(BubbleDialog::kSmaller)->text(), QStringLiteral("\u2190"));
+    EXPECT_EQ(Control<QPushButton>(BubbleDialog::kLarger)->text(), QStringLiteral("\u2192"));
 }
 
 TEST_F(BubbleDialogTest, FirstOpeningShowsTheDefaults)
@@ -91,7 +91,7 @@ TEST_F(BubbleDialogTest, FirstOpeningShowsTheDefaults)
     EXPECT_TRUE(Control<QRadioButton>(10019)->isChecked());
     EXPECT_EQ(SizeShown(), QStringLiteral("100"));
     EXPECT_EQ(SwatchPixel(), kLightYellow);
-    EXPECT_FALSE(Control<QCheckBox>(10209)->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(BubbleDialog::kShadow)->isChecked());
     EXPECT_EQ(Preview().Size(), QSize(600, 600));
     EXPECT_EQ(Preview().GetPixel(70, 60), kLightYellow);   // the "(" bubble from (4, 4)
     EXPECT_EQ(Preview().GetPixel(2, 2), kWhite);
@@ -106,7 +106,7 @@ TEST_F(BubbleDialogTest, OpeningChecksTheCurrentGlyph)
     Open();
     EXPECT_TRUE(Control<QRadioButton>(10069)->isChecked());
     EXPECT_FALSE(Control<QRadioButton>(10019)->isChecked());
-    Click(10169);
+    Click(BubbleDialog::kAccept);
     EXPECT_EQ(reported.glyph, "^");
     EXPECT_EQ(Accepted(), 1);
     EXPECT_FALSE(dialog->isVisible());
@@ -145,8 +145,8 @@ TEST_F(BubbleDialogTest, SizeButtonsStopAtSixAndFourHundredFifty)
         int presses;
         std::int16_t end;
     };
-    const Case cases[] = {{100, 10179, 1, 99}, {7, 10179, 3, 6}, {6, 10179, 1, 6},
-                          {100, 10189, 2, 102}, {449, 10189, 3, 450}, {450, 10189, 1, 450}};
+    const Case cases[] = {{100, BubbleDialog::kSmaller, 1, 99}, {7, BubbleDialog::kSmaller, 3, 6}, {6, BubbleDialog::kSmaller, 1, 6},
+                          {100, BubbleDialog::kLarger, 2, 102}, {449, BubbleDialog::kLarger, 3, 450}, {450, BubbleDialog::kLarger, 1, 450}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.start << " button " << c.button);
         shown.glyphSize = c.start;
@@ -165,7 +165,7 @@ TEST_F(BubbleDialogTest, SizeButtonsRepeatWhileHeld)
 {
     shown.glyphSize = 200;
     Open();
-    QWidget* larger = Control<QWidget>(10189);
+    QWidget* larger = Control<QWidget>(BubbleDialog::kLarger);
     QTest::mousePress(larger, Qt::LeftButton);
     EXPECT_EQ(reported.glyphSize, 201);
     EXPECT_TRUE(QTest::qWaitFor([&] { return reported.glyphSize >= 203; }, 3000));
@@ -175,20 +175,20 @@ TEST_F(BubbleDialogTest, SizeButtonsRepeatWhileHeld)
     QTest::qWait(150);
     EXPECT_EQ(reported.glyphSize, released);
     // The smaller one steps on its press too.
-    QTest::mousePress(Control<QWidget>(10179), Qt::LeftButton);
+    QTest::mousePress(Control<QWidget>(BubbleDialog::kSmaller), Qt::LeftButton);
     EXPECT_EQ(reported.glyphSize, released - 1);
-    QTest::mouseRelease(Control<QWidget>(10179), Qt::LeftButton);
+    QTest::mouseRelease(Control<QWidget>(BubbleDialog::kSmaller), Qt::LeftButton);
     EXPECT_EQ(reported.glyphSize, released - 1);
 }
 
 TEST_F(BubbleDialogTest, ShadowAddsABlackRimFivePointsLarger)
 {
     Open();
-    Click(10209);
+    Click(BubbleDialog::kShadow);
     EXPECT_EQ(reported.shadow, 1);
     EXPECT_EQ(Preview().GetPixel(133, 61), kBlack);
     EXPECT_EQ(Preview().GetPixel(70, 60), kLightYellow);
-    Click(10209);
+    Click(BubbleDialog::kShadow);
     EXPECT_EQ(reported.shadow, 0);
     EXPECT_EQ(Preview().GetPixel(133, 61), kWhite);
 }
@@ -197,7 +197,7 @@ TEST_F(BubbleDialogTest, CancellingTheChooserChangesNothing)
 {
     Open();
     const QImage before = Preview().Image().copy();
-    Click(10139);
+    Click(BubbleDialog::kChooseColour);
     EXPECT_EQ(prompts.colours.initials, std::vector<Colour>{0x808080});
     EXPECT_EQ(reported.bubbleColour, kLightYellow);
     EXPECT_EQ(SwatchPixel(), kLightYellow);
@@ -209,10 +209,10 @@ TEST_F(BubbleDialogTest, ChangedColourOutlivesCancelAndUsesTheDialogsOwnSlots)
     custom[2] = RgbColour(3, 3, 3);
     prompts.colours.colours = {RgbColour(0, 0, 250)};
     Open();
-    Click(10139);
+    Click(BubbleDialog::kChooseColour);
     EXPECT_EQ(prompts.colours.seenCustom[2], RgbColour(3, 3, 3));
     EXPECT_EQ(Preview().GetPixel(70, 60), RgbColour(0, 0, 250));
-    Click(10159);
+    Click(BubbleDialog::kCancel);
     EXPECT_EQ(finished->count(), 1);
     EXPECT_EQ(Accepted(), 0);
     EXPECT_FALSE(dialog->isVisible());
@@ -223,7 +223,7 @@ TEST_F(BubbleDialogTest, ChangedColourOutlivesCancelAndUsesTheDialogsOwnSlots)
     Open();
     EXPECT_EQ(SwatchPixel(), RgbColour(0, 0, 250));
     selected = RgbColour(0, 99, 0);
-    Click(10149);
+    Click(BubbleDialog::kSwatch);
     EXPECT_EQ(reported.bubbleColour, RgbColour(0, 99, 0));
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());

@@ -18,23 +18,6 @@ namespace cartelio::ui {
 
 namespace {
 
-enum Id : int {
-    kLengthPixels = 8002,
-    kLengthMm = 8004,
-    kHeadPixels = 8008,
-    kHeadMm = 8012,
-    kChooseColour = 8014,
-    kSwatch = 8015,
-    kPenWidthList = 8017,
-    kClosedHead = 8018,
-    kHeadsList = 8019,
-    kPreview = 8021,
-    kCancel = 8022,
-    kAccept = 8023,
-    kNote = 8024,
-    kDirectionList = 8025,
-};
-
 constexpr int kFontA = 10;
 constexpr int kFontB = 14;
 constexpr int kFontC = 8;

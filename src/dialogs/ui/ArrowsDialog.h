@@ -21,6 +21,24 @@ class DialogGraphic;
 class ArrowsDialog final : public ProgramDialog {
     Q_OBJECT
 public:
+    // The ids of the controls, their object names.
+    enum Id : int {
+        kLengthPixels = 8002,
+        kLengthMm = 8004,
+        kHeadPixels = 8008,
+        kHeadMm = 8012,
+        kChooseColour = 8014,
+        kSwatch = 8015,
+        kPenWidthList = 8017,
+        kClosedHead = 8018,
+        kHeadsList = 8019,
+        kPreview = 8021,
+        kCancel = 8022,
+        kAccept = 8023,
+        kNote = 8024,
+        kDirectionList = 8025,
+    };
+
     static constexpr int kPreviewStart = 150;
     static constexpr int kPreviewLength = 100;
 

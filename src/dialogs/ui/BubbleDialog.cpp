@@ -19,19 +19,6 @@ namespace cartelio::ui {
 
 namespace {
 
-enum Id : int {
-    kPreview = 10119,
-    kColourLabel = 10129,
-    kChooseColour = 10139,
-    kSwatch = 10149,
-    kCancel = 10159,
-    kAccept = 10169,
-    kSmaller = 10179,
-    kLarger = 10189,
-    kSizeLabel = 10199,
-    kShadow = 10209,
-};
-
 constexpr int kOptionGlyphPoints = 20;
 
 // The glyph of `code` as an option's picture: dark on transparent, one cell of the size.

@@ -17,6 +17,20 @@ namespace cartelio::ui {
 class BubbleDialog final : public ProgramDialog {
     Q_OBJECT
 public:
+    // The ids of the controls, their object names.
+    enum Id : int {
+        kPreview = 10119,
+        kColourLabel = 10129,
+        kChooseColour = 10139,
+        kSwatch = 10149,
+        kCancel = 10159,
+        kAccept = 10169,
+        kSmaller = 10179,
+        kLarger = 10189,
+        kSizeLabel = 10199,
+        kShadow = 10209,
+    };
+
     static constexpr int kPreviewCorner = 4;   // the glyph's cell corner in the preview
 
     BubbleDialog(const BubbleSettings& shown, ColourChooser& colours, CustomColours& customColours,
