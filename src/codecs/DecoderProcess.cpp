@@ -241,7 +241,8 @@ public:
         m_spare.reset();
     }
 
-    SandboxedPicture Decode(QIODevice& file, DecoderHook hook, int timeLimitMs, int* probeErrno)
+    SandboxedPicture Decode(QIODevice& file, DecoderHook hook, int timeLimitMs, int* probeErrno,
+                            bool asStored = false)
     {
         std::lock_guard lock(m_mutex);
         if (probeErrno)
@@ -251,7 +252,7 @@ public:
             return {};
         Child child = *m_spare;
         m_spare.reset();
-        SandboxedPicture picture = Serve(child, file, hook, timeLimitMs, probeErrno);
+        SandboxedPicture picture = Serve(child, file, hook, timeLimitMs, probeErrno, asStored);
         End(child);
         PrepareLocked();
         return picture;
@@ -272,7 +273,7 @@ private:
     }
 
     static SandboxedPicture Serve(const Child& child, QIODevice& file, DecoderHook hook, int timeLimitMs,
-                                  int* probeErrno)
+                                  int* probeErrno, bool asStored)
     {
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimitMs);
         DecoderReady ready;
@@ -280,6 +281,7 @@ private:
             return {};
         DecodeRequest request;
         request.hook = hook;
+        request.asStored = asStored ? 1 : 0;
         const int input = SealedCopy(file, request.size);
         if (input < 0)
             return {};
@@ -346,12 +348,12 @@ QString DecoderExecutable()
     return {};
 }
 
-SandboxedPicture DecodeInDecoderProcess(const QByteArray& bytes)
+SandboxedPicture DecodeInDecoderProcess(const QByteArray& bytes, bool asStored)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return DecodeInDecoderProcess(buffer);
+    return Processes().Decode(buffer, DecoderHook::None, kDecodeTimeLimitMs, nullptr, asStored);
 }
 
 SandboxedPicture DecodeInDecoderProcess(QIODevice& file)

@@ -28,7 +28,8 @@ struct SandboxedPicture {
 
 // Decodes `bytes` in a decoder process: the one started ahead when there is one, else a new
 // one. Starts the next one before returning. Thread-safe; reads are served one at a time.
-SandboxedPicture DecodeInDecoderProcess(const QByteArray& bytes);
+// With `asStored`, the pixels as the file holds them (PictureReading::AsStored).
+SandboxedPicture DecodeInDecoderProcess(const QByteArray& bytes, bool asStored = false);
 // The same for the rest of `file` (read in pieces into the memfd the decoder is handed).
 SandboxedPicture DecodeInDecoderProcess(QIODevice& file);
 

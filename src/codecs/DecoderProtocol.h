@@ -36,6 +36,7 @@ struct DecodeRequest {
     std::uint32_t magic = kDecoderMagic;
     DecoderHook hook = DecoderHook::None;
     std::uint64_t size = 0;           // bytes of the file in the memfd
+    std::uint32_t asStored = 0;       // 1: the pixels as stored (PictureReading::AsStored)
 };
 
 enum class DecodeStatus : std::uint32_t {

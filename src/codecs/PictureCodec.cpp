@@ -635,7 +635,7 @@ QByteArray WholeOf(QIODevice& file)
     return file.read(kMaxKeptPictureBytes);
 }
 
-QImage ReadFrom(QIODevice& file, PictureReadResult* result)
+QImage ReadFrom(QIODevice& file, PictureReadResult* result, PictureReading reading = PictureReading::Shown)
 {
     SetResult(result, PictureReadResult::Undecodable);
     // Its headers decide what the file may cost before any of it is decoded.
@@ -643,8 +643,9 @@ QImage ReadFrom(QIODevice& file, PictureReadResult* result)
     if (!probe)
         return {};
     const ReadableFormat format = probe->format;
-    const PictureMetadata meta = ReadPictureMetadata(file, format);
-    const bool cmyk = format == ReadableFormat::Jpeg && meta.jpegComponents == 4;
+    const PictureMetadata meta =
+        reading == PictureReading::Shown ? ReadPictureMetadata(file, format) : PictureMetadata{};
+    const bool cmyk = format == ReadableFormat::Jpeg && meta.jpegComponents == 4;   // never as stored
     // HEIF and JPEG XL give their profiles through their own decoders.
     QByteArray ownProfile;
     QImage picture = cmyk                             ? ReadCmykJpeg(file, *probe, meta)
@@ -707,21 +708,21 @@ QImage ReadPictureFile(const QString& path, PictureReadResult* result, QByteArra
 #endif
 }
 
-QImage ReadPictureData(const QByteArray& bytes, PictureReadResult* result)
+QImage ReadPictureData(const QByteArray& bytes, PictureReadResult* result, PictureReading reading)
 {
 #ifdef CARTELIO_DECODE_IN_PROCESS
-    return DecodePictureInProcess(bytes, result);
+    return DecodePictureInProcess(bytes, result, reading);
 #else
-    return FromDecoderProcess(DecodeInDecoderProcess(bytes), result);
+    return FromDecoderProcess(DecodeInDecoderProcess(bytes, reading == PictureReading::AsStored), result);
 #endif
 }
 
-QImage DecodePictureInProcess(const QByteArray& bytes, PictureReadResult* result)
+QImage DecodePictureInProcess(const QByteArray& bytes, PictureReadResult* result, PictureReading reading)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return ReadFrom(buffer, result);
+    return ReadFrom(buffer, result, reading);
 }
 
 QString UnknownWriteFailure() { return QCoreApplication::translate("QIODevice", "Unknown error"); }

@@ -34,10 +34,16 @@ enum class PictureReadResult {
 // whole and decoded from memory, and its bytes are left there when they gave the picture;
 // otherwise `bytes` is empty.
 QImage ReadPictureFile(const QString& path, PictureReadResult* result = nullptr, QByteArray* bytes = nullptr);
+// How a picture is read: Shown as above (upright, in sRGB, with its resolution), or
+// AsStored, its pixels as the file holds them (no orientation, no colour conversion, 96 dpi),
+// as the program read pictures before it showed them so: the pictures of older saved work.
+enum class PictureReading { Shown, AsStored };
 // The same for the bytes of a picture file held in memory.
-QImage ReadPictureData(const QByteArray& bytes, PictureReadResult* result = nullptr);
+QImage ReadPictureData(const QByteArray& bytes, PictureReadResult* result = nullptr,
+                       PictureReading reading = PictureReading::Shown);
 // Decodes `bytes` as ReadPictureData does, in this process: what a decoder process runs.
-QImage DecodePictureInProcess(const QByteArray& bytes, PictureReadResult* result = nullptr);
+QImage DecodePictureInProcess(const QByteArray& bytes, PictureReadResult* result = nullptr,
+                              PictureReading reading = PictureReading::Shown);
 
 // Writes `image` in `format` (PictureFormats.h) to a temporary file in the same folder and
 // renames it over `path`; on failure `path` is untouched. JPEG at quality 100 without chroma

@@ -348,6 +348,12 @@ PictureMetadata ReadPictureMetadata(QIODevice& device, ReadableFormat format)
     return meta;
 }
 
+int StoredOrientation(const QByteArray& file)
+{
+    const std::optional<ReadableFormat> format = ReadableFormatOf(file.left(kFormatSignatureBytes));
+    return format ? ReadPictureMetadata(file, *format).exif.orientation : 1;
+}
+
 PictureMetadata ReadPictureMetadata(const QByteArray& file, ReadableFormat format)
 {
     QBuffer buffer;

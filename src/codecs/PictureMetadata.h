@@ -51,5 +51,7 @@ inline constexpr qsizetype kMaxMetadataBlock = 16 * 1024 * 1024;
 // no metadata.
 PictureMetadata ReadPictureMetadata(QIODevice& device, ReadableFormat format);
 PictureMetadata ReadPictureMetadata(const QByteArray& file, ReadableFormat format);
+// The EXIF orientation (1..8) of a picture file of any readable format; 1 when it has none.
+int StoredOrientation(const QByteArray& file);
 
 } // namespace cartelio

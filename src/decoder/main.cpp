@@ -238,7 +238,8 @@ int main(int argc, char** argv)
     }
     PictureReadResult result = PictureReadResult::Undecodable;
     SetLargeRasterSource(RasterInPixelFile);
-    QImage picture = DecodePictureInProcess(bytes, &result);
+    QImage picture = DecodePictureInProcess(bytes, &result,
+                                            request.asStored ? PictureReading::AsStored : PictureReading::Shown);
     if (picture.isNull() || result != PictureReadResult::Ok)
         Answer({});
     DecodeReply reply;

@@ -120,6 +120,8 @@ inline constexpr ObjectField kObjectFields[] = {
     CARTELIO_INT(frameFill, 1, Int32),
     CARTELIO_INT(frameColour, 1, Int32),
     CARTELIO_INT(frameOn, 1, Int32),
+    // A picture's bitmap is its stored file read upright: the stripped copy saved has no EXIF.
+    CARTELIO_FIELD(orientation, 2, Uint8, false, 1, 8),
     CARTELIO_FIELD(source, 0, Source, false, 0, 0),
     CARTELIO_FIELD(dragging, 0, Unstored, false, 0, 0),
 };

@@ -61,6 +61,7 @@ struct PageObject {
     ObjectKind kind = ObjectKind::None;
     QImage bitmap;                      // kinds 1, 8, 10, 11 (Format_RGB32)
     QByteArray source;                  // the file bitmap is exactly the picture of, as read; or empty
+    std::uint8_t orientation = 1;       // source's EXIF orientation (1..8), which its stored copy loses
     std::int32_t year = 0;
     std::int32_t month = 0;
     Colour borderColour = 0;

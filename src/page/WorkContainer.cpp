@@ -1,5 +1,6 @@
 #include "WorkContainer.h"
 
+#include "codecs/Orientation.h"
 #include "codecs/ParallelDeflate.h"
 #include "codecs/PictureProbe.h"
 #include "codecs/PictureStripping.h"
@@ -232,7 +233,7 @@ std::uint32_t ContainerWriter::Add(Encoding encoding, QByteArray bytes)
     return static_cast<std::uint32_t>(m_blobs.size() - 1);
 }
 
-std::uint32_t ContainerWriter::AddFileOf(const QByteArray& source, const QImage& picture)
+std::uint32_t ContainerWriter::AddFileOf(const QByteArray& source, const QImage& picture, int orientation)
 {
     auto known = std::find_if(m_stripped.begin(), m_stripped.end(),
                               [&](const Stripped& entry) { return entry.source == source; });
@@ -242,7 +243,7 @@ std::uint32_t ContainerWriter::AddFileOf(const QByteArray& source, const QImage&
             entry.picture = ReadPictureData(entry.file);
         known = m_stripped.insert(m_stripped.end(), std::move(entry));
     }
-    if (known->picture.isNull() || known->picture != picture)
+    if (known->picture.isNull() || UprightPicture(known->picture, orientation) != picture)
         return kNoBlob;
     return Add(Encoding::File, known->file);
 }
@@ -253,9 +254,9 @@ std::uint32_t ContainerWriter::AddRows(const QImage& picture)
     return rows.isEmpty() ? kNoBlob : Add(Encoding::Rows, std::move(rows));
 }
 
-std::uint32_t ContainerWriter::AddPicture(const QImage& picture, const QByteArray& source)
+std::uint32_t ContainerWriter::AddPicture(const QImage& picture, const QByteArray& source, int orientation)
 {
-    const std::uint32_t blob = source.isEmpty() ? kNoBlob : AddFileOf(source, picture);
+    const std::uint32_t blob = source.isEmpty() ? kNoBlob : AddFileOf(source, picture, orientation);
     return blob != kNoBlob ? blob : AddRows(picture);
 }
 
@@ -353,27 +354,29 @@ bool ContainerReader::MayHold(std::uint32_t index, QSize size)
     return known->second == size;
 }
 
-QImage ContainerReader::FilePicture(std::uint32_t index, QSize size)
+QImage ContainerReader::FilePicture(std::uint32_t index, QSize size, PictureReading reading, int orientation)
 {
     if (!Holds(index, Encoding::File))
         return {};
+    const QSize stored = UprightSize(size, orientation);
     auto known = m_decoded.find(index);
     if (known == m_decoded.end()) {
-        QImage picture = ReadPictureData(Bytes(m_views[index]));
-        if (picture.size() != size)
+        QImage picture = ReadPictureData(Bytes(m_views[index]), nullptr, reading);
+        if (picture.size() != stored)
             return {};
         known = m_decoded.emplace(index, std::move(picture)).first;
     }
-    return known->second.size() == size ? known->second : QImage();
+    return known->second.size() == stored ? UprightPicture(known->second, orientation) : QImage();
 }
 
-QImage ContainerReader::Picture(std::uint32_t index, QSize size, std::uint32_t crc, QByteArray* source)
+QImage ContainerReader::Picture(std::uint32_t index, QSize size, std::uint32_t crc, QByteArray* source,
+                                PictureReading reading, int orientation)
 {
     if (index >= m_views.size() || size.isEmpty())
         return {};
     QImage picture;
     if (Holds(index, Encoding::File)) {
-        picture = FilePicture(index, size);
+        picture = FilePicture(index, size, reading, orientation);
         if (source && !picture.isNull())
             *source = QByteArray(m_payload.constData() + m_views[index].start, m_views[index].size);
     } else if (Holds(index, Encoding::Rows)) {

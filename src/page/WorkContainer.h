@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PictureCodec.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -83,14 +85,16 @@ public:
     explicit ContainerWriter(qsizetype limit) : m_limit(limit) {}
 
     // A file blob of `source` stripped to what its pixels need (codecs/PictureStripping.h),
-    // when that still decodes to exactly `picture`; kNoBlob otherwise. Shared with an equal
-    // one already there; a source is stripped and decoded once however many pictures name it.
-    std::uint32_t AddFileOf(const QByteArray& source, const QImage& picture);
+    // when that still decodes to exactly `picture` once made upright by `orientation` (the
+    // source's, which the stripped file no longer says); kNoBlob otherwise. Shared with an
+    // equal one already there; a source is stripped and decoded once however many pictures
+    // name it.
+    std::uint32_t AddFileOf(const QByteArray& source, const QImage& picture, int orientation = 1);
     // A rows blob of `picture`, deflated on all cores as the PNG writer deflates; kNoBlob
     // when it failed or would pass the limit.
     std::uint32_t AddRows(const QImage& picture);
     // The file where it still gives the picture, the rows otherwise.
-    std::uint32_t AddPicture(const QImage& picture, const QByteArray& source);
+    std::uint32_t AddPicture(const QImage& picture, const QByteArray& source, int orientation = 1);
     // True while the blobs and `more` bytes stay within the limit.
     bool Within(qsizetype more = 0) const { return m_total + more <= m_limit; }
 
@@ -138,9 +142,13 @@ public:
     // The picture of a file or rows blob, exactly `size` and with `crc`; null otherwise. A
     // file blob is decoded once: whoever names it again shares the result, and a picture of
     // another size is not kept. With `source`, the file blob's bytes are left there.
-    QImage Picture(std::uint32_t index, QSize size, std::uint32_t crc, QByteArray* source = nullptr);
+    // A file blob is read as `reading` says (the pictures of work older than its orientation
+    // field as stored), then made upright by `orientation`.
+    QImage Picture(std::uint32_t index, QSize size, std::uint32_t crc, QByteArray* source = nullptr,
+                   PictureReading reading = PictureReading::Shown, int orientation = 1);
     // The picture of file blob `index`, when it decodes to exactly `size`; null otherwise.
-    QImage FilePicture(std::uint32_t index, QSize size);
+    QImage FilePicture(std::uint32_t index, QSize size, PictureReading reading = PictureReading::Shown,
+                       int orientation = 1);
     // Inflates rows blob `index` into `area` of `target`, XOR-ing them into the pixels there
     // or replacing them; false unless it holds exactly those rows.
     bool InflateRows(std::uint32_t index, QImage& target, const QRect& area, bool xorInto) const;

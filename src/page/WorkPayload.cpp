@@ -3,6 +3,7 @@
 #include "Page.h"
 #include "PictureRules.h"
 #include "WorkContainer.h"
+#include "codecs/Orientation.h"
 #include "codecs/PictureLimits.h"
 #include "codecs/PayloadCarriage.h"
 
@@ -80,6 +81,16 @@ private:
 
 bool Saved(const ObjectField& field, std::uint16_t version) { return field.since >= 1 && field.since <= version; }
 
+// Work saved before records held the orientation has its pictures' files as they were read
+// then: their pixels as stored, neither turned upright nor converted to sRGB.
+PictureReading ReadingOf(std::uint16_t version)
+{
+    for (const ObjectField& field : kObjectFields)
+        if (std::string_view(field.name) == "orientation")
+            return version >= field.since ? PictureReading::Shown : PictureReading::AsStored;
+    return PictureReading::Shown;
+}
+
 // ---- the background's record ----------------------------------------------------------
 
 // The background: its source file while it is that file's picture (as read, or every
@@ -151,7 +162,7 @@ void WriteRecord(const PageObject& o, std::uint32_t blob, std::uint16_t version,
 bool WriteObject(const PageObject& o, ContainerWriter& blobs, ByteWriter& w)
 {
     std::uint32_t blob = kNoBlob;
-    if (!o.bitmap.isNull() && (blob = blobs.AddPicture(o.bitmap, o.source)) == kNoBlob)
+    if (!o.bitmap.isNull() && (blob = blobs.AddPicture(o.bitmap, o.source, o.orientation)) == kNoBlob)
         return false;
     WriteRecord(o, blob, kWorkPayloadVersion, w);
     return blobs.Within();
@@ -315,7 +326,7 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
             return std::nullopt;
         if (IsPictureKind(object.kind) &&
             (!ValidPictureSize(object.width, object.height, budget) || !named.Name(*container, reference.blob) ||
-             !container->MayHold(reference.blob, QSize(object.width, object.height)) ||
+             !container->MayHold(reference.blob, UprightSize(QSize(object.width, object.height), object.orientation)) ||
              (object.kind == ObjectKind::TransparentImage &&
               (object.width > kMaxTransparentPictureSide || object.height > kMaxTransparentPictureSide))))
             return std::nullopt;
@@ -331,7 +342,8 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
     // Only now that every record is known to be sound, and every picture's size told by its
     // blob, are the pictures decoded.
     if (patches.empty()) {
-        QImage background = container->Picture(backgroundBlob, size, backgroundCrc, &work.backgroundSource);
+        QImage background = container->Picture(backgroundBlob, size, backgroundCrc, &work.backgroundSource,
+                                               ReadingOf(container->Version()));
         if (background.isNull())
             return std::nullopt;
         work.backgroundAsRead = !work.backgroundSource.isEmpty();
@@ -339,7 +351,7 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
     } else {
         // Earlier versions stored a background drawn on as its file and the changed areas;
         // the file is not kept, so that it is stored as rows from now on.
-        QImage background = container->FilePicture(backgroundBlob, size);
+        QImage background = container->FilePicture(backgroundBlob, size, ReadingOf(container->Version()));
         if (background.isNull())
             return std::nullopt;
         for (const Patch& patch : patches)
@@ -354,7 +366,7 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
         if (!IsPictureKind(object.kind))
             continue;
         object.bitmap = container->Picture(references[i].blob, QSize(object.width, object.height), references[i].crc,
-                                           &object.source);
+                                           &object.source, ReadingOf(container->Version()), object.orientation);
         if (object.bitmap.isNull())
             return std::nullopt;
     }

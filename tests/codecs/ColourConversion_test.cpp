@@ -121,6 +121,10 @@ TEST(ColourConversion, JpegWithAnEmbeddedProfileReadsInSrgb)
     ASSERT_EQ(read.size(), asStored.size());
     for (int i = 0; i < static_cast<int>(std::size(kColours)); ++i)
         EXPECT_LE(Distance(read.pixel(i * 8 + 3, 4), LcmsOwn(icc, asStored.pixel(i * 8 + 3, 4))), 1) << i;
+    // Read as stored (older saved work), the pixels are the file's own, upright or not.
+    const QByteArray sideways = test::WithJpegSegment(file, 0xE1, test::ExifApp1(test::MakeExifBlock({6})));
+    EXPECT_EQ(ReadPictureData(sideways).size(), asStored.size().transposed());
+    EXPECT_EQ(ReadPictureData(sideways, nullptr, PictureReading::AsStored), asStored);
 }
 
 TEST(ColourConversion, PngIccpProfileAndGammaChunks)

@@ -4,6 +4,8 @@
 #include "page/WorkPayload.h"
 #include "codecs/PictureCodec.h"
 #include "codecs/PictureStripping.h"
+#include "codecs/PictureMetadata.h"
+#include "support/ExifFixture.h"
 #include "support/CraftedJpeg.h"
 #include "support/PrivateFiles.h"
 
@@ -109,6 +111,40 @@ TEST(WorkPayload, PicturesStillAsReadAreTheirStrippedFilesOnceEach)
     EXPECT_TRUE(work->objects[1].bitmap == f.page.objects[3].bitmap);
     EXPECT_EQ(work->objects[3].source, picture);
     EXPECT_TRUE(work->objects[3].bitmap == f.page.objects[5].bitmap);
+}
+
+// A phone photo stored sideways is kept as its stripped file, which says no orientation:
+// the record says it, and the picture comes back upright from that file.
+TEST(WorkPayload, APhotosOrientationIsInTheRecordNotInTheStrippedFile)
+{
+    PageFixture f;
+    QByteArray photo;
+    {
+        QBuffer buffer(&photo);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(Numbered(40, 24, 3).save(&buffer, "jpeg", 100));
+    }
+    photo = test::WithJpegSegment(photo, 0xE1, test::ExifApp1(test::MakeExifBlock({6})));
+    PageObject picture = PageFixture::Picture(photo, {20, 10});
+    picture.orientation = static_cast<std::uint8_t>(StoredOrientation(photo));
+    ASSERT_EQ(picture.orientation, 6);
+    ASSERT_EQ(picture.bitmap.size(), QSize(24, 40));
+    f.page.objects[f.page.objects.Append()] = picture;
+
+    const QByteArray payload = MakeWorkPayload(f.page);
+    const QByteArray stripped = StrippedPicture(photo).value();
+    EXPECT_EQ(Occurrences(payload, stripped), 1);
+    EXPECT_FALSE(payload.contains(QByteArray("Exif\0\0", 6)));
+    const std::optional<RebuiltWork> work = ReadWorkPayload(payload);
+    ASSERT_TRUE(work);
+    ASSERT_EQ(work->objects.size(), 3u);
+    const PageObject& back = work->objects[2];
+    EXPECT_EQ(back.orientation, 6);
+    EXPECT_EQ(back.source, stripped);
+    EXPECT_TRUE(back.bitmap == picture.bitmap);
+    // Saved again, it is the same file and the same record.
+    f.page.objects[4] = back;
+    EXPECT_EQ(Occurrences(MakeWorkPayload(f.page), stripped), 1);
 }
 
 // Drawn on, the background is its rows: neither its file nor any of the file's pixel data

@@ -9,6 +9,7 @@
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"
 #include "page/WorkPayload.h"
+#include "codecs/PictureMetadata.h"
 
 namespace cartelio {
 
@@ -96,6 +97,7 @@ std::optional<PageObject> ChosenPictureObject(Editor& editor, ObjectKind kind, i
     object.height = picture.height();
     object.bitmap = std::move(picture);
     object.source = WithoutWork(source);
+    object.orientation = static_cast<std::uint8_t>(StoredOrientation(object.source));
     if (IsTurnedKind(kind))
         object.rotation = rotation;
     if (kind == ObjectKind::Image)
