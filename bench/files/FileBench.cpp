@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <lcms2.h>
 
 #include <chrono>
 #include <thread>
@@ -58,6 +59,72 @@ void BM_ReadPhoto(benchmark::State& state)
         benchmark::DoNotOptimize(ReadPictureFile(source));
 }
 BENCHMARK(BM_ReadPhoto)->ArgName("png")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The photo as a phone and a camera make it: stored sideways (EXIF orientation 6, with a
+// thumbnail-sized block of other tags) and with an Adobe RGB profile, in the same scan.
+QString PhotoWithMetadata()
+{
+    static const QString path = [] {
+        QFile file(PhotoJpeg());
+        file.open(QIODevice::ReadOnly);
+        const QByteArray plain = file.readAll();
+        const cmsCIExyY white{0.3127, 0.3290, 1.0};
+        const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 563.0 / 256.0);
+        cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+        cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+        cmsFreeToneCurve(gamma);
+        cmsUInt32Number size = 0;
+        cmsSaveProfileToMem(profile, nullptr, &size);
+        QByteArray icc(static_cast<qsizetype>(size), '\0');
+        cmsSaveProfileToMem(profile, icc.data(), &size);
+        cmsCloseProfile(profile);
+        // EXIF: little-endian TIFF header, IFD0 with the orientation alone.
+        const QByteArray exif = QByteArray("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
+        auto segment = [](int marker, const QByteArray& data) {
+            QByteArray out(4, '\0');
+            out[0] = '\xFF';
+            out[1] = static_cast<char>(marker);
+            out[2] = static_cast<char>((data.size() + 2) >> 8);
+            out[3] = static_cast<char>((data.size() + 2) & 0xFF);
+            return out + data;
+        };
+        const QByteArray file2 = plain.left(2) + segment(0xE1, exif) +
+                                 segment(0xE2, QByteArray("ICC_PROFILE\0\1\1", 14) + icc) + plain.mid(2);
+        const QString out = QDir::temp().filePath(QStringLiteral("cartelio-bench-photo-metadata.jpg"));
+        QFile written(out);
+        written.open(QIODevice::WriteOnly);
+        written.write(file2);
+        return out;
+    }();
+    return path;
+}
+
+// Reading the photo in this process as the decoder process does, without and with its
+// orientation and profile applied.
+void BM_ReadPhotoMetadata(benchmark::State& state)
+{
+    QFile file(state.range(0) != 0 ? PhotoWithMetadata() : PhotoJpeg());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecodePictureInProcess(bytes));
+}
+BENCHMARK(BM_ReadPhotoMetadata)->ArgName("metadata")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The lossless turn of the photo, plain and with its metadata kept (orientation folded in:
+// 6 then 90 is a half turn, so the plain photo's half turn is its like).
+void BM_TurnPhotoMetadata(benchmark::State& state)
+{
+    const bool metadata = state.range(0) != 0;
+    const QString source = metadata ? PhotoWithMetadata() : PhotoJpeg();
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Migrado.jpg"));
+    QuietPrompts prompts;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RotatePictureFileTo(source, target, metadata ? kTurnClockwise : kTurnHalf, prompts));
+}
+BENCHMARK(BM_TurnPhotoMetadata)->ArgName("metadata")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sandbox's cost: the photo's bytes decoded in this process, and in a decoder process
 // started ahead (as the program starts one while it is idle).

@@ -1,6 +1,11 @@
 #include "Orientation.h"
 
+#include "platform/LargeRaster.h"
+#include "platform/OrderedWork.h"
+
 #include <QTransform>
+
+#include <algorithm>
 
 #include <array>
 
@@ -60,18 +65,73 @@ int FoldTurn(int orientation, int turnCode)
 
 QImage UprightPicture(const QImage& stored, int orientation)
 {
-    // Qt turns by whole quarters without resampling, through its rotation loops.
-    const auto turned = [&stored](int degrees) { return stored.transformed(QTransform().rotate(degrees)); };
-    switch (Valid(orientation)) {
-    case 2: return stored.mirrored(true, false);
-    case 3: return stored.mirrored(true, true);
-    case 4: return stored.mirrored(false, true);
-    case 5: return turned(90).mirrored(true, false);
-    case 6: return turned(90);
-    case 7: return turned(270).mirrored(true, false);
-    case 8: return turned(270);
-    default: return stored;
+    const int o = Valid(orientation);
+    if (o == 1 || stored.isNull())
+        return stored;
+    if (stored.format() != QImage::Format_RGB32) {
+        // Qt turns by whole quarters without resampling, through its rotation loops.
+        const auto turned = [&stored](int degrees) { return stored.transformed(QTransform().rotate(degrees)); };
+        switch (o) {
+        case 2: return stored.mirrored(true, false);
+        case 3: return stored.mirrored(true, true);
+        case 4: return stored.mirrored(false, true);
+        case 5: return turned(90).mirrored(true, false);
+        case 6: return turned(90);
+        case 7: return turned(270).mirrored(true, false);
+        default: return turned(270);
+        }
     }
+    const QSize size = UprightSize(stored.size(), o);
+    QImage out = NewLargeRaster(size);
+    if (out.isNull())
+        out = QImage(size, QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    out.setDotsPerMeterX(stored.dotsPerMeterX());
+    out.setDotsPerMeterY(stored.dotsPerMeterY());
+    const int w = stored.width(), h = stored.height();
+    const qsizetype line = stored.bytesPerLine() / 4;
+    const auto* source = reinterpret_cast<const QRgb*>(stored.constBits());
+    // Bands of upright rows on all cores; the quarter ways walk the source's columns in tiles.
+    constexpr int kBand = 64;
+    constexpr int kTile = 64;
+    const int bands = (size.height() + kBand - 1) / kBand;
+    RunInOrder(
+        bands,
+        [&]() -> OrderedJob {
+            return [&](int band) {
+                const int top = band * kBand;
+                const int bottom = std::min(size.height(), top + kBand);
+                if (o <= 4) {
+                    for (int y = top; y < bottom; ++y) {
+                        const QRgb* from = source + line * (o == 2 ? y : h - 1 - y);
+                        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+                        if (o == 4)
+                            std::copy(from, from + w, to);
+                        else
+                            std::reverse_copy(from, from + w, to);
+                    }
+                    return true;
+                }
+                // Upright (x, y) from stored column sx(y) and row sy(x).
+                const bool columnFromEnd = o == 7 || o == 8;   // sx = W - 1 - y
+                const bool rowFromEnd = o == 6 || o == 7;      // sy = H - 1 - x
+                for (int left = 0; left < size.width(); left += kTile) {
+                    const int right = std::min(size.width(), left + kTile);
+                    for (int y = top; y < bottom; ++y) {
+                        const int sx = columnFromEnd ? w - 1 - y : y;
+                        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+                        const QRgb* from = source + sx + line * (rowFromEnd ? h - 1 - left : left);
+                        const qsizetype step = rowFromEnd ? -line : line;
+                        for (int x = left; x < right; ++x, from += step)
+                            to[x] = *from;
+                    }
+                }
+                return true;
+            };
+        },
+        [](int) {});
+    return out;
 }
 
 } // namespace cartelio
