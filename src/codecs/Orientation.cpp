@@ -1,6 +1,6 @@
 #include "Orientation.h"
 
-#include "platform/LargeRaster.h"
+#include "codecs/LargeRaster.h"
 #include "platform/OrderedWork.h"
 
 #include <QTransform>

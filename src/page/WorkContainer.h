@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 
 #include <QByteArray>
 #include <QImage>
