@@ -28,8 +28,11 @@ enum class PictureReadResult {
 // a PNG's cHRM and gAMA, a CMYK JPEG's inks converted: ColourConversion.h), its dots per
 // metre the file's resolution (kDefaultPictureDotsPerInch when it gives none). The
 // format is found from the content, not the name, among PNG (decoded by libpng), JPEG, GIF,
-// BMP, TIFF, ICO and WebP (ReadableFormat.h); any other content is undecodable. A declared
-// size over kMaxPicturePixels is refused before anything is decoded. A null image with
+// BMP, TIFF, ICO and WebP (ReadableFormat.h); any other content is undecodable. What
+// the headers declare is judged before anything is decoded (PictureProbe.h): a size over
+// kMaxPicturePixels, data too short for the size, or a JPEG's scans past their bound give
+// the failure at once. Only a regular file is read (a device, FIFO or socket is undecodable,
+// unread), and only as far as it went when opened (platform/FileBytes.h). A null image with
 // `result` set on failure. With `bytes`, a file of at most kMaxKeptPictureBytes is read
 // whole and decoded from memory, and its bytes are left there when they gave the picture;
 // otherwise `bytes` is empty.
