@@ -125,6 +125,28 @@ TEST_F(PdfExportTest, ABlankPageGivesASheetOfItsSize)
     EXPECT_EQ(shown.pixel(873, 1239), qRgb(255, 255, 200));
 }
 
+TEST_F(PdfExportTest, AReopenedPageKeepsItsResolution)
+{
+    BlankPageChoice a5;
+    a5.size = SheetSize::A5;
+    a5.dotsPerInch = 150;
+    ASSERT_TRUE(StartBlankPage(editor.page, *BlankPagePixels(a5), 150, kWhite));
+    ShowNewPage(editor, QStringLiteral("Cartelio"));
+    AddObjects();
+    editor.settings.app.saveFormat = kFormatPng;
+    fakes.files.paths.push_back(home.File(QStringLiteral("a5.png")));
+    SavePicture(editor);
+
+    ASSERT_TRUE(StartBlankPage(editor.page, QSize(10, 10), 96, kWhite));
+    fakes.messages.answers = {MessageAnswer::Yes};   // keep editing the saved objects
+    ReadPictureFrom(editor, home.File(QStringLiteral("a5.png")));
+    ASSERT_EQ(editor.page.objects.Count(), 3);
+    EXPECT_EQ(editor.page.dotsPerInch, QSizeF(150, 150));
+    const testing::PdfInfo info = ReadPdfInfo(Export(QStringLiteral("a5.pdf")));
+    EXPECT_NEAR(info.pageSize.width(), 874 / 150.0 * 72, 0.01);
+    EXPECT_NEAR(info.pageSize.height(), 1240 / 150.0 * 72, 0.01);
+}
+
 TEST_F(PdfExportTest, TheChooserAsksForAPdfNamedAfterThePicture)
 {
     OpenPage();

@@ -72,7 +72,8 @@ void ReadPictureFrom(Editor& editor, const QString& path)
 
     Page& page = editor.page;
     // The picture's own resolution (96 dpi when its file gives none); the raster stays 96 dpi.
-    page.dotsPerInch = work ? QSizeF(Page::kDefaultDotsPerInch, Page::kDefaultDotsPerInch) : DotsPerInchOf(picture);
+    // A file with saved work was written at its page's resolution: the rebuilt page keeps it.
+    page.dotsPerInch = DotsPerInchOf(picture);
     StartPage(page, std::move(picture), source, std::move(work));
     ShowNewPage(editor, FileNamePart(editor.currentFileName));
 }
