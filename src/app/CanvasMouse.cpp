@@ -42,11 +42,13 @@ void PickObject(Editor& editor, QPoint position)
     const QPoint p = RelativeToPage(editor, position);
     CanvasMouseState& mouse = editor.canvasMouse;
     editor.page.history.EndRun();
-    if (const int index = editor.page.ObjectAt(p)) {
+    const int index = editor.page.ObjectAt(p);
+    if (index) {
         mouse.draggedObject = index;
         mouse.pickedObject = index;
         mouse.pickedLayout = editor.page.history.Layout();
     }
+    SelectObject(editor, index);
     PageObject* object = DraggedObject(editor);
     if (object && object->dragging == 0) {
         object->dragging = 1;
@@ -88,6 +90,51 @@ void DropObject(Editor& editor)
     }
     editor.canvasMouse.draggedObject = 0;
     editor.page.View().SetPointer(Pointer::Arrow);
+}
+
+bool ValidIndex(const Editor& editor, int index, std::uint64_t layout)
+{
+    return index >= 2 && index <= editor.page.objects.Count() && layout == editor.page.history.Layout();
+}
+
+void ResizeObject(Editor& editor, QPoint position)
+{
+    CanvasMouseState& mouse = editor.canvasMouse;
+    const int index = mouse.resizedObject;
+    Page& page = editor.page;
+    if (index < 2 || index > page.objects.Count())
+        return;
+    PageObject resized = ResizedObject(page, mouse.resizeFrom, mouse.resizeBox, mouse.resizeCorner,
+                                       RelativeToPage(editor, position) + mouse.resizeOffset, mouse.shiftHeld);
+    resized.dragging = page.objects[index].dragging;
+    // As a drag: the first step recomposes the whole page, the next ones what the object
+    // covered and covers.
+    if (!mouse.resizeComposed) {
+        page.objects[index] = resized;
+        page.RefreshPage();
+        mouse.resizeComposed = true;
+        return;
+    }
+    page.ReplaceObject(index, resized);
+}
+
+void FinishResize(Editor& editor)
+{
+    CanvasMouseState& mouse = editor.canvasMouse;
+    const int index = mouse.resizedObject;
+    mouse.resizedObject = 0;
+    Page& page = editor.page;
+    if (index < 2 || index > page.objects.Count())
+        return;
+    // Pictures previewed as drafts are drawn as they are from now on.
+    if (page.scaledPictures.Draft()) {
+        page.scaledPictures.SetDraft(false);
+        if (mouse.resizeComposed)
+            page.ReplaceObject(index, page.objects[index]);
+    }
+    page.history.RecordResize(index, mouse.resizeFrom);
+    mouse.resizeFrom = PageObject();
+    page.View().SetPointer(Pointer::Arrow);
 }
 
 void StartBand(Editor& editor, QPoint position)
@@ -188,8 +235,60 @@ void FinishBand(Editor& editor, QPoint position)
 
 bool CanvasMouseHeld(const Editor& editor)
 {
-    return editor.canvasMouse.bandActive || editor.canvasMouse.draggedObject != 0;
+    return editor.canvasMouse.bandActive || editor.canvasMouse.draggedObject != 0 ||
+           editor.canvasMouse.resizedObject != 0;
 }
+
+int SelectedObject(const Editor& editor)
+{
+    const CanvasMouseState& mouse = editor.canvasMouse;
+    if (editor.mouseMode != MouseMode::Move || !ValidIndex(editor, mouse.selectedObject, mouse.selectedLayout))
+        return 0;
+    return mouse.selectedObject;
+}
+
+void SelectObject(Editor& editor, int index)
+{
+    editor.canvasMouse.selectedObject = index;
+    editor.canvasMouse.selectedLayout = editor.page.history.Layout();
+}
+
+int HoveredObject(const Editor& editor)
+{
+    const int index = editor.canvasMouse.hoveredObject;
+    if (editor.mouseMode != MouseMode::Move || CanvasMouseHeld(editor) || index < 2 ||
+        index > editor.page.objects.Count())
+        return 0;
+    return index;
+}
+
+void CanvasHover(Editor& editor, QPoint position)
+{
+    editor.canvasMouse.hoveredObject =
+        editor.mouseMode == MouseMode::Move ? editor.page.ObjectAt(RelativeToPage(editor, position)) : 0;
+}
+
+void CanvasStartResize(Editor& editor, BoxCorner corner, QPoint position)
+{
+    CanvasMouseState& mouse = editor.canvasMouse;
+    const int index = SelectedObject(editor);
+    if (index == 0 || CanvasMouseHeld(editor))
+        return;
+    editor.page.history.EndRun();
+    Page& page = editor.page;
+    mouse.resizedObject = index;
+    mouse.resizeFrom = page.objects[index];
+    mouse.resizeBox = page.PickBox(index);
+    mouse.resizeCorner = corner;
+    mouse.resizeOffset = CornerPoint(mouse.resizeBox, corner) - RelativeToPage(editor, position);
+    mouse.resizeComposed = false;
+    mouse.pickedObject = index;
+    mouse.pickedLayout = page.history.Layout();
+    if (IsPictureKind(mouse.resizeFrom.kind))
+        page.scaledPictures.SetDraft(true);
+}
+
+bool CanvasResizing(const Editor& editor) { return editor.canvasMouse.resizedObject != 0; }
 
 std::optional<BandMark> ShownBand(const Editor& editor)
 {
@@ -212,6 +311,10 @@ void CanvasLeftPress(Editor& editor, QPoint position)
 
 void CanvasMouseMove(Editor& editor, QPoint position)
 {
+    if (editor.canvasMouse.resizedObject != 0) {
+        ResizeObject(editor, position);
+        return;
+    }
     switch (editor.mouseMode) {
     case MouseMode::Move: DragObject(editor, position); break;
     case MouseMode::Cover: ShowBand(editor, position, kBandRed, 1); break;
@@ -221,7 +324,9 @@ void CanvasMouseMove(Editor& editor, QPoint position)
 
 void CanvasLeftRelease(Editor& editor, QPoint position)
 {
-    if (editor.mouseMode == MouseMode::Move)
+    if (editor.canvasMouse.resizedObject != 0)
+        FinishResize(editor);
+    else if (editor.mouseMode == MouseMode::Move)
         DropObject(editor);
     else
         FinishBand(editor, position);
@@ -253,7 +358,7 @@ void CanvasDoubleClick(Editor& editor, QPoint position)
 
 void CanvasDelete(Editor& editor, QPoint position)
 {
-    if (editor.mouseMode != MouseMode::Move || editor.canvasMouse.draggedObject != 0)
+    if (editor.mouseMode != MouseMode::Move || CanvasMouseHeld(editor))
         return;
     const int index = editor.page.ObjectAt(RelativeToPage(editor, position));
     if (index == 0)
@@ -267,7 +372,7 @@ void CanvasNudge(Editor& editor, QPoint delta)
 {
     CanvasMouseState& mouse = editor.canvasMouse;
     const int index = mouse.pickedObject;
-    if (editor.mouseMode != MouseMode::Move || mouse.draggedObject != 0 || index < 2 ||
+    if (editor.mouseMode != MouseMode::Move || CanvasMouseHeld(editor) || index < 2 ||
         index > editor.page.objects.Count() || mouse.pickedLayout != editor.page.history.Layout())
         return;
     PageObject& object = editor.page.objects[index];
@@ -280,6 +385,8 @@ void CanvasNudge(Editor& editor, QPoint delta)
 
 void CanvasEndDrag(Editor& editor)
 {
+    if (editor.canvasMouse.resizedObject != 0)
+        FinishResize(editor);
     if (editor.canvasMouse.draggedObject != 0)
         DropObject(editor);
 }

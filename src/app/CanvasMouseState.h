@@ -1,5 +1,8 @@
 #pragma once
 
+#include "page/ObjectResize.h"
+#include "page/PageObject.h"
+
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
@@ -17,6 +20,21 @@ struct CanvasMouseState {
     int pickedObject = 0;    // the object last picked, which the arrow keys nudge; 0 for none
     std::uint64_t pickedLayout = 0;   // the history's Layout() when it was picked
     bool dragComposed = false; // the page was wholly recomposed since the drag began
+    // The selected object, which shows its box and corner handles in the move mode: the one
+    // just inserted, or last pressed on, until a press on another or on an empty spot; good
+    // while the history's Layout() is selectedLayout. And the object under the pointer.
+    int selectedObject = 0;
+    std::uint64_t selectedLayout = 0;
+    int hoveredObject = 0;
+    // A resize by a corner handle: the object, its values and PickBox at the press, the
+    // corner taken, and the pointer's offset from that corner at the press.
+    int resizedObject = 0;
+    PageObject resizeFrom;
+    QRect resizeBox;
+    BoxCorner resizeCorner = BoxCorner::BottomRight;
+    QPoint resizeOffset;
+    bool resizeComposed = false;
+    bool shiftHeld = false;   // Shift at the latest mouse event
     bool bandActive = false; // between the left press and release of a cover or underline
     QPoint bandStart;
     QPoint bandEnd;

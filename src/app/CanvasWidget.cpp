@@ -8,6 +8,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
+#include <cstdlib>
 
 namespace cartelio::ui {
 
@@ -17,6 +19,7 @@ CanvasWidget::CanvasWidget(Editor& editor, QWidget* parent)
     setObjectName(QStringLiteral("1001"));
     setAccessibleName(QStringLiteral("Lienzo"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);   // the box of the object under the pointer, the handles' pointer
 }
 
 void CanvasWidget::Show(const QImage& image)
@@ -30,10 +33,11 @@ void CanvasWidget::ShowPage(const Surface& page, const QRect& area)
 {
     m_page = &page;
     m_image = QImage();
-    if (area.isEmpty())
-        return;
-    // Reduced, a red frame or band edge a screen pixel beside the area's may move with it.
-    update(m_scale.IsFull() ? area : m_scale.ToScreen(area).adjusted(-1, -1, 1, 1));
+    if (!area.isEmpty()) {
+        // Reduced, a red frame or band edge a screen pixel beside the area's may move with it.
+        update(m_scale.IsFull() ? area : m_scale.ToScreen(area).adjusted(-1, -1, 1, 1));
+    }
+    UpdateMarks();
 }
 
 const QImage& CanvasWidget::Shown() const { return m_page ? m_page->Image() : m_image; }
@@ -42,6 +46,7 @@ void CanvasWidget::SetScale(ViewScale scale, QSize pageSize)
 {
     m_scale = scale;
     setFixedSize(m_scale.ToScreen(pageSize).expandedTo(QSize(1, 1)));
+    m_marks = MarksArea();
     update();
 }
 
@@ -57,15 +62,99 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     const QRect covered = area & shown;
     if (covered != area)
         painter.fillRect(area, Qt::white);
-    if (covered.isEmpty())
-        return;
-    if (m_scale.IsFull()) {
-        painter.drawImage(covered.topLeft(), image, covered);
-        return;
+    if (!covered.isEmpty()) {
+        if (m_scale.IsFull()) {
+            painter.drawImage(covered.topLeft(), image, covered);
+        } else {
+            painter.drawImage(covered.topLeft(), ScaledRegion(image, m_scale, covered));
+            if (m_scale.Reduces())
+                PaintScreenMarks(painter, covered);
+        }
     }
-    painter.drawImage(covered.topLeft(), ScaledRegion(image, m_scale, covered));
-    if (m_scale.Reduces())
-        PaintScreenMarks(painter, covered);
+    PaintObjectMarks(painter, area);
+}
+
+namespace {
+
+QRect HandleRect(QPoint corner)
+{
+    const int half = CanvasWidget::kHandleSize / 2;
+    return QRect(corner - QPoint(half, half), QSize(CanvasWidget::kHandleSize, CanvasWidget::kHandleSize));
+}
+
+constexpr BoxCorner kCorners[] = {BoxCorner::TopLeft, BoxCorner::TopRight, BoxCorner::BottomRight,
+                                  BoxCorner::BottomLeft};
+
+} // namespace
+
+QRect CanvasWidget::MarksArea() const
+{
+    QRect area;
+    if (!m_pointerInside && !CanvasMouseHeld(m_editor))
+        return area;
+    const int half = kHandleSize / 2 + 1;
+    for (const int index : {SelectedObject(m_editor), HoveredObject(m_editor)})
+        if (index != 0)
+            area |= m_scale.ToScreen(m_editor.page.PickBox(index)).adjusted(-half, -half, half, half);
+    return area;
+}
+
+void CanvasWidget::UpdateMarks()
+{
+    const QRect now = MarksArea();
+    if (now == m_marks)
+        return;
+    update(m_marks | now);
+    m_marks = now;
+}
+
+void CanvasWidget::PaintObjectMarks(QPainter& painter, const QRect& area) const
+{
+    if (!m_marks.intersects(area) && !MarksArea().intersects(area))
+        return;
+    if (MarksArea().isEmpty())
+        return;
+    const QColor red(Qt::red);
+    const int selected = SelectedObject(m_editor);
+    const int hovered = HoveredObject(m_editor);
+    // The hovered box first, the selected one (with its handles) over it.
+    for (const int index : {hovered == selected ? 0 : hovered, selected}) {
+        const QRect box = index == 0 ? QRect() : m_scale.ToScreen(m_editor.page.PickBox(index));
+        if (box.isEmpty())
+            continue;
+        painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), red);
+        painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), red);
+        painter.fillRect(QRect(box.left(), box.top(), 1, box.height()), red);
+        painter.fillRect(QRect(box.right(), box.top(), 1, box.height()), red);
+        if (index == selected)
+            for (const BoxCorner corner : kCorners)
+                painter.fillRect(HandleRect(CornerPoint(box, corner)), red);
+    }
+}
+
+std::optional<BoxCorner> CanvasWidget::HandleAt(QPointF position) const
+{
+    const int index = SelectedObject(m_editor);
+    if (index == 0 || CanvasMouseHeld(m_editor))
+        return std::nullopt;
+    const QRect box = m_scale.ToScreen(m_editor.page.PickBox(index));
+    const QPoint at(int(std::floor(position.x())), int(std::floor(position.y())));
+    for (const BoxCorner corner : kCorners) {
+        const QPoint d = at - CornerPoint(box, corner);
+        if (std::abs(d.x()) <= kHandleReach && std::abs(d.y()) <= kHandleReach)
+            return corner;
+    }
+    return std::nullopt;
+}
+
+void CanvasWidget::PointerOver(QPointF position)
+{
+    if (const std::optional<BoxCorner> corner = HandleAt(position)) {
+        const bool falling = *corner == BoxCorner::TopLeft || *corner == BoxCorner::BottomRight;
+        setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+    } else if (cursor().shape() == Qt::SizeFDiagCursor || cursor().shape() == Qt::SizeBDiagCursor) {
+        setCursor(Qt::ArrowCursor);
+    }
 }
 
 void CanvasWidget::PaintScreenMarks(QPainter& painter, const QRect& area) const
@@ -96,8 +185,16 @@ void CanvasWidget::MoveHeldPointer(QPointF position)
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    m_editor.canvasMouse.shiftHeld = event->modifiers() & Qt::ShiftModifier;
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const std::optional<BoxCorner> corner = m_editor.mouseMode == MouseMode::Move ? HandleAt(event->position())
+                                                                                       : std::nullopt) {
+        CanvasStartResize(m_editor, *corner, ToPage(event->position()));
+    } else {
         CanvasLeftPress(m_editor, ToPage(event->position()));
+    }
+    UpdateMarks();
 }
 
 void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event)
@@ -109,16 +206,41 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() != Qt::NoButton)
+    m_editor.canvasMouse.shiftHeld = event->modifiers() & Qt::ShiftModifier;
+    if (event->buttons() != Qt::NoButton) {
         MoveHeldPointer(event->position());
+        return;
+    }
+    m_pointerInside = true;
+    CanvasHover(m_editor, ToPage(event->position()));
+    PointerOver(event->position());
+    UpdateMarks();
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_editor.canvasMouse.shiftHeld = event->modifiers() & Qt::ShiftModifier;
     if (event->button() == Qt::LeftButton)
         CanvasLeftRelease(m_editor, ToPage(event->position()));
     else if (event->button() == Qt::RightButton)
         CanvasRightRelease(m_editor, ToPage(event->position()));
+    CanvasHover(m_editor, ToPage(event->position()));
+    UpdateMarks();
+}
+
+void CanvasWidget::enterEvent(QEnterEvent* event)
+{
+    m_pointerInside = true;
+    UpdateMarks();
+    QWidget::enterEvent(event);
+}
+
+void CanvasWidget::leaveEvent(QEvent* event)
+{
+    m_pointerInside = false;
+    m_editor.canvasMouse.hoveredObject = 0;
+    UpdateMarks();
+    QWidget::leaveEvent(event);
 }
 
 } // namespace cartelio::ui

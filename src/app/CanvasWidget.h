@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ViewScale.h"
+#include "page/ObjectResize.h"
 
 #include <QImage>
 #include <QWidget>
+#include <optional>
 
 namespace cartelio {
 class Editor;
@@ -49,6 +51,19 @@ public:
     // as a mouse event would.
     void MoveHeldPointer(QPointF position);
 
+    // In the move mode, while the pointer is over the canvas (or a button is held), the
+    // selected object's box with a filled square of kHandleSize screen pixels at each
+    // corner, and the box of the object under the pointer: drawn over the page at screen
+    // resolution (never into the page raster), red. Schedules a repaint of where they were
+    // and are.
+    void UpdateMarks();
+    static constexpr int kHandleSize = 7;
+    // A press within this many screen pixels of a corner of the selected object's box
+    // resizes it.
+    static constexpr int kHandleReach = 5;
+    // The corner handle of the selected object at a canvas position, if any.
+    std::optional<BoxCorner> HandleAt(QPointF position) const;
+
 signals:
     // A movement with a button down has been handled, at this canvas position.
     void HeldPointerMoved(QPointF position);
@@ -59,15 +74,25 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     // The red frames and the band over a reduced page, where they meet `area`.
     void PaintScreenMarks(QPainter& painter, const QRect& area) const;
+    // The selected and hovered boxes (UpdateMarks) where they meet `area`.
+    void PaintObjectMarks(QPainter& painter, const QRect& area) const;
+    // The canvas pixels the object marks cover now.
+    QRect MarksArea() const;
+    // The pointer's shape over a position with no button held.
+    void PointerOver(QPointF position);
 
     Editor& m_editor;
     QImage m_image;
     const Surface* m_page = nullptr;   // shown instead of m_image when set
     ViewScale m_scale;
+    QRect m_marks;   // canvas pixels of the object marks last scheduled
+    bool m_pointerInside = false;
 };
 
 } // namespace cartelio::ui

@@ -305,6 +305,12 @@ void MainWindow::AddMenuKey()
     });
 }
 
+void MainWindow::ObjectInserted(int index)
+{
+    SelectObject(m_editor, index);
+    m_canvas->UpdateMarks();
+}
+
 QPoint MainWindow::StartPosition(QPoint start)
 {
     const QPoint scrolled(m_scroll->horizontalScrollBar()->value(), m_scroll->verticalScrollBar()->value());

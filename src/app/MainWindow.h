@@ -83,6 +83,8 @@ public:
     ViewScale FittedScale() const;
     ViewScale WindowFittedScale() const;
     QPoint StartPosition(QPoint start) override;
+    // Selects the new object, which then shows its handles.
+    void ObjectInserted(int index) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

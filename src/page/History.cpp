@@ -1,6 +1,7 @@
 #include "History.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -70,6 +71,23 @@ void History::RecordMove(int index, QPoint from)
     const QPoint to(m_objects[index].x, m_objects[index].y);
     if (to != from)
         Push(Move{index, from, to});
+}
+
+void History::RecordResize(int index, PageObject before)
+{
+    if (index < 2 || index > m_objects.Count())
+        return;
+    PageObject after = m_objects[index];
+    after.dragging = 0;
+    before.dragging = 0;
+    // What a resize changes.
+    const auto size = [](const PageObject& o) {
+        return std::tuple(o.x, o.y, o.width, o.height, o.pointSize, o.glyphSize, o.arrow.length, o.arrow.headSize,
+                          o.scaledWidth, o.scaledHeight);
+    };
+    if (size(before) == size(after))
+        return;
+    Push(Changed{index, std::move(before), std::move(after), true});
 }
 
 void History::RecordNudge(int index, QPoint from)
@@ -246,7 +264,12 @@ void History::Apply(Step& step, bool forward)
         else
             PutBack(s->index, s->object);
     } else if (const auto* s = std::get_if<Changed>(&step)) {
-        SetValues(s->index, forward ? s->after : s->before);
+        const PageObject& values = forward ? s->after : s->before;
+        SetValues(s->index, values);
+        if (s->placed) {
+            m_objects[s->index].x = values.x;
+            m_objects[s->index].y = values.y;
+        }
     } else if (const auto* s = std::get_if<Move>(&step)) {
         PageObject& object = m_objects[s->index];
         const QPoint at = forward ? s->to : s->from;

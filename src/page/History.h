@@ -51,6 +51,10 @@ public:
     // Record `index` has been moved from `from` to where it is now (one whole drag).
     // Nothing is recorded when it is back where it was.
     void RecordMove(int index, QPoint from);
+    // Record `index` has been given new values in place, its position included (one whole
+    // resize); `before` holds all its values from before. Nothing is recorded when it is as
+    // it was.
+    void RecordResize(int index, PageObject before);
     // The same for one nudge: a nudge of the object the last step nudged, with no other
     // step, undo, redo or EndRun in between, joins that step.
     void RecordNudge(int index, QPoint from);
@@ -106,6 +110,7 @@ private:
         int index;
         PageObject before;
         PageObject after;
+        bool placed = false;   // a resize: the position goes back and forth with the values
     };
     struct Move {
         int index;

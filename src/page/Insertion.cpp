@@ -17,6 +17,7 @@ int AppendAtStart(InsertionContext& context, PageObject object)
     const int index = context.page.history.Insert(std::move(object));
     const PageObject& placed = context.page.objects[index];
     context.page.View().Reveal(QRect(placed.x, placed.y, placed.width + 1, placed.height + 1));
+    context.page.View().ObjectInserted(index);
     return index;
 }
 

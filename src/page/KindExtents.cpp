@@ -55,7 +55,7 @@ QRect TextBlockExtent(const QFontMetrics& metrics, const QString& text, int widt
 QRect PictureExtent(const PageObject& object)
 {
     const bool turned = object.kind == ObjectKind::RotatedImage || object.kind == ObjectKind::RotatedTransparentImage;
-    const QSize size = TurnedSize(object.bitmap.size(), turned ? object.rotation : 0);
+    const QSize size = TurnedSize(PictureSize(object), turned ? object.rotation : 0);
     return QRect(QPoint(object.x, object.y), size);
 }
 

@@ -54,9 +54,13 @@ struct KindRenderers {
 // Stands for "anywhere on any page".
 inline const QRect kUnboundedExtent(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29));
 
+class ScaledPictures;
+
 // The picture kinds 1, 8, 10 and 11, drawn by the page itself (see PictureRules.h):
-// plain, without the TRANSPARENT_KEY pixels, turned by `rotation`, turned and keyed.
-void InstallPictureRenderers(KindRenderers& renderers);
+// plain, without the TRANSPARENT_KEY pixels, turned by `rotation`, turned and keyed; each
+// at its PictureSize, scaled from its whole bitmap through `scaled` (which must outlive
+// the renderers) where that is not the bitmap's own.
+void InstallPictureRenderers(KindRenderers& renderers, ScaledPictures& scaled);
 
 // The kinds that show a red frame around their box on screen: 4, 6, 7 and 9.
 bool KindHasScreenFrame(ObjectKind kind);

@@ -62,6 +62,8 @@ struct ObjectField {
 // Positions and box sizes beyond this are no page's: a picture is at most kMaxPicturePixels
 // wide, and twice this still fits the renderers' 32-bit arithmetic.
 inline constexpr std::int64_t kMaxCoordinate = 1 << 28;
+// A scaled picture's side at most (its area is bounded by ScaledPictures as well).
+inline constexpr std::int64_t kMaxScaledSide = 1 << 16;
 
 #define CARTELIO_FIELD(member, since, coding, drawing, min, max)                                               \
     ObjectField{#member, since, FieldCoding::coding, drawing, min, max, [](PageObject& o) -> void* {         \
@@ -122,6 +124,9 @@ inline constexpr ObjectField kObjectFields[] = {
     CARTELIO_INT(frameOn, 1, Int32),
     // A picture's bitmap is its stored file read upright: the stripped copy saved has no EXIF.
     CARTELIO_FIELD(orientation, 2, Uint8, false, 1, 8),
+    // A picture's drawn size (0 x 0: its bitmap's own); no larger than a picture can be.
+    CARTELIO_FIELD(scaledWidth, 3, Int32, true, 0, kMaxScaledSide),
+    CARTELIO_FIELD(scaledHeight, 3, Int32, true, 0, kMaxScaledSide),
     CARTELIO_FIELD(source, 0, Source, false, 0, 0),
     CARTELIO_FIELD(dragging, 0, Unstored, false, 0, 0),
 };

@@ -1,5 +1,6 @@
 #include "Page.h"
 
+#include "KindExtents.h"
 #include "ObjectFields.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ const KindHit* KindRenderers::Hit(const PageObject& object) const
 Page::Page()
     : pageBitmap(kStartWidth, kStartHeight, kWhite)
 {
-    InstallPictureRenderers(renderers);
+    InstallPictureRenderers(renderers, scaledPictures);
 }
 
 void Page::DrawObject(Surface& target, PageObject& object, bool screenMode)
@@ -74,10 +75,25 @@ QImage Page::FileComposition()
     return target.Image();
 }
 
-QRect Page::ScreenExtent(int index)
+QRect Page::RecordBox(const PageObject& object)
 {
-    if (index < 2 || index > objects.Count())
-        return {};
+    // A picture's box is w x h (unturned) at the size it is drawn.
+    QSize size(object.width, object.height);
+    if (IsPictureKind(object.kind) && object.scaledWidth > 0 && object.scaledHeight > 0)
+        size = PictureSize(object);
+    return QRect(QPoint(object.x, object.y), QPoint(object.x + size.width(), object.y + size.height())).normalized();
+}
+
+QRect Page::PickBox(const PageObject& object) const
+{
+    QRect box = renderers.Extent(object) | RecordBox(object);
+    if (KindHasScreenFrame(object.kind))
+        box |= QRect(QPoint(object.x, object.y), QPoint(object.x + object.width, object.y + object.height)).normalized();
+    return box;
+}
+
+const Page::CachedExtent& Page::Cached(int index)
+{
     const PageObject& object = objects[index];
     if (m_extents.size() <= static_cast<std::size_t>(index))
         m_extents.resize(static_cast<std::size_t>(index) + 1);
@@ -91,18 +107,33 @@ QRect Page::ScreenExtent(int index)
         cached.fields.bitmap = QImage();
         cached.bitmapKey = object.bitmap.cacheKey();
         cached.relative = extent.translated(-object.x, -object.y);
+        cached.pick = (extent | RecordBox(object)).translated(-object.x, -object.y);
         cached.valid = true;
     }
-    return cached.relative.translated(object.x, object.y) & pageBitmap.Image().rect();
+    return cached;
+}
+
+QRect Page::ScreenExtent(int index)
+{
+    if (index < 2 || index > objects.Count())
+        return {};
+    const PageObject& object = objects[index];
+    return Cached(index).relative.translated(object.x, object.y) & pageBitmap.Image().rect();
+}
+
+QRect Page::PickBox(int index)
+{
+    if (index < 2 || index > objects.Count())
+        return {};
+    const PageObject& object = objects[index];
+    return Cached(index).pick.translated(object.x, object.y);
 }
 
 int Page::ObjectAt(QPoint point)
 {
     for (int i = objects.Count(); i >= 2; --i) {
         const PageObject& o = objects[i];
-        const bool inBox = o.x <= point.x() && point.x() <= o.x + o.width && o.y <= point.y() &&
-                           point.y() <= o.y + o.height;
-        if (inBox)
+        if (RecordBox(o).contains(point))
             return i;
         const KindHit* hit = renderers.Hit(o);
         if (hit ? (*hit)(o, point) : ScreenExtent(i).contains(point))
@@ -199,10 +230,18 @@ void Page::MoveObject(int index, QPoint delta)
 {
     if (index < 2 || index > objects.Count())
         return;
+    PageObject moved = objects[index];
+    moved.x += delta.x();
+    moved.y += delta.y();
+    ReplaceObject(index, moved);
+}
+
+void Page::ReplaceObject(int index, const PageObject& values)
+{
+    if (index < 2 || index > objects.Count())
+        return;
     const QRect before = ScreenExtent(index);
-    PageObject& object = objects[index];
-    object.x += delta.x();
-    object.y += delta.y();
+    objects[index] = values;
     const QRect after = ScreenExtent(index);
     const QRect both = before | after;
     const auto area = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };

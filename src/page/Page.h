@@ -4,6 +4,7 @@
 #include "KindRenderers.h"
 #include "ObjectTable.h"
 #include "PageView.h"
+#include "ScaledPictures.h"
 #include "platform/Surface.h"
 
 #include <QRect>
@@ -38,6 +39,7 @@ public:
     // made for that); printing, PDF export and saved files use it. A new page sets it.
     static constexpr double kDefaultDotsPerInch = 96.0;
     QSizeF dotsPerInch{kDefaultDotsPerInch, kDefaultDotsPerInch};
+    ScaledPictures scaledPictures;   // the pictures drawn at a size of their own
     KindRenderers renderers;
     History history{objects, backgroundBitmap};   // every change of the table or the background
 
@@ -70,9 +72,23 @@ public:
     QRect ScreenExtent(int index);
 
     // The object a left press at `point` (page pixels) picks: the topmost one (highest index)
-    // whose box (edges included) holds the point, or what it draws: its kind's hit test
+    // whose RecordBox holds the point, or what it draws: its kind's hit test
     // (KindHit) where it has one, else its ScreenExtent; 0 for none.
     int ObjectAt(QPoint point);
+
+    // An object's own box, (x, y) to (x + width, y + height), edges included; a scaled
+    // picture's is w x h at its PictureSize.
+    static QRect RecordBox(const PageObject& object);
+    // The rectangle around what picking takes of `object`: its RecordBox and all it draws on
+    // screen (its kind's extent and its red frame), not clipped to the raster.
+    QRect PickBox(const PageObject& object) const;
+    // The same for record `index` (2..Count()), kept as ScreenExtent is; empty for none.
+    QRect PickBox(int index);
+
+    // Gives record `index` the values of `values` (position included) and brings the page up
+    // to date as MoveObject does, recomposing and showing only what the record covered and
+    // covers. The history is not told.
+    void ReplaceObject(int index, const PageObject& values);
 
     // Recomposes `area` of pageBitmap exactly as Recompose would leave it there: the
     // background (white where there is none) and, in table order, every object whose
@@ -101,8 +117,10 @@ private:
         PageObject fields;       // the record without its bitmap
         qint64 bitmapKey = 0;    // QImage::cacheKey of the bitmap
         QRect relative;
+        QRect pick;              // PickBox, relative to (x, y)
         bool valid = false;
     };
+    const CachedExtent& Cached(int index);
 
     NullPageView m_nullView;
     PageView* m_view = &m_nullView;

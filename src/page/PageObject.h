@@ -87,10 +87,22 @@ struct PageObject {
     Colour frameFill = 0;
     Colour frameColour = 0;
     std::int32_t frameOn = 0;
+    // Kinds 1, 8, 10, 11: the size the picture is drawn at before its turn, scaled from the
+    // whole bitmap; 0 x 0 for the bitmap's own size (see PictureSize).
+    std::int32_t scaledWidth = 0;
+    std::int32_t scaledHeight = 0;
 
     void SetText(const QString& value) { text = value.left(kMaxTextUnits); }
     void SetFaceName(const QString& value) { faceName = value.left(kMaxFaceName); }
     void SetGlyph(const std::string& value) { glyph = value.substr(0, kMaxGlyph); }
 };
+
+// A picture object's drawn size before its turn: its scaled size, or its bitmap's own.
+inline QSize PictureSize(const PageObject& object)
+{
+    if (object.scaledWidth > 0 && object.scaledHeight > 0)
+        return {object.scaledWidth, object.scaledHeight};
+    return object.bitmap.size();
+}
 
 } // namespace cartelio

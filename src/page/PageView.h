@@ -35,6 +35,8 @@ public:
     // The page point `start` screen pixels right of and below the top-left corner of the
     // part of the page in view; `start` itself for a view of the whole page at 100 %.
     virtual QPoint StartPosition(QPoint start) { return start; }
+    // Record `index` has just been inserted (it is the last one).
+    virtual void ObjectInserted(int index) { (void)index; }
 };
 
 // A view that shows nothing, for code that runs without a window.

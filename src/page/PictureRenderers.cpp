@@ -3,6 +3,7 @@
 #include "KindExtents.h"
 #include "PictureRules.h"
 #include "RasterOutline.h"
+#include "ScaledPictures.h"
 #include "platform/Surface.h"
 
 namespace cartelio {
@@ -20,20 +21,21 @@ void DrawObjectFrame(Surface& page, const PageObject& object)
     DrawOutline(page.Image(), object.x, object.y, object.x + object.width, object.y + object.height, ToQRgb(kRed));
 }
 
-void InstallPictureRenderers(KindRenderers& renderers)
+void InstallPictureRenderers(KindRenderers& renderers, ScaledPictures& scaled)
 {
-    renderers.Set(ObjectKind::Image, [](Surface& page, PageObject& object, bool) {
-        DrawPicture(page.Image(), object.bitmap, object.x, object.y, 0, false);
-    });
-    renderers.Set(ObjectKind::TransparentImage, [](Surface& page, PageObject& object, bool) {
-        DrawPicture(page.Image(), object.bitmap, object.x, object.y, 0, true);
-    });
-    renderers.Set(ObjectKind::RotatedImage, [](Surface& page, PageObject& object, bool) {
-        DrawPicture(page.Image(), object.bitmap, object.x, object.y, object.rotation, false);
-    });
-    renderers.Set(ObjectKind::RotatedTransparentImage, [](Surface& page, PageObject& object, bool) {
-        DrawPicture(page.Image(), object.bitmap, object.x, object.y, object.rotation, true);
-    });
+    const auto draw = [&scaled](bool turned, bool keyed) {
+        return [&scaled, turned, keyed](Surface& page, PageObject& object, bool) {
+            if (page.IsNull())
+                return;
+            const QSize size = PictureSize(object);
+            const QImage pixels = size == object.bitmap.size() ? object.bitmap : scaled.Get(object.bitmap, size, keyed);
+            DrawPicture(page.Image(), pixels, object.x, object.y, turned ? object.rotation : 0, keyed);
+        };
+    };
+    renderers.Set(ObjectKind::Image, draw(false, false));
+    renderers.Set(ObjectKind::TransparentImage, draw(false, true));
+    renderers.Set(ObjectKind::RotatedImage, draw(true, false));
+    renderers.Set(ObjectKind::RotatedTransparentImage, draw(true, true));
     for (ObjectKind kind : {ObjectKind::Image, ObjectKind::TransparentImage, ObjectKind::RotatedImage,
                             ObjectKind::RotatedTransparentImage})
         renderers.SetExtent(kind, PictureExtent);

@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -221,35 +222,41 @@ TEST(CanvasZoomTest, ZoomingNeverChangesTheWindowsSizeOrState)
     struct Zoom {
         const char* name;
         std::function<void(ZoomFixture&)> act;
+        std::function<int(ZoomFixture&, int)> stepAfter;   // from the step before
+    };
+    const auto by = [](int steps) {
+        return [steps](ZoomFixture&, int step) { return std::clamp(step + steps, 0, ViewScale::kStepCount - 1); };
     };
     const Zoom zooms[] = {
-        {"Plus", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_Plus, Qt::ControlModifier); }},
-        {"Minus", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_Minus, Qt::ControlModifier); }},
-        {"Full", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_1, Qt::ControlModifier); }},
-        {"Fit", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_0, Qt::ControlModifier); }},
-        {"WheelIn", [](ZoomFixture& f) { f.Wheel({50, 40}, 120, Qt::ControlModifier); }},
-        {"WheelOut", [](ZoomFixture& f) { f.Wheel({50, 40}, -120, Qt::ControlModifier); }},
+        {"Plus", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_Plus, Qt::ControlModifier); }, by(1)},
+        {"Minus", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_Minus, Qt::ControlModifier); }, by(-1)},
+        {"Full", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_1, Qt::ControlModifier); },
+         [](ZoomFixture&, int) { return kFull; }},
+        {"Fit", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_0, Qt::ControlModifier); },
+         [](ZoomFixture& f, int) { return f.window.WindowFittedScale().Step(); }},
+        {"WheelIn", [](ZoomFixture& f) { f.Wheel({50, 40}, 120, Qt::ControlModifier); }, by(1)},
+        {"WheelOut", [](ZoomFixture& f) { f.Wheel({50, 40}, -120, Qt::ControlModifier); }, by(-1)},
     };
     const std::pair<const char*, Qt::WindowState> states[] = {
         {"Normal", Qt::WindowNoState}, {"Maximized", Qt::WindowMaximized}, {"FullScreen", Qt::WindowFullScreen}};
     for (const auto& [stateName, state] : states) {
         ZoomFixture f;
         f.window.setWindowState(state);
-        // The window fits its page again once its frame is known, 200 ms after it is first
-        // shown (MainWindow::showEvent): zooming starts after that.
-        QTest::qWait(300);
-        QApplication::processEvents();
+        // The state's geometry arrives from the window system some time later.
+        for (int settled = 0, tries = 0; settled < 3 && tries < 100; ++tries) {
+            const QRect before = f.window.geometry();
+            QTest::qWait(10);
+            settled = f.window.geometry() == before ? settled + 1 : 0;
+        }
         for (int round = 0; round < 2; ++round) {
             for (const Zoom& zoom : zooms) {
                 const QRect geometry = f.window.geometry();
-                const int step = f.Step();
+                const int expected = zoom.stepAfter(f, f.Step());
                 zoom.act(f);
                 QApplication::processEvents();
                 EXPECT_EQ(f.window.geometry(), geometry) << stateName << " " << zoom.name;
                 EXPECT_EQ(f.window.windowState(), state) << stateName << " " << zoom.name;
-                if (round == 0 && std::string(zoom.name) != "Fit") {
-                    EXPECT_NE(f.Step(), step) << stateName << " " << zoom.name;
-                }
+                EXPECT_EQ(f.Step(), expected) << stateName << " " << zoom.name;
             }
         }
     }
@@ -454,7 +461,8 @@ TEST(CanvasZoomTest, ADraggedObjectFollowsThePointerAtEveryScale)
         EXPECT_EQ(QPoint(moved.x, moved.y), QPoint(100, 120) + delta) << "step " << step;
         EXPECT_NEAR(delta.x(), 30 / scale.Factor(), 1 / scale.Factor()) << "step " << step;
         // The canvas shows the page as it now is where the object went and where it was.
-        for (QPoint page : {QPoint(moved.x + 45, moved.y + 30), QPoint(145, 150), QPoint(moved.x, moved.y + 30)}) {
+        // (Away from the selected box and its handles, drawn over the page.)
+        for (QPoint page : {QPoint(moved.x + 45, moved.y + 30), QPoint(145, 150), QPoint(moved.x + 12, moved.y + 30)}) {
             const QPoint screen = scale.ToScreen(page);
             const QRgb expected = ScaledRegion(f.editor.page.pageBitmap.Image(), scale, QRect(screen, QSize(1, 1))).pixel(0, 0);
             EXPECT_EQ(f.Grabbed(QRect(screen, QSize(1, 1))).pixel(0, 0), expected) << "step " << step;

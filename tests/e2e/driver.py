@@ -338,6 +338,8 @@ class Session:
         time.sleep(0.1)
 
     def screenshot(self, settle=0.3):
+        # The pointer off the canvas, whose object marks show only while it is there.
+        self.xdotool("mousemove", "0", "0")
         time.sleep(settle)
         self.shots += 1
         path = os.path.join(self.work, "shot-%d.png" % self.shots)
