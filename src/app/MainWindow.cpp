@@ -203,7 +203,8 @@ void MainWindow::showEvent(QShowEvent* event)
     // The window manager's frame is known only some time after the first show: fit again
     // if the frame makes the window stick out of the available area.
     QTimer::singleShot(200, this, [this] {
-        if (AvailableArea().contains(frameGeometry()))
+        // A maximized or full-screen window is the window system's to place.
+        if (isMaximized() || isFullScreen() || AvailableArea().contains(frameGeometry()))
             return;
         // A fitted page that the frame leaves too little room for is fitted again.
         const ViewScale fitted = FittedScale();

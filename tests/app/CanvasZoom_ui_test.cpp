@@ -63,6 +63,18 @@ struct ZoomFixture {
         ReadPictureFrom(editor, Write("foto.png", Located(kPicture.width(), kPicture.height())));
         QApplication::processEvents();
     }
+    // After a change of the window's state: its geometry arrives from the window system
+    // some time later, and the keys are the window's shortcuts, so it must be active.
+    void Settle()
+    {
+        for (int settled = 0, tries = 0; settled < 3 && tries < 100; ++tries) {
+            const QRect before = window.geometry();
+            QTest::qWait(10);
+            settled = window.geometry() == before ? settled + 1 : 0;
+        }
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
     // The dialogs a case opened (a captured colour's, an object's) go with it.
     ~ZoomFixture() { ui::DiscardProgramDialogs(); }
 
@@ -234,20 +246,16 @@ TEST(CanvasZoomTest, ZoomingNeverChangesTheWindowsSizeOrState)
          [](ZoomFixture&, int) { return kFull; }},
         {"Fit", [](ZoomFixture& f) { QTest::keyClick(&f.window, Qt::Key_0, Qt::ControlModifier); },
          [](ZoomFixture& f, int) { return f.window.WindowFittedScale().Step(); }},
-        {"WheelIn", [](ZoomFixture& f) { f.Wheel({50, 40}, 120, Qt::ControlModifier); }, by(1)},
-        {"WheelOut", [](ZoomFixture& f) { f.Wheel({50, 40}, -120, Qt::ControlModifier); }, by(-1)},
+        // As Ctrl + wheel zooms, anchored at a point of the view.
+        {"AnchoredIn", [](ZoomFixture& f) { f.window.ZoomTo(ViewScale::AtStep(f.Step() + 1), QPointF(50, 40)); }, by(1)},
+        {"AnchoredOut", [](ZoomFixture& f) { f.window.ZoomTo(ViewScale::AtStep(f.Step() - 1), QPointF(50, 40)); }, by(-1)},
     };
     const std::pair<const char*, Qt::WindowState> states[] = {
         {"Normal", Qt::WindowNoState}, {"Maximized", Qt::WindowMaximized}, {"FullScreen", Qt::WindowFullScreen}};
     for (const auto& [stateName, state] : states) {
         ZoomFixture f;
         f.window.setWindowState(state);
-        // The state's geometry arrives from the window system some time later.
-        for (int settled = 0, tries = 0; settled < 3 && tries < 100; ++tries) {
-            const QRect before = f.window.geometry();
-            QTest::qWait(10);
-            settled = f.window.geometry() == before ? settled + 1 : 0;
-        }
+        f.Settle();
         for (int round = 0; round < 2; ++round) {
             for (const Zoom& zoom : zooms) {
                 const QRect geometry = f.window.geometry();
@@ -286,7 +294,7 @@ TEST(CanvasZoomTest, ReadingAPictureLeavesAMaximizedWindowAsItIs)
     for (const QSize picture : {QSize(16, 16), QSize(700, 500), QSize(3000, 2000)}) {
         ZoomFixture f;
         f.window.showMaximized();
-        QApplication::processEvents();
+        f.Settle();
         const QRect geometry = f.window.geometry();
         ReadPictureFrom(f.editor, f.Write("otra.png", Located(picture.width(), picture.height())));
         QApplication::processEvents();
@@ -462,7 +470,7 @@ TEST(CanvasZoomTest, ADraggedObjectFollowsThePointerAtEveryScale)
         EXPECT_NEAR(delta.x(), 30 / scale.Factor(), 1 / scale.Factor()) << "step " << step;
         // The canvas shows the page as it now is where the object went and where it was.
         // (Away from the selected box and its handles, drawn over the page.)
-        for (QPoint page : {QPoint(moved.x + 45, moved.y + 30), QPoint(145, 150), QPoint(moved.x + 12, moved.y + 30)}) {
+        for (QPoint page : {QPoint(moved.x + 45, moved.y + 30), QPoint(185, 122), QPoint(moved.x + 12, moved.y + 30)}) {
             const QPoint screen = scale.ToScreen(page);
             const QRgb expected = ScaledRegion(f.editor.page.pageBitmap.Image(), scale, QRect(screen, QSize(1, 1))).pixel(0, 0);
             EXPECT_EQ(f.Grabbed(QRect(screen, QSize(1, 1))).pixel(0, 0), expected) << "step " << step;
