@@ -3,6 +3,7 @@
 #include "app/CanvasWidget.h"
 #include "app/MainWindow.h"
 #include "page/AreaDelta.h"
+#include "page/ObjectResize.h"
 #include "support/Scene.h"
 
 #include <QApplication>
@@ -143,6 +144,68 @@ void BM_DragStepOfKind(benchmark::State& state)
     CanvasLeftRelease(*drag.scene.editor, drag.grab);
 }
 BENCHMARK(BM_DragStepOfKind)->ArgName("kind")->DenseRange(1, 11)->Unit(benchmark::kMillisecond);
+
+// The photo with 50 objects: one step of a resize by the bottom-right handle of an object of
+// each kind (on top of the others), at its mix size or first made a quarter of the page
+// (half its width and half its height, as far as its kind grows that way), at 100 % or at
+// the fitted scale on a 1366 x 768 screen. Each step moves the corner 7 x 5 page pixels
+// out and back, recomposes what the object covered and covers, and paints the canvas.
+void BM_ResizeStep(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    DragScene drag(50, true, kind, kLaptopScreen);
+    Editor& editor = *drag.scene.editor;
+    CanvasLeftRelease(editor, drag.grab);
+    Page& page = editor.page;
+    const int index = drag.dragged;
+    if (state.range(1) != 0) {
+        const QRect box = page.PickBox(index);
+        const QSize quarter = page.pageBitmap.Size() / 2;
+        page.objects[index] = ResizedObject(page, page.objects[index], box, BoxCorner::BottomRight,
+                                            box.topLeft() + QPoint(quarter.width(), quarter.height()), false);
+    }
+    ShowPhotoAt(drag, state.range(2) != 0 ? kFittedStep : ViewScale::kFullStep);
+    const QRect box = page.PickBox(index);
+    state.counters["box_w"] = box.width();
+    state.counters["box_h"] = box.height();
+    SelectObject(editor, index);
+    const QPoint corner = box.bottomRight();
+    CanvasStartResize(editor, BoxCorner::BottomRight, corner);
+    bool out = false;
+    for (auto _ : state) {
+        out = !out;
+        CanvasMouseMove(editor, out ? corner + QPoint(7, 5) : corner);
+        QApplication::processEvents();
+    }
+    CanvasLeftRelease(editor, corner);
+}
+BENCHMARK(BM_ResizeStep)
+    ->ArgNames({"kind", "quarter", "fitted"})
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 11, 1), {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The release of a resize of a quarter-page picture: the draft preview drawn smoothly.
+void BM_ResizeRelease(benchmark::State& state)
+{
+    DragScene drag(50, true, static_cast<int>(ObjectKind::Image), kLaptopScreen);
+    Editor& editor = *drag.scene.editor;
+    CanvasLeftRelease(editor, drag.grab);
+    Page& page = editor.page;
+    const int index = drag.dragged;
+    ShowPhotoAt(drag, kFittedStep);
+    SelectObject(editor, index);
+    int grow = 0;
+    for (auto _ : state) {
+        const QRect box = page.PickBox(index);
+        const QSize quarter = page.pageBitmap.Size() / 2 + QSize(grow, grow);
+        grow = (grow + 1) % 8;
+        CanvasStartResize(editor, BoxCorner::BottomRight, box.bottomRight());
+        CanvasMouseMove(editor, box.topLeft() + QPoint(quarter.width(), quarter.height()));
+        CanvasLeftRelease(editor, box.topLeft() + QPoint(quarter.width(), quarter.height()));
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ResizeRelease)->Unit(benchmark::kMillisecond);
 
 // For comparison: the same step recomposing the whole page, as every step did before.
 void BM_WholePageStep(benchmark::State& state)
