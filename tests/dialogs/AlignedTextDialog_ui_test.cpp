@@ -224,6 +224,46 @@ TEST_F(AlignedTextDialogTest, AcceptChecksTheSizesAndTheText)
     }
 }
 
+// A paragraph resized beyond the limits keeps its own area through a change; anything else
+// typed keeps to the limits.
+TEST_F(AlignedTextDialogTest, AResizedParagraphKeepsItsOwnAreaBeyondTheLimits)
+{
+    struct Case {
+        const char* name;
+        QString width, height;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"its own", QStringLiteral("2400"), QStringLiteral("1500"), true},
+        {"its own width, a height within", QStringLiteral("2400"), QStringLiteral("300"), true},
+        {"another width beyond", QStringLiteral("2401"), QStringLiteral("1500"), false},
+        {"another height beyond", QStringLiteral("2400"), QStringLiteral("901"), false},
+    };
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        settings.areaWidth = 2400;
+        settings.areaHeight = 1500;
+        Open()->KeepOwnArea(QSize(2400, 1500));
+        EXPECT_EQ(Control<QLineEdit>(31008)->text(), QStringLiteral("2400")) << c.name << ": shown as it is";
+        Fill(c.width, c.height, QStringLiteral("hola"));
+        Click(31018);
+        EXPECT_EQ(finished->count(), c.accepted ? 1 : 0) << c.name;
+        EXPECT_EQ(messages.shown.size(), c.accepted ? 0u : 1u) << c.name;
+        if (c.accepted) {
+            EXPECT_EQ(settings.areaWidth, c.width.toInt()) << c.name;
+        } else {
+            delete m_dialog.data();
+        }
+    }
+    // A new paragraph keeps the limits, whatever the last change was.
+    messages.shown.clear();
+    Open();
+    Fill(QStringLiteral("2400"), QStringLiteral("1500"), QStringLiteral("hola"));
+    Click(31018);
+    EXPECT_EQ(finished->count(), 0);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
 TEST_F(AlignedTextDialogTest, LineBreaksBecomeBlanksAndAreShownSoNextTime)
 {
     Open();

@@ -197,6 +197,7 @@ void EditAlignedText(Editor& editor, int index)
     LoadAlignedText(edit->Object(), text.alignedText);
     auto* dialog = new ui::AlignedTextDialog(text.alignedText, editor.selectedColour, editor.customColours,
                                              editor.Colours(), editor.Messages());
+    dialog->KeepOwnArea(QSize(edit->Object().width, edit->Object().height));
     QObject::connect(dialog, &ui::ProgramDialog::Finished, [edit](bool accepted) {
         if (accepted)
             edit->EditStyle(AlignedTextObject);

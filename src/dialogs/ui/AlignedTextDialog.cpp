@@ -144,7 +144,9 @@ void AlignedTextDialog::Accept()
     const long long height = ReadNumber(m_height->text());
     m_settings.areaWidth = ToArea(width);
     m_settings.areaHeight = ToArea(height);
-    if (width <= 0 || width > kMaxAreaWidth || height <= 0 || height > kMaxAreaHeight || m_settings.text.isEmpty()) {
+    const bool widthFits = (width > 0 && width <= kMaxAreaWidth) || (width > 0 && width == m_ownArea.width());
+    const bool heightFits = (height > 0 && height <= kMaxAreaHeight) || (height > 0 && height == m_ownArea.height());
+    if (!widthFits || !heightFits || m_settings.text.isEmpty()) {
         m_messages.Show(QStringLiteral("Datos Incorrectos ...\r\nTamaño demasiado grande o faltan datos ..."),
                         kProgramTitle);
         return;

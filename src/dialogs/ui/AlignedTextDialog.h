@@ -27,6 +27,11 @@ public:
     AlignedTextDialog(AlignedTextSettings& settings, const Colour& selectedColour, CustomColours& custom,
                       ColourChooser& chooser, MessagePrompt& messages);
 
+    // For the change of a paragraph whose area is its own (resized beyond the limits that
+    // new paragraphs keep): that width and that height are accepted as they are; any other
+    // value typed keeps to the limits.
+    void KeepOwnArea(QSize area) { m_ownArea = area; }
+
     enum Id {
         kLeft = 31001,
         kRight = 31002,
@@ -60,6 +65,7 @@ protected:
     void Cancelled() override { Finish(false); }
 
 private:
+    QSize m_ownArea;
     void Prepare();
     void OptionClicked(int id);
     void FrameClicked(bool checked);
