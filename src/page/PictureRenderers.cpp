@@ -28,8 +28,13 @@ void InstallPictureRenderers(KindRenderers& renderers, ScaledPictures& scaled)
             if (page.IsNull())
                 return;
             const QSize size = PictureSize(object);
-            const QImage pixels = size == object.bitmap.size() ? object.bitmap : scaled.Get(object.bitmap, size, keyed);
-            DrawPicture(page.Image(), pixels, object.x, object.y, turned ? object.rotation : 0, keyed);
+            const int turn = turned ? object.rotation : 0;
+            if (size == object.bitmap.size()) {
+                DrawPicture(page.Image(), object.bitmap, object.x, object.y, turn, keyed);
+                return;
+            }
+            // Scaled and turned once, kept: each composition then copies rows.
+            DrawPicture(page.Image(), scaled.Get(object.bitmap, size, keyed, turn), object.x, object.y, 0, keyed);
         };
     };
     renderers.Set(ObjectKind::Image, draw(false, false));

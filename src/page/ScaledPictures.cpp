@@ -46,7 +46,7 @@ QImage ScalePicture(const QImage& source, QSize size, bool keyed, bool draft)
     return result;
 }
 
-QImage ScaledPictures::Get(const QImage& source, QSize size, bool keyed)
+QImage ScaledPictures::Get(const QImage& source, QSize size, bool keyed, int turnCode)
 {
     const std::int64_t pixels = std::max<std::int64_t>(std::int64_t{source.width()} * source.height(),
                                                        std::int64_t{size.width()} * size.height());
@@ -54,14 +54,17 @@ QImage ScaledPictures::Get(const QImage& source, QSize size, bool keyed)
     const bool draft = m_draft && pixels > kDraftPixels;
     const qint64 key = source.cacheKey();
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if (it->key == key && it->size == size && it->keyed == keyed && (it->draft == draft || !it->draft)) {
+        if (it->key == key && it->size == size && it->keyed == keyed && it->turn == turnCode &&
+            (it->draft == draft || !it->draft)) {
             m_entries.splice(m_entries.begin(), m_entries, it);
             return m_entries.front().image;
         }
     }
     QImage image = ScalePicture(source, size, keyed, draft);
+    if (turnCode != 0)
+        image = TurnPicture(image, turnCode);
     const std::int64_t area = std::int64_t{size.width()} * size.height();
-    m_entries.push_front(Entry{key, size, keyed, draft, image});
+    m_entries.push_front(Entry{key, size, keyed, draft, turnCode, image});
     m_pixels += area;
     // The oldest go first; the one just made stays whatever its size.
     while (m_pixels > kBudgetPixels && m_entries.size() > 1) {

@@ -23,8 +23,9 @@ class ScaledPictures {
 public:
     static constexpr std::int64_t kBudgetPixels = std::int64_t{64} << 20;
 
-    // ScalePicture(source, size, keyed, Draft() and the source or the size is large), kept.
-    QImage Get(const QImage& source, QSize size, bool keyed);
+    // ScalePicture(source, size, keyed, Draft() and the source or the size is large), then
+    // turned by `turnCode` (TurnPicture), kept.
+    QImage Get(const QImage& source, QSize size, bool keyed, int turnCode = 0);
 
     // While set, large pictures are scaled as drafts (during a resize by the mouse); when
     // cleared, drafts are dropped.
@@ -39,6 +40,7 @@ private:
         QSize size;
         bool keyed = false;
         bool draft = false;
+        int turn = 0;
         QImage image;
     };
     std::mutex m_mutex;

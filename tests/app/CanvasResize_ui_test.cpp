@@ -10,7 +10,7 @@
 #include "dialogs/BubbleSettings.h"
 #include "page/ScaledPictures.h"
 #include "page/ShapeSettings.h"
-#include "platform/PictureCodec.h"
+#include "codecs/PictureCodec.h"
 #include "platform/ui/DialogKit.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
