@@ -283,16 +283,16 @@ template <typename T> void Put(QByteArray& bytes, qsizetype at, T value) { qToLi
 constexpr qsizetype kObjects = kBackgroundRecordBytes;
 constexpr qsizetype kFirst = kObjects + 4;
 
-// A resized picture keeps its drawn size in saved work (version 2); the same work as version
-// 1 wrote it, without those fields, opens with the picture at its own size.
-TEST(WorkPayload, AResizedPictureKeepsItsSizeAndVersionOneStillOpens)
+// A resized picture keeps its drawn size in saved work (version 3); the same work as
+// versions 2 and 1 wrote it, without the later fields, opens with the picture at its own size.
+TEST(WorkPayload, AResizedPictureKeepsItsSizeAndEarlierVersionsStillOpen)
 {
     PageFixture f;
     PageObject& logo = f.page.objects[3];
     logo.scaledWidth = 48;
     logo.scaledHeight = 27;
     const QByteArray saved = MakeWorkPayload(f.page);
-    ASSERT_EQ(qFromLittleEndian<quint16>(saved.constData() + 8), 2);
+    ASSERT_EQ(qFromLittleEndian<quint16>(saved.constData() + 8), 3);
     const std::optional<RebuiltWork> work = ReadWorkPayload(saved);
     ASSERT_TRUE(work);
     ASSERT_EQ(work->objects.size(), 2u);
@@ -300,28 +300,31 @@ TEST(WorkPayload, AResizedPictureKeepsItsSizeAndVersionOneStillOpens)
     EXPECT_EQ(work->objects[1].bitmap.size(), QSize(16, 9)) << "the whole bitmap, as it was";
     EXPECT_EQ(PictureSize(work->objects[1]), QSize(48, 27));
 
-    // Version 1: the same records without the fields of version 2.
-    Parts parts = Split(saved);
+    // Earlier versions: the same records without the fields added after them (each record
+    // ends with orientation, then the two sizes).
     const PageObject& text = f.page.objects[2];
     const qsizetype second = kFirst + SavedRecordSize(text);
-    const qsizetype inLogo = second + SavedFieldOffset(logo, "scaledWidth");
-    const qsizetype inText = kFirst + SavedFieldOffset(text, "scaledWidth");
-    ASSERT_EQ(SavedRecordSize(logo) - SavedFieldOffset(logo, "scaledWidth"), 8) << "the last fields of a record";
-    ASSERT_EQ(qFromLittleEndian<qint32>(parts.records.constData() + inLogo), 48);
-    parts.records.remove(inLogo, 8);
-    parts.records.remove(inText, 8);
-    Put<quint16>(parts.header, 8, 1);
-    const std::optional<RebuiltWork> earlier = ReadWorkPayload(Join(parts));
-    ASSERT_TRUE(earlier);
-    ASSERT_EQ(earlier->objects.size(), 2u);
-    EXPECT_EQ(PictureSize(earlier->objects[1]), QSize(16, 9));
-    EXPECT_EQ(earlier->objects[1].scaledWidth, 0);
-    EXPECT_EQ(earlier->objects[0].text, QStringLiteral("Hola"));
-    EXPECT_EQ(QPoint(earlier->objects[1].x, earlier->objects[1].y), QPoint(30, 20));
+    ASSERT_EQ(SavedRecordSize(logo) - SavedFieldOffset(logo, "orientation"), 9) << "the last fields of a record";
+    for (const auto& [version, field] : {std::pair<quint16, const char*>{2, "scaledWidth"}, {1, "orientation"}}) {
+        Parts parts = Split(saved);
+        const qsizetype inLogo = second + SavedFieldOffset(logo, field);
+        const qsizetype inText = kFirst + SavedFieldOffset(text, field);
+        const qsizetype cut = SavedRecordSize(logo) - SavedFieldOffset(logo, field);
+        parts.records.remove(inLogo, cut);
+        parts.records.remove(inText, cut);
+        Put<quint16>(parts.header, 8, version);
+        const std::optional<RebuiltWork> earlier = ReadWorkPayload(Join(parts));
+        ASSERT_TRUE(earlier) << version;
+        ASSERT_EQ(earlier->objects.size(), 2u) << version;
+        EXPECT_EQ(PictureSize(earlier->objects[1]), QSize(16, 9)) << version;
+        EXPECT_EQ(earlier->objects[1].scaledWidth, 0) << version;
+        EXPECT_EQ(earlier->objects[0].text, QStringLiteral("Hola")) << version;
+        EXPECT_EQ(QPoint(earlier->objects[1].x, earlier->objects[1].y), QPoint(30, 20)) << version;
+    }
 
     // A size beyond what a picture may have is refused.
     Parts huge = Split(saved);
-    Put<qint32>(huge.records, inLogo, std::int32_t{1} << 20);
+    Put<qint32>(huge.records, second + SavedFieldOffset(logo, "scaledWidth"), std::int32_t{1} << 20);
     EXPECT_FALSE(ReadWorkPayload(Join(huge)));
 }
 
