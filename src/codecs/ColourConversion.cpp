@@ -113,6 +113,23 @@ bool ConvertProfileToSrgb(QImage& image, const QByteArray& icc)
     return true;
 }
 
+std::function<void(QRgb* row, int width)> SrgbRowsOf(const QByteArray& icc)
+{
+    const Profile from = OpenProfile(icc);
+    if (!from)
+        return {};
+    const cmsColorSpaceSignature space = cmsGetColorSpace(from.get());
+    if (space != cmsSigRgbData && space != cmsSigGrayData)
+        return {};
+    std::shared_ptr<void> transform(MakeTransform(from.get(), space == cmsSigRgbData ? kRgb32 : kGreyInRgb32, kRgb32).release(),
+                                    TransformDeleter());
+    if (!transform)
+        return {};
+    return [transform](QRgb* row, int width) {
+        cmsDoTransform(transform.get(), row, row, static_cast<cmsUInt32Number>(width));
+    };
+}
+
 bool ConvertPngChunksToSrgb(QImage& image, const PngColourChunks& chunks)
 {
     if (image.isNull() || image.format() != QImage::Format_RGB32 || chunks.srgb ||

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
+
 namespace cartelio {
 
 // Colours of pictures read, converted to sRGB (the page's colours) by Little CMS with the
@@ -21,6 +23,10 @@ bool ConvertProfileToSrgb(QImage& image, const QByteArray& icc);
 // and gAMA chunks say (sRGB's primaries when only gAMA is there); false, untouched, when
 // the chunks say nothing, say sRGB, or there is an sRGB chunk.
 bool ConvertPngChunksToSrgb(QImage& image, const PngColourChunks& chunks);
+
+// The conversion ConvertProfileToSrgb does for Format_RGB32 rows of an RGB or grey profile,
+// row by row (from several threads at once); empty when the profile is not one for them.
+std::function<void(QRgb* row, int width)> SrgbRowsOf(const QByteArray& icc);
 
 // CMYK samples (4 bytes a pixel, `stride` bytes a row, `inverted` when stored as Adobe's
 // writers store them, 255 meaning no ink) to a Format_RGB32 picture: through `icc` when it

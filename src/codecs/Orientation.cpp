@@ -63,7 +63,7 @@ int FoldTurn(int orientation, int turnCode)
     return 1;
 }
 
-QImage UprightPicture(const QImage& stored, int orientation)
+QImage UprightPicture(const QImage& stored, int orientation, const std::function<void(QRgb* row, int width)>& eachRow)
 {
     const int o = Valid(orientation);
     if (o == 1 || stored.isNull())
@@ -110,6 +110,8 @@ QImage UprightPicture(const QImage& stored, int orientation)
                             std::copy(from, from + w, to);
                         else
                             std::reverse_copy(from, from + w, to);
+                        if (eachRow)
+                            eachRow(to, w);
                     }
                     return true;
                 }
@@ -127,6 +129,9 @@ QImage UprightPicture(const QImage& stored, int orientation)
                             to[x] = *from;
                     }
                 }
+                if (eachRow)
+                    for (int y = top; y < bottom; ++y)
+                        eachRow(reinterpret_cast<QRgb*>(out.scanLine(y)), size.width());
                 return true;
             };
         },

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
+
 namespace cartelio {
 
 // The eight ways a stored picture can lie, named by the EXIF orientation (1..8) that
@@ -12,7 +14,11 @@ namespace cartelio {
 // other diagonal, 8 anticlockwise quarter turn. Codes outside 1..8 count as 1.
 
 // `stored` made upright by `orientation`, in its format (Format_RGB32 for the readers).
-QImage UprightPicture(const QImage& stored, int orientation);
+// With `eachRow`, every upright row of a Format_RGB32 picture is handed to it once made
+// (from several threads at once, each row once), so that a conversion runs while the rows
+// are in the cache.
+QImage UprightPicture(const QImage& stored, int orientation,
+                      const std::function<void(QRgb* row, int width)>& eachRow = {});
 
 // True for 5..8: the upright picture's width is the stored one's height.
 bool OrientationSwapsSides(int orientation);

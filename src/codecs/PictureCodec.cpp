@@ -659,12 +659,18 @@ QImage ReadFrom(QIODevice& file, PictureReadResult* result, PictureReading readi
         return {};
     // The page is sRGB: the picture's own colours are converted where it says what they are.
     const QByteArray& profile = ownProfile.isEmpty() ? meta.iccProfile : ownProfile;
-    if (!cmyk && !ConvertProfileToSrgb(picture, profile) && format == ReadableFormat::Png &&
+    // A picture to turn upright is converted row by row as the turn makes its rows.
+    const auto rows = !cmyk && meta.exif.orientation != 1 && picture.format() == QImage::Format_RGB32
+                          ? SrgbRowsOf(profile)
+                          : std::function<void(QRgb*, int)>();
+    if (!rows && !cmyk && !ConvertProfileToSrgb(picture, profile) && format == ReadableFormat::Png &&
         meta.iccProfile.isEmpty())
         ConvertPngChunksToSrgb(picture, meta.png);
     picture.setColorSpace(QColorSpace());
     MarkResolution(picture, meta);
-    picture = UprightPicture(picture, meta.exif.orientation);
+    picture = UprightPicture(picture, meta.exif.orientation, rows);
+    if (picture.isNull())
+        return {};
     SetResult(result, PictureReadResult::Ok);
     return picture;
 }

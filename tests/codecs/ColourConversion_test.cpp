@@ -1,4 +1,5 @@
 #include "codecs/ColourConversion.h"
+#include "codecs/Orientation.h"
 #include "codecs/PictureCodec.h"
 
 #include "support/ExifFixture.h"
@@ -123,7 +124,8 @@ TEST(ColourConversion, JpegWithAnEmbeddedProfileReadsInSrgb)
         EXPECT_LE(Distance(read.pixel(i * 8 + 3, 4), LcmsOwn(icc, asStored.pixel(i * 8 + 3, 4))), 1) << i;
     // Read as stored (older saved work), the pixels are the file's own, upright or not.
     const QByteArray sideways = test::WithJpegSegment(file, 0xE1, test::ExifApp1(test::MakeExifBlock({6})));
-    EXPECT_EQ(ReadPictureData(sideways).size(), asStored.size().transposed());
+    // Turned upright and converted in one pass: the same as converted, then turned.
+    EXPECT_EQ(ReadPictureData(sideways), UprightPicture(read, 6));
     EXPECT_EQ(ReadPictureData(sideways, nullptr, PictureReading::AsStored), asStored);
 }
 
