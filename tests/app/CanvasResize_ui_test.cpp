@@ -419,6 +419,35 @@ TEST(CanvasResizeTest, HandlesShowOverTheViewOnlyAndPressesBesideThemMove)
     }
 }
 
+// The object under the pointer shows its box (without handles) beside the selected one's;
+// with the pointer away from the canvas, no marks show.
+TEST(CanvasResizeTest, TheObjectUnderThePointerShowsItsBox)
+{
+    ResizeFixture f;
+    f.ZoomTo(kFull);
+    const int under = f.Insert(Shape({120, 80}), {40, 40});
+    const int selected = f.Insert(Shape({120, 80}), {300, 40});
+    ASSERT_EQ(SelectedObject(f.editor), selected);
+    const QRect box = f.Scale().ToScreen(f.editor.page.PickBox(under));
+    const QRect chosen = f.Scale().ToScreen(f.editor.page.PickBox(selected));
+    const auto shown = [&] {
+        QApplication::processEvents();
+        return f.Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTest::mouseMove(f.Canvas(), box.center());
+    QImage image = shown();
+    EXPECT_EQ(HoveredObject(f.editor), under);
+    EXPECT_EQ(image.pixel(box.left(), box.center().y()), kHandleRed) << "its box";
+    EXPECT_NE(image.pixel(box.topLeft() + QPoint(2, 2)), kHandleRed) << "no handle";
+    EXPECT_EQ(image.pixel(chosen.topLeft() + QPoint(2, 2)), kHandleRed) << "the selected one's handle";
+    // Away from the canvas: the page alone.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(f.Canvas(), &leave);
+    image = shown();
+    EXPECT_NE(image.pixel(box.left(), box.center().y()), kHandleRed);
+    EXPECT_NE(image.pixel(chosen.topLeft() + QPoint(2, 2)), kHandleRed);
+}
+
 // Resized past the dialogs' limits, down to 1 point and up to the page's size.
 TEST(CanvasResizeTest, SizesGoPastTheDialogsLimitsWithinThePage)
 {
