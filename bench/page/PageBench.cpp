@@ -344,7 +344,7 @@ void BM_PackCover(benchmark::State& state)
             covered.setPixel(x, y, photo.pixel(x / 10, y / 10));
     std::size_t bytes = 0;
     for (auto _ : state) {
-        AreaDelta delta(photo, covered, photo.rect());
+        AreaDelta delta(photo, QPoint(), covered, photo.rect());
         delta.Pack();
         bytes = delta.Bytes();
     }
@@ -359,7 +359,7 @@ void BM_UndoCover(benchmark::State& state)
     for (int y = 0; y < 580; ++y)
         for (int x = 0; x < 880; ++x)
             raster.setPixel(x, y, photo.pixel(x / 10, y / 10));
-    AreaDelta delta(photo, raster, photo.rect());
+    AreaDelta delta(photo, QPoint(), raster, photo.rect());
     delta.Pack();
     bool undo = true;
     for (auto _ : state) {

@@ -27,20 +27,9 @@ inline std::uint8_t Blue(QRgb p) { return static_cast<std::uint8_t>(p); }
 
 } // namespace
 
-AreaDelta::AreaDelta(const QImage& before, const QImage& after, QRect area) : m_area(area)
+AreaDelta::AreaDelta(QImage before, QPoint from, const QImage& after, QRect area)
+    : m_area(area), m_before(std::move(before)), m_beforeAt(from), m_after(after.copy(area))
 {
-    const int w = area.width();
-    m_raw.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(area.height()) * 3);
-    std::uint8_t* out = m_raw.data();
-    for (int y = 0; y < area.height(); ++y) {
-        const auto* b = reinterpret_cast<const QRgb*>(before.constScanLine(y));
-        const auto* a = reinterpret_cast<const QRgb*>(after.constScanLine(area.top() + y)) + area.left();
-        for (int x = 0; x < w; ++x, out += 3) {
-            out[0] = static_cast<std::uint8_t>(Red(b[x]) - Red(a[x]));
-            out[1] = static_cast<std::uint8_t>(Green(b[x]) - Green(a[x]));
-            out[2] = static_cast<std::uint8_t>(Blue(b[x]) - Blue(a[x]));
-        }
-    }
 }
 
 int AreaDelta::BandRows() const
@@ -56,7 +45,7 @@ void AreaDelta::Pack()
         if (m_isPacked)
             return;
     }
-    // m_raw does not change until it is dropped below, under the lock.
+    // m_before and m_after do not change until they are dropped below, under the lock.
     const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(kPackLevel));
     if (!compressor)
         return;   // stays raw
@@ -71,12 +60,19 @@ void AreaDelta::Pack()
         // Each pixel as green, red - green, blue - green (the grain of a photo is mostly
         // common to the three), then each channel as the difference from the pixel on its left.
         for (int r = 0; r < rows; ++r) {
-            const std::uint8_t* in = m_raw.data() + static_cast<std::size_t>(first + r) * rowBytes;
+            const auto* before = reinterpret_cast<const QRgb*>(m_before.constScanLine(m_beforeAt.y() + first + r)) +
+                                 m_beforeAt.x();
+            const auto* after = reinterpret_cast<const QRgb*>(m_after.constScanLine(first + r));
             std::uint8_t* out = filtered.data() + static_cast<std::size_t>(r) * rowBytes;
             std::uint8_t previous[3] = {0, 0, 0};
             for (std::size_t i = 0; i < rowBytes; i += 3) {
-                const std::uint8_t c[3] = {in[i + 1], static_cast<std::uint8_t>(in[i] - in[i + 1]),
-                                           static_cast<std::uint8_t>(in[i + 2] - in[i + 1])};
+                const QRgb p = before[i / 3];
+                const QRgb q = after[i / 3];
+                const std::uint8_t in[3] = {static_cast<std::uint8_t>(Red(p) - Red(q)),
+                                            static_cast<std::uint8_t>(Green(p) - Green(q)),
+                                            static_cast<std::uint8_t>(Blue(p) - Blue(q))};
+                const std::uint8_t c[3] = {in[1], static_cast<std::uint8_t>(in[0] - in[1]),
+                                           static_cast<std::uint8_t>(in[2] - in[1])};
                 for (int k = 0; k < 3; ++k) {
                     out[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(c[k] - previous[k]);
                     previous[k] = c[k];
@@ -92,11 +88,13 @@ void AreaDelta::Pack()
         ends.push_back(packed.size());
     }
     packed.shrink_to_fit();
-    std::vector<std::uint8_t> raw;
+    QImage before;
+    QImage after;
     std::lock_guard lock(m_mutex);
     m_packed = std::move(packed);
     m_bandEnds = std::move(ends);
-    raw.swap(m_raw);
+    before.swap(m_before);   // freed after the lock
+    after.swap(m_after);
     m_isPacked = true;
 }
 
@@ -109,7 +107,7 @@ bool AreaDelta::Packed() const
 std::size_t AreaDelta::Bytes() const
 {
     std::lock_guard lock(m_mutex);
-    return sizeof(*this) + m_raw.capacity() + m_packed.capacity() + m_bandEnds.capacity() * sizeof(std::size_t);
+    return sizeof(*this) + static_cast<std::size_t>(m_before.sizeInBytes() + m_after.sizeInBytes()) + m_packed.capacity() + m_bandEnds.capacity() * sizeof(std::size_t);
 }
 
 bool AreaDelta::DecodeBand(libdeflate_decompressor* decompressor, std::size_t band,
@@ -167,7 +165,15 @@ void AreaDelta::Apply(QImage& raster, bool undo) const
         return;
     std::lock_guard lock(m_mutex);
     if (!m_isPacked) {
-        ApplyRows(raster, 0, m_area.height(), m_raw.data(), undo);
+        const QRect clipped = m_area & raster.rect();
+        for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+            const int row = y - m_area.top();
+            const int column = clipped.left() - m_area.left();
+            const auto* from = undo ? reinterpret_cast<const QRgb*>(m_before.constScanLine(m_beforeAt.y() + row)) +
+                                          m_beforeAt.x() + column
+                                    : reinterpret_cast<const QRgb*>(m_after.constScanLine(row)) + column;
+            std::copy(from, from + clipped.width(), reinterpret_cast<QRgb*>(raster.scanLine(y)) + clipped.left());
+        }
         return;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(m_area.width()) * 3;

@@ -117,11 +117,8 @@ void History::RecordBackground(QRect area, const QImage& before)
         return;
     const QRect within(clipped.topLeft() - area.topLeft(), clipped.size());
     const bool direct = before.format() == QImage::Format_RGB32 || before.format() == QImage::Format_ARGB32;
-    const QImage pixels = direct ? before : before.convertToFormat(QImage::Format_RGB32);
-    // The rows of `pixels` from `within`, without copying them.
-    const QImage part(pixels.constScanLine(within.top()) + within.left() * 4, within.width(), within.height(),
-                      pixels.bytesPerLine(), pixels.format());
-    auto delta = std::make_shared<AreaDelta>(part, background, clipped);
+    QImage pixels = direct ? before : before.convertToFormat(QImage::Format_RGB32);
+    auto delta = std::make_shared<AreaDelta>(std::move(pixels), within.topLeft(), background, clipped);
     // The budget counts the new difference raw. One so large that it would push out much
     // more than it will hold is packed first, here: its user waits for it anyway.
     const bool large = delta->Bytes() > m_budget / 4;

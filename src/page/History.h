@@ -32,7 +32,8 @@ inline constexpr std::size_t kHistoryBudget = std::size_t{256} * 1024 * 1024;
 // oldest steps are dropped, as many as needed but never the newest, which stays even when it
 // alone is larger. Undo then goes back as far as the oldest step kept. A bitmap the table
 // holds costs a step nothing: steps and table share it (QImage's implicit sharing). A new
-// band step counts with its raw difference (3 bytes a pixel); the steps before it, packed.
+// band step counts with its pixels before and after (8 bytes a pixel); the steps before it,
+// packed.
 class History {
 public:
     // Both are the page's own and outlive the history.

@@ -76,7 +76,7 @@ TEST(AreaDelta, UndoAndRedoGiveThePixelsBackExactly)
             const QImage before = raster.copy(c.area);
             Draw(raster, c.area, c.drawing);
             const QImage drawn = raster.copy();
-            AreaDelta delta(before, raster, c.area);
+            AreaDelta delta(before, QPoint(), raster, c.area);
             if (packed)
                 delta.Pack();
             EXPECT_EQ(delta.Packed(), packed);
@@ -106,7 +106,7 @@ TEST(AreaDelta, PacksWhatDrawingsLeaveAlike)
         const QRect area(0, 0, 600, 400);
         const QImage before = raster.copy(area);
         Draw(raster, area, c.drawing);
-        AreaDelta delta(before, raster, area);
+        AreaDelta delta(before, QPoint(), raster, area);
         const std::size_t raw = delta.Bytes();
         EXPECT_GE(raw, std::size_t{3} * 600 * 400);
         delta.Pack();

@@ -263,7 +263,7 @@ StepCosts MeasureCosts()
     white.fill(Qt::white);
     QImage painted = white.copy();
     painted.fill(kPaint);
-    AreaDelta difference(white, painted, white.rect());
+    AreaDelta difference(white, QPoint(), painted, white.rect());
     const std::size_t raw = difference.Bytes();
     difference.Pack();
     return {insertion.history.Bytes(), band.history.Bytes() + raw - difference.Bytes()};
