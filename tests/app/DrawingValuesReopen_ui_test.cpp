@@ -56,17 +56,6 @@ void Type(int id, const QString& text)
     ADD_FAILURE() << "no dialog open with the box " << id;
 }
 
-// The page as "Grabar Imagen" composes it for a file.
-QImage FileComposition(Page& page)
-{
-    page.pageBitmap.ClearTarget(kWhite);
-    page.pageBitmap.CopyBitmap(page.backgroundBitmap);
-    page.ComposePage(false);
-    QImage composed = page.pageBitmap.Image().copy();
-    page.RefreshPage();
-    return composed;
-}
-
 struct DrawingValuesTest : testing::EditorTest {
     void SetUp() override
     {
@@ -199,7 +188,7 @@ struct DrawingValuesTest : testing::EditorTest {
         otherFakes.files.paths.push_back(saved);
         ReadPicture(other);
         ASSERT_EQ(other.page.objects.Count(), editor.page.objects.Count());
-        const QImage reopened = FileComposition(other.page);
+        const QImage reopened = other.page.FileComposition();
         ASSERT_EQ(reopened.size(), written.size());
         int differing = 0;
         for (int y = 0; y < written.height(); ++y)

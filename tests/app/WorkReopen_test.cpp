@@ -207,17 +207,7 @@ struct Restarted {
                 return true;
         return false;
     }
-    // The page as "Grabar Imagen" composes it for a file.
-    QImage FileComposition()
-    {
-        Page& page = editor.page;
-        page.pageBitmap.ClearTarget(kWhite);
-        page.pageBitmap.CopyBitmap(page.backgroundBitmap);
-        page.ComposePage(false);
-        QImage composed = page.pageBitmap.Image().copy();
-        page.RefreshPage();
-        return composed;
-    }
+    QImage FileComposition() { return editor.page.FileComposition(); }
 };
 
 struct WorkReopenTest : testing::EditorTest {
@@ -299,16 +289,7 @@ struct WorkReopenTest : testing::EditorTest {
         return moved;
     }
 
-    QImage FileComposition()
-    {
-        Page& page = editor.page;
-        page.pageBitmap.ClearTarget(kWhite);
-        page.pageBitmap.CopyBitmap(page.backgroundBitmap);
-        page.ComposePage(false);
-        QImage composed = page.pageBitmap.Image().copy();
-        page.RefreshPage();
-        return composed;
-    }
+    QImage FileComposition() { return editor.page.FileComposition(); }
 
     // Saved in `format`, moved to another folder with its sources gone, read back by a
     // restarted program: the same records and background, composed into the same page.
