@@ -1,6 +1,7 @@
 #include "PictureFiles.h"
 
 #include "codecs/DecoderProcess.h"
+#include "codecs/PictureMetadata.h"
 
 #include "settings/AppSettings.h"
 
@@ -56,6 +57,11 @@ QImage ReadPictureBitmap(const QString& path, bool& readError, QByteArray* sourc
     QImage picture = ReadPictureFile(path, &result, source);
     readError = picture.isNull() && result != PictureReadResult::Missing;
     return picture;
+}
+
+int StoredOrientationOf(const QByteArray& file)
+{
+    return StoredOrientation(file);
 }
 
 void PrepareToReadPictures()

@@ -36,6 +36,9 @@ QImage LoadPictureBitmap(const QString& path, MessagePrompt& messages, BusyWork&
 // read-error message is due (ShowReadError).
 QImage ReadPictureBitmap(const QString& path, bool& readError, QByteArray* source = nullptr);
 void ShowReadError(const QString& path, MessagePrompt& messages);
+// The EXIF orientation (1-8) the picture of `file` is stored in: what a picture object read
+// from it keeps beside its source; 1 when the file says none.
+int StoredOrientationOf(const QByteArray& file);
 // Starts the decoder process that the next picture read will use, so that the read does not
 // wait for it (codecs/DecoderProcess.h). Cheap; call it once the window is up.
 void PrepareToReadPictures();

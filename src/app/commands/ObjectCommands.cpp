@@ -9,7 +9,6 @@
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"
 #include "page/WorkPayload.h"
-#include "codecs/PictureMetadata.h"
 
 namespace cartelio {
 
@@ -97,7 +96,7 @@ std::optional<PageObject> ChosenPictureObject(Editor& editor, ObjectKind kind, i
     object.height = picture.height();
     object.bitmap = std::move(picture);
     object.source = WithoutWork(source);
-    object.orientation = static_cast<std::uint8_t>(StoredOrientation(object.source));
+    object.orientation = static_cast<std::uint8_t>(StoredOrientationOf(object.source));
     if (IsTurnedKind(kind))
         object.rotation = rotation;
     if (kind == ObjectKind::Image)
