@@ -27,13 +27,17 @@ constexpr std::uint32_t kMaxBlobs = 2 + kMaxPatches + (ObjectTable::kLastIndex -
 constexpr std::int64_t kMaxPayloadPixels = kMaxPicturePixels + kMaxPicturePixels / 4;
 
 // What composing the page may cost (docs/work-payload.md), in nanoseconds as measured here
-// on the cheapest cases of each (a picture copied, a text's glyphs far larger than the page),
-// so that the cost of a page is at most its time: per pixel an object's box covers on the
-// background, per glyph and per glyph times its point size. Work that would cost more than
-// 2 s and 1 s for every 25 megapixels of the background is refused as damaged.
+// on the cheapest cases of each (a picture copied, a text's glyphs far larger than the page,
+// a picture enlarged or reduced on all cores), so that the cost of a page is at most its
+// time: per pixel an object's box covers on the background, per glyph and per glyph times
+// its point size, and for a picture drawn at a size of its own, per pixel of the whole scaled
+// picture made and per pixel of its bitmap read. Work that would cost more than 2 s and 1 s
+// for every 25 megapixels of the background is refused as damaged.
 constexpr double kNanosecondsPerPixel = 1.0;
 constexpr double kNanosecondsPerGlyph = 100.0;
 constexpr double kNanosecondsPerGlyphPoint = 0.025;
+constexpr double kNanosecondsPerScaledPixel = 0.5;
+constexpr double kNanosecondsPerScaledSourcePixel = 0.2;
 double MaxCompositionNanoseconds(QSize page)
 {
     return 2e9 + double(page.width()) * page.height() / 25e6 * 1e9;
@@ -58,13 +62,23 @@ Glyphs GlyphsOf(const PageObject& o)
     }
 }
 
+// Making a picture's scaled copy: all of it, however little of it the page shows.
+double ScalingNanoseconds(const PageObject& o)
+{
+    if (!IsPictureKind(o.kind) || o.scaledWidth <= 0 || o.scaledHeight <= 0 ||
+        QSize(o.scaledWidth, o.scaledHeight) == QSize(o.width, o.height))
+        return 0;
+    return double(o.scaledWidth) * o.scaledHeight * kNanosecondsPerScaledPixel +
+           double(o.width) * o.height * kNanosecondsPerScaledSourcePixel;
+}
+
 double CompositionNanoseconds(const PageObject& o, QSize page)
 {
-    const QRect box = QRect(o.x, o.y, o.width, o.height).normalized() & QRect(QPoint(0, 0), page);
+    const QRect box = Page::RecordBox(o) & QRect(QPoint(0, 0), page);
     const double pixels = box.isEmpty() ? 0.0 : double(box.width()) * box.height();
     const Glyphs glyphs = GlyphsOf(o);
     return pixels * kNanosecondsPerPixel + glyphs.count * kNanosecondsPerGlyph +
-           glyphs.points * kNanosecondsPerGlyphPoint;
+           glyphs.points * kNanosecondsPerGlyphPoint + ScalingNanoseconds(o);
 }
 
 // The rows blobs already named: each may be named once, so that none is inflated twice.

@@ -533,10 +533,27 @@ TEST(WorkPayload, WorkThatWouldCostMoreThanItHoldsIsRefused)
         Put<quint32>(p.records, p.records.size() - SavedRecordSize(logo) + SavedFieldOffset(logo, "bitmap") + 4, crc);
         return Join(p);
     };
+    // `count` pictures of the background's own file, each drawn at `scaled`.
+    const auto scaledCopies = [&](int count, QSize scaled) {
+        Parts p = parts;
+        QByteArray record = logoRecord;
+        Put<qint32>(record, SavedFieldOffset(logo, "width"), 120);
+        Put<qint32>(record, SavedFieldOffset(logo, "height"), 80);
+        Put<quint32>(record, SavedFieldOffset(logo, "bitmap"), 1);
+        Put<quint32>(record, SavedFieldOffset(logo, "bitmap") + 4, qFromLittleEndian<quint32>(p.records.constData() + 8));
+        Put<qint32>(record, SavedFieldOffset(logo, "scaledWidth"), scaled.width());
+        Put<qint32>(record, SavedFieldOffset(logo, "scaledHeight"), scaled.height());
+        for (int i = 0; i < count; ++i)
+            p.records += record;
+        Put<quint32>(p.records, kObjects, static_cast<quint32>(2 + count));
+        return Join(p);
+    };
     const struct {
         const char* name;
         QByteArray payload;
     } cases[] = {
+        {"small pictures each scaled to as many pixels as a picture may have",
+         scaledCopies(30, QSize(16384, 15258))},
         {"a thousand areas over the whole background, the same rows",
          withAreas(std::vector<QRect>(1000, whole), true)},
         {"two areas over the whole background", withAreas({whole, whole}, false)},
@@ -563,6 +580,7 @@ TEST(WorkPayload, WorkThatWouldCostMoreThanItHoldsIsRefused)
     const QByteArray disjoint = withAreas({QRect(0, 0, 50, 40), QRect(30, 40, 50, 40)}, false);
     EXPECT_TRUE(ReadWorkPayload(disjoint).has_value());
     EXPECT_TRUE(ReadWorkPayload(wide(ObjectKind::Image)).has_value());
+    EXPECT_TRUE(ReadWorkPayload(scaledCopies(30, QSize(240, 160))).has_value());
 }
 
 // A page whose composition would take longer than the bound is refused; the same texts at a
