@@ -263,9 +263,9 @@ std::vector<EditCase> Cases()
          [](EditTest&) {
              auto* shapes = OpenDialog<ui::ShapesDialog>();
              ASSERT_TRUE(shapes);
-             EXPECT_EQ(ui::FindControl<QLineEdit>(shapes, 7008)->text(), QStringLiteral("30"));
-             Type(shapes, 7007, QStringLiteral("70"));
-             Click(shapes, 7035);
+             EXPECT_EQ(ui::FindControl<QLineEdit>(shapes, ui::ShapesDialog::kPixelHeight)->text(), QStringLiteral("30"));
+             Type(shapes, ui::ShapesDialog::kPixelWidth, QStringLiteral("70"));
+             Click(shapes, ui::ShapesDialog::kAccept);
          },
          [](PageObject& o) { o.width = 70; }},
         {"arrow: its length",
@@ -284,8 +284,8 @@ std::vector<EditCase> Cases()
          [](EditTest&) {
              auto* arrows = OpenDialog<ui::ArrowsDialog>();
              ASSERT_TRUE(arrows);
-             Type(arrows, 8002, QStringLiteral("70"));
-             Click(arrows, 8023);
+             Type(arrows, ui::ArrowsDialog::kLengthPixels, QStringLiteral("70"));
+             Click(arrows, ui::ArrowsDialog::kAccept);
          },
          [](PageObject& o) { o.arrow.length = 70; }},
         {"bubble: its glyph",
@@ -299,7 +299,7 @@ std::vector<EditCase> Cases()
              auto* bubbles = OpenDialog<ui::BubbleDialog>();
              ASSERT_TRUE(bubbles);
              Click(bubbles, ui::BubbleDialog::OptionId(2));
-             Click(bubbles, 10169);
+             Click(bubbles, ui::BubbleDialog::kAccept);
          },
          [](PageObject& o) { o.SetGlyph("*"); }},
         {"month: another month of its year",
@@ -486,8 +486,8 @@ TEST_F(EditTest, SettingsEndAsAfterAnInsertionOfTheChangedObject)
 
     EditObject(editor, 3);
     auto* shapes = OpenDialog<ui::ShapesDialog>();
-    Type(shapes, 7007, QStringLiteral("44"));
-    Click(shapes, 7035);
+    Type(shapes, ui::ShapesDialog::kPixelWidth, QStringLiteral("44"));
+    Click(shapes, ui::ShapesDialog::kAccept);
     ShapeSettings expected = first;
     expected.shapeWidth = 44;
     EXPECT_EQ(editor.page.objects[3].width, 44);
@@ -504,8 +504,8 @@ TEST_F(EditTest, ChangeOfAnObjectRemovedMeanwhileChangesNothing)
     editor.page.RefreshPage();
     const QImage before = editor.page.pageBitmap.Image().copy();
     auto* shapes = OpenDialog<ui::ShapesDialog>();
-    Type(shapes, 7007, QStringLiteral("44"));
-    Click(shapes, 7035);
+    Type(shapes, ui::ShapesDialog::kPixelWidth, QStringLiteral("44"));
+    Click(shapes, ui::ShapesDialog::kAccept);
     EXPECT_EQ(editor.page.objects[2].width, 30);
     EXPECT_EQ(editor.page.pageBitmap.Image(), before);
 }
@@ -521,8 +521,8 @@ TEST_F(EditTest, ANewPageMeanwhileIsNotChanged)
     editor.page.history.Clear();
     Build(editor, ShapeObject(shape));
     auto* shapes = OpenDialog<ui::ShapesDialog>();
-    Type(shapes, 7007, QStringLiteral("44"));
-    Click(shapes, 7035);
+    Type(shapes, ui::ShapesDialog::kPixelWidth, QStringLiteral("44"));
+    Click(shapes, ui::ShapesDialog::kAccept);
     EXPECT_EQ(editor.page.objects[3].width, 30);
 }
 
@@ -534,8 +534,8 @@ TEST_F(EditTest, AnInsertionMeanwhileLeavesTheChangeToGoOn)
     EditObject(editor, 3);
     editor.page.history.Insert(Square({10, 10}, 8, qRgb(0, 0, 0)));
     auto* shapes = OpenDialog<ui::ShapesDialog>();
-    Type(shapes, 7007, QStringLiteral("44"));
-    Click(shapes, 7035);
+    Type(shapes, ui::ShapesDialog::kPixelWidth, QStringLiteral("44"));
+    Click(shapes, ui::ShapesDialog::kAccept);
     EXPECT_EQ(editor.page.objects[3].width, 44);
     EXPECT_EQ(editor.page.objects.Count(), 5);
 }

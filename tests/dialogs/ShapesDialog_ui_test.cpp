@@ -19,19 +19,27 @@ namespace cartelio::ui {
 namespace {
 
 using cartelio::testing::FakePrompts;
+using D = ShapesDialog;
 
 const QString kMixed = QStringLiteral("No puedes rellenar tamaño en pixel y milimetros a la vez ...");
 const QString kMissing = QStringLiteral("Rellena Tamaño en pixeles o milimetros ...\r\nGracias !!");
 
 class ShapesDialogTest : public ::testing::Test {
 protected:
+    // The dialog on `state`'s values, which follow what it reports, as the insertion's do.
     void Open()
     {
-        state.shapeDialogOpen = true;
-        dialog = new ShapesDialog(state, prompts.colours, prompts.messages, selected);
+        dialog = new ShapesDialog(state.shape, state.shapeDialog, prompts.colours, prompts.messages, selected);
+        const auto follow = [this](const ShapeSettings& shape, const ShapeDialogValues& values) {
+            state.shape = shape;
+            state.shapeDialog = values;
+        };
+        follow(dialog->Chosen(), dialog->ChosenValues());
+        QObject::connect(dialog.data(), &ShapesDialog::Changed, follow);
         finished = std::make_unique<QSignalSpy>(dialog.data(), &ShapesDialog::Finished);
         dialog->Open();
     }
+    bool Accepted() const { return finished->count() == 1 && finished->at(0).at(0).toBool(); }
     void TearDown() override
     {
         delete dialog.data();
@@ -40,7 +48,7 @@ protected:
     template <class T>
     T* Control(int id) { return FindControl<T>(dialog, id); }
     void Click(int id) { QTest::mouseClick(Control<QWidget>(id), Qt::LeftButton); }
-    Colour PreviewPixel(int x, int y) { return Control<DialogGraphic>(7033)->Picture().GetPixel(x, y); }
+    Colour PreviewPixel(int x, int y) { return Control<DialogGraphic>(D::kPreview)->Picture().GetPixel(x, y); }
     Colour SwatchPixel(int id) { return Control<DialogGraphic>(id)->Picture().GetPixel(4, 4); }
     std::vector<QString> Messages() const
     {
@@ -65,62 +73,62 @@ TEST_F(ShapesDialogTest, ControlsStandWhereTheTableSays)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Insertar cuadrados y circulos"));
     EXPECT_EQ(dialog->size(), QSize(358, 616));
     cartelio::testing::ExpectControlsAt(dialog, {
-        {7001, {22, 16, 240, 25}, QStringLiteral("Insertar Cuadrado o Rectangulo")},
-        {7002, {22, 41, 240, 24}, QStringLiteral("Insertar Circulo o Elipse")},
-        {7003, {42, 93, 52, 17}, QStringLiteral("Ancho")},
-        {7004, {94, 88, 22, 25}, QStringLiteral("x")},
-        {7006, {114, 93, 54, 16}, QStringLiteral("Alto")},
-        {7007, {41, 116, 48, 24}, std::nullopt},
-        {7008, {108, 116, 48, 24}, std::nullopt},
-        {7009, {24, 72, 152, 80}, QStringLiteral("Pixeles")},
-        {7010, {108, 197, 48, 24}, std::nullopt},
-        {7011, {42, 174, 52, 17}, QStringLiteral("Ancho")},
-        {7012, {94, 169, 22, 25}, QStringLiteral("x")},
-        {7013, {114, 174, 54, 16}, QStringLiteral("Alto")},
-        {7014, {41, 197, 48, 24}, std::nullopt},
-        {7015, {24, 153, 152, 80}, QStringLiteral("Milimetros")},
-        {7016, {24, 240, 328, 24}, QStringLiteral("Borde Cuadrado o Rectangulo Redondeado")},
-        {7017, {23, 264, 328, 24}, QStringLiteral("Valor Redondeo en porcentaje de 0 % a 100 %")},
-        {7018, {23, 288, 48, 24}, std::nullopt},
-        {7019, {24, 320, 104, 24}, QStringLiteral("Color borde")},
-        {7020, {136, 318, 48, 24}, QStringLiteral("...")},
-        {7021, {192, 312, 32, 32}, std::nullopt},
-        {7022, {136, 361, 48, 24}, QStringLiteral("...")},
-        {7023, {24, 363, 104, 24}, QStringLiteral("Color interior")},
-        {7024, {192, 355, 32, 32}, std::nullopt},
-        {7025, {26, 393, 206, 24}, QStringLiteral("Color Interior Transparente")},
-        {7026, {72, 292, 152, 20}, QStringLiteral("Redondeo esquinas")},
-        {7027, {24, 424, 104, 16}, QStringLiteral("Estilo Relleno")},
-        {7028, {23, 442, 200, 24}, std::nullopt},
-        {7029, {23, 490, 200, 24}, std::nullopt},
-        {7030, {24, 472, 104, 16}, QStringLiteral("Estilo linea")},
-        {7031, {24, 540, 200, 24}, std::nullopt},
-        {7032, {25, 522, 104, 16}, QStringLiteral("Grosor linea")},
-        {7033, {184, 80, 160, 152}, std::nullopt},
-        {7034, {8, 584, 72, 24}, QStringLiteral("Cancelar")},
-        {7035, {278, 584, 72, 24}, QStringLiteral("Aceptar")},
+        {D::kRectangle, {22, 16, 240, 25}, QStringLiteral("Insertar Cuadrado o Rectangulo")},
+        {D::kEllipseOption, {22, 41, 240, 24}, QStringLiteral("Insertar Circulo o Elipse")},
+        {D::kWidthLabel, {42, 93, 52, 17}, QStringLiteral("Ancho")},
+        {D::kCross, {94, 88, 22, 25}, QStringLiteral("x")},
+        {D::kHeightLabel, {114, 93, 54, 16}, QStringLiteral("Alto")},
+        {D::kPixelWidth, {41, 116, 48, 24}, std::nullopt},
+        {D::kPixelHeight, {108, 116, 48, 24}, std::nullopt},
+        {D::kPixelsFrame, {24, 72, 152, 80}, QStringLiteral("Pixeles")},
+        {D::kMmHeight, {108, 197, 48, 24}, std::nullopt},
+        {D::kMmWidthLabel, {42, 174, 52, 17}, QStringLiteral("Ancho")},
+        {D::kMmCross, {94, 169, 22, 25}, QStringLiteral("x")},
+        {D::kMmHeightLabel, {114, 174, 54, 16}, QStringLiteral("Alto")},
+        {D::kMmWidth, {41, 197, 48, 24}, std::nullopt},
+        {D::kMmFrame, {24, 153, 152, 80}, QStringLiteral("Milimetros")},
+        {D::kRoundedCheck, {24, 240, 328, 24}, QStringLiteral("Borde Cuadrado o Rectangulo Redondeado")},
+        {D::kRoundingNote, {23, 264, 328, 24}, QStringLiteral("Valor Redondeo en porcentaje de 0 % a 100 %")},
+        {D::kRoundingBox, {23, 288, 48, 24}, std::nullopt},
+        {D::kBorderLabel, {24, 320, 104, 24}, QStringLiteral("Color borde")},
+        {D::kBorderChoose, {136, 318, 48, 24}, QStringLiteral("...")},
+        {D::kBorderSwatch, {192, 312, 32, 32}, std::nullopt},
+        {D::kFillChoose, {136, 361, 48, 24}, QStringLiteral("...")},
+        {D::kFillLabel, {24, 363, 104, 24}, QStringLiteral("Color interior")},
+        {D::kFillSwatch, {192, 355, 32, 32}, std::nullopt},
+        {D::kTransparentCheck, {26, 393, 206, 24}, QStringLiteral("Color Interior Transparente")},
+        {D::kRoundingLabel, {72, 292, 152, 20}, QStringLiteral("Redondeo esquinas")},
+        {D::kFillStyleLabel, {24, 424, 104, 16}, QStringLiteral("Estilo Relleno")},
+        {D::kFillStyleList, {23, 442, 200, 24}, std::nullopt},
+        {D::kPenStyleList, {23, 490, 200, 24}, std::nullopt},
+        {D::kPenStyleLabel, {24, 472, 104, 16}, QStringLiteral("Estilo linea")},
+        {D::kPenWidthList, {24, 540, 200, 24}, std::nullopt},
+        {D::kPenWidthLabel, {25, 522, 104, 16}, QStringLiteral("Grosor linea")},
+        {D::kPreview, {184, 80, 160, 152}, std::nullopt},
+        {D::kCancel, {8, 584, 72, 24}, QStringLiteral("Cancelar")},
+        {D::kAccept, {278, 584, 72, 24}, QStringLiteral("Aceptar")},
     });
 }
 
 TEST_F(ShapesDialogTest, TheFiveTextBoxesKeepTheDefaultFontTheCaptionsAreBold)
 {
     Open();
-    for (const int id : {7007, 7008, 7010, 7014, 7018}) {
+    for (const int id : {D::kPixelWidth, D::kPixelHeight, D::kMmHeight, D::kMmWidth, D::kRoundingBox}) {
         const QFont font = Control<QLineEdit>(id)->font();
         EXPECT_FALSE(font.bold()) << id;
         EXPECT_EQ(font, ui::DefaultDialogFont()) << id;
     }
-    EXPECT_TRUE(Control<QLabel>(7003)->font().bold());
+    EXPECT_TRUE(Control<QLabel>(D::kWidthLabel)->font().bold());
 }
 
 TEST_F(ShapesDialogTest, EnterInASizeBoxAccepts)
 {
     Open();
-    Control<QLineEdit>(7007)->setText(QStringLiteral("200"));
-    Control<QLineEdit>(7008)->setText(QStringLiteral("100"));
-    QTest::keyClick(Control<QLineEdit>(7008), Qt::Key_Return);
+    Control<QLineEdit>(D::kPixelWidth)->setText(QStringLiteral("200"));
+    Control<QLineEdit>(D::kPixelHeight)->setText(QStringLiteral("100"));
+    QTest::keyClick(Control<QLineEdit>(D::kPixelHeight), Qt::Key_Return);
     ASSERT_EQ(finished->count(), 1);
-    EXPECT_EQ(state.shapeAccepted, 1);
+    EXPECT_TRUE(Accepted());
     EXPECT_EQ(state.shape.shapeWidth, 200);
 }
 
@@ -129,19 +137,19 @@ TEST_F(ShapesDialogTest, OpensWithTheCurrentSettingsAndEmptySizeBoxes)
     Open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Insertar cuadrados y circulos"));
     EXPECT_EQ(dialog->size(), QSize(358, 616));
-    EXPECT_TRUE(Control<QRadioButton>(7001)->isChecked());
-    EXPECT_TRUE(Control<QCheckBox>(7016)->isEnabled());
-    EXPECT_FALSE(Control<QLineEdit>(7018)->isEnabled());
-    EXPECT_EQ(Control<QLineEdit>(7018)->text(), QStringLiteral("0"));
-    for (int id : {7007, 7008, 7010, 7014})
+    EXPECT_TRUE(Control<QRadioButton>(D::kRectangle)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(D::kRoundedCheck)->isEnabled());
+    EXPECT_FALSE(Control<QLineEdit>(D::kRoundingBox)->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>(D::kRoundingBox)->text(), QStringLiteral("0"));
+    for (int id : {D::kPixelWidth, D::kPixelHeight, D::kMmHeight, D::kMmWidth})
         EXPECT_TRUE(Control<QLineEdit>(id)->text().isEmpty()) << id;
-    EXPECT_EQ(Control<QComboBox>(7028)->currentText(), QStringLiteral("0 - Solido"));
-    EXPECT_EQ(Control<QComboBox>(7029)->currentText(), QStringLiteral("0 - Solido"));
-    EXPECT_EQ(Control<QComboBox>(7031)->currentText(), QStringLiteral("01 - Grosor de linea"));
-    EXPECT_EQ(Control<QComboBox>(7031)->count(), 15);
-    EXPECT_EQ(Control<QComboBox>(7028)->count(), 7);
-    EXPECT_EQ(SwatchPixel(7021), kBlack);
-    EXPECT_EQ(SwatchPixel(7024), RgbColour(0, 0, 255));
+    EXPECT_EQ(Control<QComboBox>(D::kFillStyleList)->currentText(), QStringLiteral("0 - Solido"));
+    EXPECT_EQ(Control<QComboBox>(D::kPenStyleList)->currentText(), QStringLiteral("0 - Solido"));
+    EXPECT_EQ(Control<QComboBox>(D::kPenWidthList)->currentText(), QStringLiteral("01 - Grosor de linea"));
+    EXPECT_EQ(Control<QComboBox>(D::kPenWidthList)->count(), 15);
+    EXPECT_EQ(Control<QComboBox>(D::kFillStyleList)->count(), 7);
+    EXPECT_EQ(SwatchPixel(D::kBorderSwatch), kBlack);
+    EXPECT_EQ(SwatchPixel(D::kFillSwatch), RgbColour(0, 0, 255));
     // The preview square from (30, 30) to (120, 120).
     EXPECT_EQ(PreviewPixel(30, 30), kBlack);
     EXPECT_EQ(PreviewPixel(120, 120), kBlack);
@@ -181,11 +189,11 @@ TEST_F(ShapesDialogTest, AcceptFollowsTheSizeRules)
         state = ObjectDialogsState{};
         prompts.messages.shown.clear();
         Open();
-        Control<QLineEdit>(7007)->setText(QString::fromUtf8(c.pixelWidth));
-        Control<QLineEdit>(7008)->setText(QString::fromUtf8(c.pixelHeight));
-        Control<QLineEdit>(7014)->setText(QString::fromUtf8(c.mmWidth));
-        Control<QLineEdit>(7010)->setText(QString::fromUtf8(c.mmHeight));
-        Click(7035);
+        Control<QLineEdit>(D::kPixelWidth)->setText(QString::fromUtf8(c.pixelWidth));
+        Control<QLineEdit>(D::kPixelHeight)->setText(QString::fromUtf8(c.pixelHeight));
+        Control<QLineEdit>(D::kMmWidth)->setText(QString::fromUtf8(c.mmWidth));
+        Control<QLineEdit>(D::kMmHeight)->setText(QString::fromUtf8(c.mmHeight));
+        Click(D::kAccept);
 
         std::vector<QString> expected(static_cast<std::size_t>(c.mixedMessages), kMixed);
         if (c.missing)
@@ -193,8 +201,7 @@ TEST_F(ShapesDialogTest, AcceptFollowsTheSizeRules)
         EXPECT_EQ(Messages(), expected);
         EXPECT_EQ(finished->count(), c.closes ? 1 : 0);
         EXPECT_EQ(dialog->isVisible(), !c.closes);
-        EXPECT_EQ(state.shapeAccepted, c.closes ? 1 : 0);
-        EXPECT_EQ(state.shapeDialogOpen, !c.closes);
+        EXPECT_EQ(Accepted(), c.closes);
         EXPECT_EQ(state.shape.shapeWidth, c.width);
         EXPECT_EQ(state.shape.shapeHeight, c.height);
         delete dialog.data();
@@ -204,41 +211,41 @@ TEST_F(ShapesDialogTest, AcceptFollowsTheSizeRules)
 TEST_F(ShapesDialogTest, EllipseDisablesRoundingAndShowsAnEllipse)
 {
     Open();
-    Click(7016);
+    Click(D::kRoundedCheck);
     EXPECT_EQ(state.shape.rounded, 1);
-    EXPECT_TRUE(Control<QLineEdit>(7018)->isEnabled());
-    Control<QLineEdit>(7018)->setText(QStringLiteral("250"));
+    EXPECT_TRUE(Control<QLineEdit>(D::kRoundingBox)->isEnabled());
+    Control<QLineEdit>(D::kRoundingBox)->setText(QStringLiteral("250"));
     EXPECT_EQ(state.shape.cornerRounding, 250);
 
-    Click(7002);
+    Click(D::kEllipseOption);
     EXPECT_EQ(state.shape.shapeType, kShapeEllipse);
-    EXPECT_FALSE(Control<QCheckBox>(7016)->isEnabled());
-    EXPECT_FALSE(Control<QLineEdit>(7018)->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(D::kRoundedCheck)->isEnabled());
+    EXPECT_FALSE(Control<QLineEdit>(D::kRoundingBox)->isEnabled());
     EXPECT_EQ(PreviewPixel(32, 32), kWhite);
     EXPECT_EQ(PreviewPixel(75, 30), kBlack);
 
-    Click(7001);
-    EXPECT_TRUE(Control<QCheckBox>(7016)->isEnabled());
-    EXPECT_TRUE(Control<QLineEdit>(7018)->isEnabled());
+    Click(D::kRectangle);
+    EXPECT_TRUE(Control<QCheckBox>(D::kRoundedCheck)->isEnabled());
+    EXPECT_TRUE(Control<QLineEdit>(D::kRoundingBox)->isEnabled());
 }
 
 TEST_F(ShapesDialogTest, TransparentInteriorRemovesTheFillAndUntickingBringsItBack)
 {
     prompts.colours.colours = {RgbColour(0, 200, 0)};
     Open();
-    Click(7022);
+    Click(D::kFillChoose);
     EXPECT_EQ(state.shape.fillColour, RgbColour(0, 200, 0));
     EXPECT_EQ(prompts.colours.initials, std::vector<Colour>{0x808080});
 
-    Click(7025);
+    Click(D::kTransparentCheck);
     EXPECT_EQ(state.shapeDialog.transparentInterior, 1);
     EXPECT_EQ(state.shape.fillColour, kNoColour);
-    EXPECT_FALSE(Control<QPushButton>(7022)->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(D::kFillChoose)->isEnabled());
     EXPECT_EQ(PreviewPixel(75, 75), kWhite);
 
-    Click(7025);
+    Click(D::kTransparentCheck);
     EXPECT_EQ(state.shape.fillColour, RgbColour(0, 200, 0));
-    EXPECT_TRUE(Control<QPushButton>(7022)->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(D::kFillChoose)->isEnabled());
     EXPECT_EQ(PreviewPixel(75, 75), RgbColour(0, 200, 0));
 }
 
@@ -247,7 +254,7 @@ TEST_F(ShapesDialogTest, NoFillAtOpeningTakesTheSavedColourUnlessTransparent)
     state.shape.fillColour = kNoColour;   // left by the composition of a transparent shape
     state.shapeDialog.savedFillColour = RgbColour(200, 0, 0);
     Open();
-    EXPECT_EQ(SwatchPixel(7024), RgbColour(200, 0, 0));
+    EXPECT_EQ(SwatchPixel(D::kFillSwatch), RgbColour(200, 0, 0));
     EXPECT_EQ(state.shape.fillColour, RgbColour(200, 0, 0));
     delete dialog.data();
 
@@ -255,8 +262,8 @@ TEST_F(ShapesDialogTest, NoFillAtOpeningTakesTheSavedColourUnlessTransparent)
     state.shapeDialog.transparentInterior = 1;
     Open();
     EXPECT_EQ(state.shape.fillColour, kNoColour);
-    EXPECT_TRUE(Control<QCheckBox>(7025)->isChecked());
-    EXPECT_FALSE(Control<QPushButton>(7022)->isEnabled());
+    EXPECT_TRUE(Control<QCheckBox>(D::kTransparentCheck)->isChecked());
+    EXPECT_FALSE(Control<QPushButton>(D::kFillChoose)->isEnabled());
 }
 
 TEST_F(ShapesDialogTest, ColourChoosersUseTheDialogsOwnSlotsAndCancellingChangesNothing)
@@ -266,22 +273,22 @@ TEST_F(ShapesDialogTest, ColourChoosersUseTheDialogsOwnSlotsAndCancellingChanges
     changed[0] = RgbColour(9, 9, 9);
     prompts.colours.setCustom = changed;
     Open();
-    Click(7020);   // cancelled: the fake has no colour queued
+    Click(D::kBorderChoose);   // cancelled: the fake has no colour queued
     EXPECT_EQ(prompts.colours.seenCustom[3], RgbColour(1, 2, 3));
     EXPECT_EQ(state.shapeDialog.customColours, changed);
     EXPECT_EQ(state.shape.borderColour, kBlack);
-    EXPECT_EQ(SwatchPixel(7021), kBlack);
+    EXPECT_EQ(SwatchPixel(D::kBorderSwatch), kBlack);
 }
 
 TEST_F(ShapesDialogTest, SwatchesTakeTheSelectedColourAtClickTime)
 {
     Open();
     selected = RgbColour(0, 128, 255);
-    Click(7021);
+    Click(D::kBorderSwatch);
     EXPECT_EQ(state.shape.borderColour, RgbColour(0, 128, 255));
-    EXPECT_EQ(SwatchPixel(7021), RgbColour(0, 128, 255));
+    EXPECT_EQ(SwatchPixel(D::kBorderSwatch), RgbColour(0, 128, 255));
     selected = RgbColour(255, 128, 0);
-    Click(7024);
+    Click(D::kFillSwatch);
     EXPECT_EQ(state.shape.fillColour, RgbColour(255, 128, 0));
     EXPECT_EQ(PreviewPixel(75, 75), RgbColour(255, 128, 0));
 }
@@ -289,9 +296,9 @@ TEST_F(ShapesDialogTest, SwatchesTakeTheSelectedColourAtClickTime)
 TEST_F(ShapesDialogTest, ListsSetStylesAndWidth)
 {
     Open();
-    Control<QComboBox>(7028)->setCurrentIndex(3);
-    Control<QComboBox>(7029)->setCurrentIndex(4);
-    Control<QComboBox>(7031)->setCurrentIndex(14);
+    Control<QComboBox>(D::kFillStyleList)->setCurrentIndex(3);
+    Control<QComboBox>(D::kPenStyleList)->setCurrentIndex(4);
+    Control<QComboBox>(D::kPenWidthList)->setCurrentIndex(14);
     EXPECT_EQ(state.shape.fillStyle, 3);
     EXPECT_EQ(state.shape.penStyle, 4);
     EXPECT_EQ(state.shape.penWidth, 15);
@@ -301,18 +308,15 @@ TEST_F(ShapesDialogTest, CancelEscapeAndCloseAllEndWithoutInsertion)
 {
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(way);
-        state.shapeAccepted = 1;
         Open();
         if (way == 0)
-            Click(7034);
+            Click(D::kCancel);
         else if (way == 1)
             QTest::keyClick(dialog, Qt::Key_Escape);
         else
             dialog->close();
         EXPECT_EQ(finished->count(), 1);
         EXPECT_FALSE(finished->at(0).at(0).toBool());
-        EXPECT_EQ(state.shapeAccepted, 0);
-        EXPECT_FALSE(state.shapeDialogOpen);
         delete dialog.data();
     }
 }

@@ -251,20 +251,23 @@ void EditShape(Editor& editor, int index)
     ObjectDialogsState& state = editor.objectDialogs;
     if (state.shapeDialogOpen)
         return;
-    const ShapeSettings shape = state.shape;
-    const ShapeDialogValues values = state.shapeDialog;
     const PageObject& object = editor.page.objects[index];
-    state.shape = ShapeSettingsOf(object);
-    state.shapeDialog.transparentInterior = state.shape.fillColour == kNoColour ? 1 : 0;
+    const ShapeSettings shape = ShapeSettingsOf(object);
+    ShapeDialogValues values = state.shapeDialog;
+    values.transparentInterior = shape.fillColour == kNoColour ? 1 : 0;
     state.shapeDialogOpen = true;
-    auto* dialog = new ui::ShapesDialog(state, editor.Colours(), editor.Messages(), editor.selectedColour);
+    auto* dialog = new ui::ShapesDialog(shape, values, editor.Colours(), editor.Messages(), editor.selectedColour);
     dialog->ShowPixelSize(object.width, object.height);
-    EditThrough(
-        editor, index, dialog, state.shape, [&state] { return state.shapeAccepted == 1; },
-        [&state] { return ShapeObject(state.shape); },
-        [&state, shape, values] {
-            state.shape = shape;
-            state.shapeDialog = values;
+    ChangeWhenAccepted(
+        editor, index, dialog,
+        [&state](bool accepted) {
+            state.shapeDialogOpen = false;
+            state.shapeAccepted = accepted ? 1 : 0;
+        },
+        [dialog] { return ShapeObject(dialog->Chosen()); },
+        [&state, dialog] {
+            state.shape = dialog->Chosen();
+            state.shapeDialog = dialog->ChosenValues();
         });
 }
 

@@ -128,14 +128,25 @@ void InsertShape(Editor& editor)
     if (!editor.page.objects.HasRoom(editor.Messages()) || state.shapeDialogOpen)
         return;
     state.shapeDialogOpen = true;
-    auto* dialog = new ui::ShapesDialog(state, editor.Colours(), editor.Messages(), editor.selectedColour);
-    QObject::connect(dialog, &ui::ShapesDialog::Finished, [&editor](bool) {
+    auto* dialog =
+        new ui::ShapesDialog(state.shape, state.shapeDialog, editor.Colours(), editor.Messages(), editor.selectedColour);
+    // The shape settings follow the dialog's controls as they are used (opening may already
+    // have changed the fill), "Cancelar" or not.
+    const auto follow = [&state](const ShapeSettings& shape, const ShapeDialogValues& values) {
+        state.shape = shape;
+        state.shapeDialog = values;
+    };
+    follow(dialog->Chosen(), dialog->ChosenValues());
+    QObject::connect(dialog, &ui::ShapesDialog::Changed, follow);
+    QObject::connect(dialog, &ui::ShapesDialog::Finished, [&editor, dialog](bool accepted) {
         ObjectDialogsState& shapes = editor.objectDialogs;
+        shapes.shapeDialogOpen = false;
+        shapes.shapeAccepted = accepted ? 1 : 0;
         // The page may have filled up while the dialog was open.
-        if (shapes.shapeAccepted != 1 || !editor.page.objects.HasRoom(editor.Messages()))
+        if (!accepted || !editor.page.objects.HasRoom(editor.Messages()))
             return;
         InsertionContext context = editor.Insertion();
-        FinishInsertion(context, ShapeObject(shapes.shape));
+        FinishInsertion(context, ShapeObject(dialog->Chosen()));
     });
     dialog->Open();
 }

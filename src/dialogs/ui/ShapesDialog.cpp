@@ -1,6 +1,5 @@
 #include "ShapesDialog.h"
 
-#include "dialogs/ObjectDialogsState.h"
 #include "dialogs/SizeRule.h"
 #include "page/DrawShape.h"
 #include "platform/ui/ColourPicking.h"
@@ -17,28 +16,6 @@
 namespace cartelio::ui {
 
 namespace {
-
-enum Id : int {
-    kRectangle = 7001,
-    kEllipseOption = 7002,
-    kPixelWidth = 7007,
-    kPixelHeight = 7008,
-    kMmHeight = 7010,
-    kMmWidth = 7014,
-    kRoundedCheck = 7016,
-    kRoundingBox = 7018,
-    kBorderChoose = 7020,
-    kBorderSwatch = 7021,
-    kFillChoose = 7022,
-    kFillSwatch = 7024,
-    kTransparentCheck = 7025,
-    kFillStyleList = 7028,
-    kPenStyleList = 7029,
-    kPenWidthList = 7031,
-    kPreview = 7033,
-    kCancel = 7034,
-    kAccept = 7035,
-};
 
 // The value of a list item: the number its first two characters form.
 int ItemValue(const QComboBox* list) { return static_cast<int>(ReadNumber(list->currentText().left(2))); }
@@ -60,10 +37,10 @@ std::int16_t Saturated16(long long value)
 
 } // namespace
 
-ShapesDialog::ShapesDialog(ObjectDialogsState& state, ColourChooser& colours, MessagePrompt& messages,
-                           const Colour& selectedColour)
+ShapesDialog::ShapesDialog(const ShapeSettings& shape, const ShapeDialogValues& values, ColourChooser& colours,
+                           MessagePrompt& messages, const Colour& selectedColour)
     : ProgramDialog(QStringLiteral("Insertar cuadrados y circulos"), QSize(358, 616), QPoint(105, 114)),
-      m_state(state), m_colours(colours), m_messages(messages), m_selectedColour(selectedColour)
+      m_shape(shape), m_values(values), m_colours(colours), m_messages(messages), m_selectedColour(selectedColour)
 {
     BuildControls();
     OpenWithCurrentValues();
@@ -74,38 +51,38 @@ void ShapesDialog::BuildControls()
 {
     AddOption(this, kRectangle, QStringLiteral("Insertar Cuadrado o Rectangulo"), {22, 16, 240, 25}, 10);
     AddOption(this, kEllipseOption, QStringLiteral("Insertar Circulo o Elipse"), {22, 41, 240, 24}, 10);
-    AddLabel(this, 7003, QStringLiteral("Ancho"), {42, 93, 52, 17}, 10);
-    AddLabel(this, 7004, QStringLiteral("x"), {94, 88, 22, 25}, 14, Qt::AlignCenter);
-    AddLabel(this, 7006, QStringLiteral("Alto"), {114, 93, 54, 16}, 10);
+    AddLabel(this, kWidthLabel, QStringLiteral("Ancho"), {42, 93, 52, 17}, 10);
+    AddLabel(this, kCross, QStringLiteral("x"), {94, 88, 22, 25}, 14, Qt::AlignCenter);
+    AddLabel(this, kHeightLabel, QStringLiteral("Alto"), {114, 93, 54, 16}, 10);
     AddTextBox(this, kPixelWidth, QStringLiteral("Ancho en pixeles"), {41, 116, 48, 24}, DefaultDialogFont(), true);
     AddTextBox(this, kPixelHeight, QStringLiteral("Alto en pixeles"), {108, 116, 48, 24}, DefaultDialogFont(), true);
-    AddFrame(this, 7009, QStringLiteral("Pixeles"), {24, 72, 152, 80}, 10);
+    AddFrame(this, kPixelsFrame, QStringLiteral("Pixeles"), {24, 72, 152, 80}, 10);
     AddTextBox(this, kMmHeight, QStringLiteral("Alto en milimetros"), {108, 197, 48, 24}, DefaultDialogFont(), true);
-    AddLabel(this, 7011, QStringLiteral("Ancho"), {42, 174, 52, 17}, 10);
-    AddLabel(this, 7012, QStringLiteral("x"), {94, 169, 22, 25}, 14, Qt::AlignCenter);
-    AddLabel(this, 7013, QStringLiteral("Alto"), {114, 174, 54, 16}, 10);
+    AddLabel(this, kMmWidthLabel, QStringLiteral("Ancho"), {42, 174, 52, 17}, 10);
+    AddLabel(this, kMmCross, QStringLiteral("x"), {94, 169, 22, 25}, 14, Qt::AlignCenter);
+    AddLabel(this, kMmHeightLabel, QStringLiteral("Alto"), {114, 174, 54, 16}, 10);
     AddTextBox(this, kMmWidth, QStringLiteral("Ancho en milimetros"), {41, 197, 48, 24}, DefaultDialogFont(), true);
-    AddFrame(this, 7015, QStringLiteral("Milimetros"), {24, 153, 152, 80}, 10);
+    AddFrame(this, kMmFrame, QStringLiteral("Milimetros"), {24, 153, 152, 80}, 10);
     AddCheckBox(this, kRoundedCheck, QStringLiteral("Borde Cuadrado o Rectangulo Redondeado"), {24, 240, 328, 24}, 10);
-    AddLabel(this, 7017, QStringLiteral("Valor Redondeo en porcentaje de 0 % a 100 %"), {23, 264, 328, 24}, 10);
+    AddLabel(this, kRoundingNote, QStringLiteral("Valor Redondeo en porcentaje de 0 % a 100 %"), {23, 264, 328, 24}, 10);
     AddTextBox(this, kRoundingBox, QStringLiteral("Valor Redondeo"), {23, 288, 48, 24}, DefaultDialogFont(), true)
         ->setText(QStringLiteral("0"));
-    AddLabel(this, 7019, QStringLiteral("Color borde"), {24, 320, 104, 24}, 10);
+    AddLabel(this, kBorderLabel, QStringLiteral("Color borde"), {24, 320, 104, 24}, 10);
     NameControl(AddButton(this, kBorderChoose, QStringLiteral("..."), {136, 318, 48, 24}, 14), kBorderChoose,
                 QStringLiteral("... Color borde"));
     AddGraphic(this, kBorderSwatch, QStringLiteral("Color borde"), {192, 312, 32, 32}, {.reportsClicks = true});
     NameControl(AddButton(this, kFillChoose, QStringLiteral("..."), {136, 361, 48, 24}, 14), kFillChoose,
                 QStringLiteral("... Color interior"));
-    AddLabel(this, 7023, QStringLiteral("Color interior"), {24, 363, 104, 24}, 10);
+    AddLabel(this, kFillLabel, QStringLiteral("Color interior"), {24, 363, 104, 24}, 10);
     AddGraphic(this, kFillSwatch, QStringLiteral("Color interior"), {192, 355, 32, 32}, {.reportsClicks = true});
     AddCheckBox(this, kTransparentCheck, QStringLiteral("Color Interior Transparente"), {26, 393, 206, 24}, 10);
-    AddLabel(this, 7026, QStringLiteral("Redondeo esquinas"), {72, 292, 152, 20}, 10);
-    AddLabel(this, 7027, QStringLiteral("Estilo Relleno"), {24, 424, 104, 16}, 10);
+    AddLabel(this, kRoundingLabel, QStringLiteral("Redondeo esquinas"), {72, 292, 152, 20}, 10);
+    AddLabel(this, kFillStyleLabel, QStringLiteral("Estilo Relleno"), {24, 424, 104, 16}, 10);
     QComboBox* fillStyles = AddComboBox(this, kFillStyleList, QStringLiteral("Estilo Relleno"), {23, 442, 200, 24}, 8);
     QComboBox* penStyles = AddComboBox(this, kPenStyleList, QStringLiteral("Estilo linea"), {23, 490, 200, 24}, 8);
-    AddLabel(this, 7030, QStringLiteral("Estilo linea"), {24, 472, 104, 16}, 10);
+    AddLabel(this, kPenStyleLabel, QStringLiteral("Estilo linea"), {24, 472, 104, 16}, 10);
     QComboBox* penWidths = AddComboBox(this, kPenWidthList, QStringLiteral("Grosor linea"), {24, 540, 200, 24}, 8);
-    AddLabel(this, 7032, QStringLiteral("Grosor linea"), {25, 522, 104, 16}, 10);
+    AddLabel(this, kPenWidthLabel, QStringLiteral("Grosor linea"), {25, 522, 104, 16}, 10);
     AddGraphic(this, kPreview, QStringLiteral("Vista previa"), {184, 80, 160, 152});
     AddButton(this, kCancel, QStringLiteral("Cancelar"), {8, 584, 72, 24}, 10);
     AddButton(this, kAccept, QStringLiteral("Aceptar"), {278, 584, 72, 24}, 10);
@@ -122,8 +99,8 @@ void ShapesDialog::BuildControls()
 
 void ShapesDialog::OpenWithCurrentValues()
 {
-    ShapeSettings& shape = m_state.shape;
-    ShapeDialogValues& values = m_state.shapeDialog;
+    ShapeSettings& shape = m_shape;
+    ShapeDialogValues& values = m_values;
     FindControl<QLineEdit>(this, kRoundingBox)->setText(QString::number(shape.cornerRounding));
 
     // A fill of -2 (after a composition of a transparent shape) shows the saved colour.
@@ -151,41 +128,41 @@ void ShapesDialog::OpenWithCurrentValues()
 
 void ShapesDialog::UpdateRoundingControls()
 {
-    const bool rectangle = m_state.shape.shapeType == kShapeRectangle;
+    const bool rectangle = m_shape.shapeType == kShapeRectangle;
     FindControl<QCheckBox>(this, kRoundedCheck)->setEnabled(rectangle);
-    FindControl<QLineEdit>(this, kRoundingBox)->setEnabled(rectangle && m_state.shape.rounded == 1);
+    FindControl<QLineEdit>(this, kRoundingBox)->setEnabled(rectangle && m_shape.rounded == 1);
 }
 
 void ShapesDialog::ConnectControls()
 {
-    ShapeSettings& shape = m_state.shape;
-    ShapeDialogValues& values = m_state.shapeDialog;
+    ShapeSettings& shape = m_shape;
+    ShapeDialogValues& values = m_values;
 
     connect(FindControl<QRadioButton>(this, kRectangle), &QRadioButton::toggled, this, [this, &shape](bool on) {
         if (!on)
             return;
         shape.shapeType = kShapeRectangle;
         UpdateRoundingControls();
-        DrawPreview();
+        Update();
     });
     connect(FindControl<QRadioButton>(this, kEllipseOption), &QRadioButton::toggled, this, [this, &shape](bool on) {
         if (!on)
             return;
         shape.shapeType = kShapeEllipse;
         UpdateRoundingControls();
-        DrawPreview();
+        Update();
     });
     connect(FindControl<QCheckBox>(this, kRoundedCheck), &QCheckBox::toggled, this, [this, &shape](bool on) {
         shape.rounded = on ? 1 : 0;
         UpdateRoundingControls();
         if (shape.rounded == 1 && shape.shapeType == kShapeRectangle)
             shape.cornerRounding = Saturated16(ReadNumber(FindControl<QLineEdit>(this, kRoundingBox)->text()));
-        DrawPreview();
+        Update();
     });
     connect(FindControl<QLineEdit>(this, kRoundingBox), &QLineEdit::textChanged, this,
             [this, &shape](const QString& text) {
                 shape.cornerRounding = Saturated16(ReadNumber(text));
-                DrawPreview();
+                Update();
             });
 
     auto* borderSwatch = FindControl<DialogGraphic>(this, kBorderSwatch);
@@ -193,16 +170,18 @@ void ShapesDialog::ConnectControls()
     const auto takeBorder = [this, &shape, borderSwatch](Colour colour) {
         shape.borderColour = colour;
         PaintSwatch(borderSwatch, colour);
-        DrawPreview();
+        Update();
     };
-    ChooseOnClick(FindControl<QPushButton>(this, kBorderChoose), m_colours, values.customColours, takeBorder);
+    auto* borderChoose = FindControl<QPushButton>(this, kBorderChoose);
+    auto* fillChoose = FindControl<QPushButton>(this, kFillChoose);
+    ChooseOnClick(borderChoose, m_colours, values.customColours, takeBorder);
     TakeSelectedOnClick(borderSwatch, m_selectedColour, takeBorder);
-    ChooseOnClick(FindControl<QPushButton>(this, kFillChoose), m_colours, values.customColours,
+    ChooseOnClick(fillChoose, m_colours, values.customColours,
                   [this, &shape, &values, fillSwatch](Colour colour) {
                       shape.fillColour = colour;
                       values.savedFillColour = colour;
                       PaintSwatch(fillSwatch, colour);
-                      DrawPreview();
+                      Update();
                   });
     TakeSelectedOnClick(fillSwatch, m_selectedColour, [this, &shape, &values, fillSwatch](Colour colour) {
         // While the interior is transparent the colour waits in savedFillColour.
@@ -211,8 +190,11 @@ void ShapesDialog::ConnectControls()
         else
             shape.fillColour = colour;
         PaintSwatch(fillSwatch, colour);
-        DrawPreview();
+        Update();
     });
+    // A chooser may change the custom slots even when it is cancelled.
+    for (QPushButton* choose : {borderChoose, fillChoose})
+        connect(choose, &QPushButton::clicked, this, [this] { emit Changed(m_shape, m_values); });
     connect(FindControl<QCheckBox>(this, kTransparentCheck), &QCheckBox::toggled, this,
             [this, &shape, &values, fillSwatch](bool on) {
                 values.transparentInterior = on ? 1 : 0;
@@ -225,21 +207,21 @@ void ShapesDialog::ConnectControls()
                     shape.fillColour = values.savedFillColour;
                     PaintSwatch(fillSwatch, shape.fillColour);
                 }
-                DrawPreview();
+                Update();
             });
 
     const auto listValue = [this](int id, std::int32_t& field) {
         auto* list = FindControl<QComboBox>(this, id);
         connect(list, &QComboBox::currentIndexChanged, this, [this, list, &field] {
             field = ItemValue(list);
-            DrawPreview();
+            Update();
         });
     };
     listValue(kFillStyleList, shape.fillStyle);
     listValue(kPenStyleList, shape.penStyle);
     listValue(kPenWidthList, shape.penWidth);
 
-    connect(FindControl<QPushButton>(this, kCancel), &QPushButton::clicked, this, &ShapesDialog::CancelClicked);
+    connect(FindControl<QPushButton>(this, kCancel), &QPushButton::clicked, this, [this] { Finish(false); });
     connect(FindControl<QPushButton>(this, kAccept), &QPushButton::clicked, this, &ShapesDialog::AcceptClicked);
     SetAcceptButton(FindControl<QPushButton>(this, kAccept));
 }
@@ -253,23 +235,22 @@ void ShapesDialog::DrawPreview()
 {
     auto* preview = FindControl<DialogGraphic>(this, kPreview);
     preview->Picture().ClearTarget(kWhite);
-    ShapeSettings square = m_state.shape;
+    ShapeSettings square = m_shape;
     square.shapeWidth = kPreviewSide;
     square.shapeHeight = kPreviewSide;
     DrawShape(preview->Picture(), square, 30, 30);
     preview->Redraw();
 }
 
-void ShapesDialog::CancelClicked()
+void ShapesDialog::Update()
 {
-    m_state.shapeAccepted = 0;
-    m_state.shapeDialogOpen = false;
-    Finish(false);
+    DrawPreview();
+    emit Changed(m_shape, m_values);
 }
 
 void ShapesDialog::AcceptClicked()
 {
-    ShapeDialogValues& values = m_state.shapeDialog;
+    ShapeDialogValues& values = m_values;
     const auto box = [this](int id) { return SizeValue16(ReadNumber(FindControl<QLineEdit>(this, id)->text())); };
     values.pixelWidth = box(kPixelWidth);
     values.pixelHeight = box(kPixelHeight);
@@ -281,9 +262,10 @@ void ShapesDialog::AcceptClicked()
         m_messages.Show(kMixedUnitsMessage, kProgramTitle);
     if (rule.missing) {
         m_messages.Show(kMissingSizeMessage, kProgramTitle);
+        emit Changed(m_shape, m_values);
         return;
     }
-    ShapeSettings& shape = m_state.shape;
+    ShapeSettings& shape = m_shape;
     if (rule.fromMillimetres) {
         shape.shapeWidth = MillimetresToPixels(values.mmWidth);
         shape.shapeHeight = MillimetresToPixels(values.mmHeight);
@@ -291,11 +273,9 @@ void ShapesDialog::AcceptClicked()
         shape.shapeWidth = values.pixelWidth;
         shape.shapeHeight = values.pixelHeight;
     }
-    if (!rule.closes)
-        return;
-    m_state.shapeAccepted = 1;
-    m_state.shapeDialogOpen = false;
-    Finish(true);
+    emit Changed(m_shape, m_values);
+    if (rule.closes)
+        Finish(true);
 }
 
 void ShapesDialog::ShowPixelSize(int width, int height)
