@@ -321,10 +321,10 @@ std::vector<EditCase> Cases()
          [](EditTest&) {
              auto* month = OpenDialog<ui::MonthConfigurator>();
              ASSERT_TRUE(month);
-             EXPECT_EQ(ui::FindControl<QLineEdit>(month, 7703)->text(), QStringLiteral("2026"));
-             EXPECT_EQ(ui::FindControl<QComboBox>(month, 7705)->currentIndex(), 1);
-             ui::FindControl<QComboBox>(month, 7705)->setCurrentIndex(4);
-             Click(month, 7721);
+             EXPECT_EQ(ui::FindControl<QLineEdit>(month, ui::MonthConfigurator::kYear)->text(), QStringLiteral("2026"));
+             EXPECT_EQ(ui::FindControl<QComboBox>(month, ui::MonthConfigurator::kMonth)->currentIndex(), 1);
+             ui::FindControl<QComboBox>(month, ui::MonthConfigurator::kMonth)->setCurrentIndex(4);
+             Click(month, ui::MonthConfigurator::kAccept);
          },
          [](PageObject& o) {
              o.month = 5;   // May 2026 takes six rows where February takes four

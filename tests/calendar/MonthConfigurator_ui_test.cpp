@@ -17,14 +17,20 @@
 namespace cartelio::ui {
 namespace {
 
+using D = MonthConfigurator;
+
 class MonthConfiguratorTest : public ::testing::Test {
 protected:
     void TearDown() override { delete m_dialog.data(); }
 
+    // The dialog on state.monthOptions, which follow what it reports, as the insertion's do.
     MonthConfigurator& Open(QDate today = QDate(2024, 9, 15))
     {
-        m_dialog = new MonthConfigurator(state, HolidayFilePath(home.Folder()), selectedColour, chooser, custom,
-                                         today);
+        m_dialog = new MonthConfigurator(state, state.monthOptions, HolidayFilePath(home.Folder()), selectedColour,
+                                         chooser, custom, today);
+        state.monthOptions = m_dialog->Chosen();
+        QObject::connect(m_dialog.data(), &MonthConfigurator::Changed,
+                         [this](const MonthOptions& options) { state.monthOptions = options; });
         return *m_dialog;
     }
     template <class T>
@@ -49,15 +55,15 @@ TEST_F(MonthConfiguratorTest, OpensOnTodaysMonthKeepingTheOtherOptions)
     Open(QDate(2024, 9, 15));
     EXPECT_EQ(state.monthOptions.year, 2024);
     EXPECT_EQ(state.monthOptions.month, 9);
-    EXPECT_EQ(Control<QLineEdit>(7703)->text(), QStringLiteral("2024"));
-    EXPECT_EQ(Control<QComboBox>(7705)->currentText(), QStringLiteral("09 - Septiembre"));
-    EXPECT_EQ(Control<QComboBox>(7705)->count(), 12);
-    EXPECT_TRUE(Control<QRadioButton>(7708)->isChecked());
-    EXPECT_FALSE(Control<QRadioButton>(7709)->isEnabled());
-    EXPECT_TRUE(Control<QCheckBox>(7711)->isChecked());
+    EXPECT_EQ(Control<QLineEdit>(D::kYear)->text(), QStringLiteral("2024"));
+    EXPECT_EQ(Control<QComboBox>(D::kMonth)->currentText(), QStringLiteral("09 - Septiembre"));
+    EXPECT_EQ(Control<QComboBox>(D::kMonth)->count(), 12);
+    EXPECT_TRUE(Control<QRadioButton>(D::kCentre)->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>(D::kRight)->isEnabled());
+    EXPECT_TRUE(Control<QCheckBox>(D::kFramed)->isChecked());
     EXPECT_EQ(state.monthOptions.fillColour, 0x123456);
-    EXPECT_EQ(Control<DialogGraphic>(7712)->Picture().GetPixel(5, 5), 0x123456);
-    EXPECT_EQ(Control<DialogGraphic>(7716)->Picture().GetPixel(5, 5), 0x654321);
+    EXPECT_EQ(Control<DialogGraphic>(D::kFillSwatch)->Picture().GetPixel(5, 5), 0x123456);
+    EXPECT_EQ(Control<DialogGraphic>(D::kBorderSwatch)->Picture().GetPixel(5, 5), 0x654321);
 }
 
 TEST_F(MonthConfiguratorTest, HolidaysNeedTheHolidayFile)
@@ -65,17 +71,17 @@ TEST_F(MonthConfiguratorTest, HolidaysNeedTheHolidayFile)
     state.monthOptions.includeHolidays = true;
     state.holidayColours.Set(6, 1, 0x10);
     Open();
-    EXPECT_FALSE(Control<QCheckBox>(7719)->isEnabled());
-    EXPECT_FALSE(Control<QCheckBox>(7719)->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(D::kHolidays)->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(D::kHolidays)->isChecked());
     EXPECT_FALSE(state.monthOptions.includeHolidays);
     EXPECT_EQ(state.holidayColours.At(6, 1), 0);
     delete m_dialog.data();
 
     ASSERT_TRUE(AppendHolidayRecord(HolidayFilePath(home.Folder()), 12, 10, 0xFF0000));
     Open();
-    EXPECT_TRUE(Control<QCheckBox>(7719)->isEnabled());
+    EXPECT_TRUE(Control<QCheckBox>(D::kHolidays)->isEnabled());
     EXPECT_EQ(state.holidayColours.At(12, 10), 0xFF0000);
-    QTest::mouseClick(Control<QCheckBox>(7719), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>(D::kHolidays), Qt::LeftButton);
     EXPECT_TRUE(state.monthOptions.includeHolidays);
 }
 
@@ -109,9 +115,9 @@ TEST_F(MonthConfiguratorTest, FrameAndTransparencyEnableTheColourControls)
         state.monthOptions.framed = c.framed;
         state.monthOptions.transparentFill = c.transparent;
         Open();
-        EXPECT_EQ(Control<QPushButton>(7713)->isEnabled(), c.fillChooser);
-        EXPECT_EQ(Control<QPushButton>(7715)->isEnabled(), c.borderChooser);
-        EXPECT_EQ(Control<QCheckBox>(7718)->isEnabled(), c.transparentBox);
+        EXPECT_EQ(Control<QPushButton>(D::kFillChoose)->isEnabled(), c.fillChooser);
+        EXPECT_EQ(Control<QPushButton>(D::kBorderChoose)->isEnabled(), c.borderChooser);
+        EXPECT_EQ(Control<QCheckBox>(D::kTransparent)->isEnabled(), c.transparentBox);
         delete m_dialog.data();
     }
 }
@@ -121,27 +127,27 @@ TEST_F(MonthConfiguratorTest, TogglingTheFrameAppliesTheRuleAtOnce)
     state.monthOptions.framed = true;
     state.monthOptions.transparentFill = true;
     Open();
-    QTest::mouseClick(Control<QCheckBox>(7711), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>(D::kFramed), Qt::LeftButton);
     EXPECT_FALSE(state.monthOptions.framed);
-    EXPECT_FALSE(Control<QPushButton>(7715)->isEnabled());
-    EXPECT_FALSE(Control<QCheckBox>(7718)->isEnabled());
-    QTest::mouseClick(Control<QCheckBox>(7711), Qt::LeftButton);
-    EXPECT_TRUE(Control<QPushButton>(7715)->isEnabled());
-    EXPECT_FALSE(Control<QPushButton>(7713)->isEnabled());
-    QTest::mouseClick(Control<QCheckBox>(7718), Qt::LeftButton);
+    EXPECT_FALSE(Control<QPushButton>(D::kBorderChoose)->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(D::kTransparent)->isEnabled());
+    QTest::mouseClick(Control<QCheckBox>(D::kFramed), Qt::LeftButton);
+    EXPECT_TRUE(Control<QPushButton>(D::kBorderChoose)->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(D::kFillChoose)->isEnabled());
+    QTest::mouseClick(Control<QCheckBox>(D::kTransparent), Qt::LeftButton);
     EXPECT_FALSE(state.monthOptions.transparentFill);
-    EXPECT_TRUE(Control<QPushButton>(7713)->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(D::kFillChoose)->isEnabled());
 }
 
 TEST_F(MonthConfiguratorTest, SwatchesTakeTheSelectedColourWhenClicked)
 {
     Open();
     selectedColour = 0x00AA55;
-    QTest::mouseClick(Control<DialogGraphic>(7712), Qt::LeftButton);
+    QTest::mouseClick(Control<DialogGraphic>(D::kFillSwatch), Qt::LeftButton);
     EXPECT_EQ(state.monthOptions.fillColour, 0x00AA55);
-    EXPECT_EQ(Control<DialogGraphic>(7712)->Picture().GetPixel(3, 3), 0x00AA55);
+    EXPECT_EQ(Control<DialogGraphic>(D::kFillSwatch)->Picture().GetPixel(3, 3), 0x00AA55);
     selectedColour = 0x3300CC;
-    QTest::mouseClick(Control<DialogGraphic>(7716), Qt::LeftButton);
+    QTest::mouseClick(Control<DialogGraphic>(D::kBorderSwatch), Qt::LeftButton);
     EXPECT_EQ(state.monthOptions.borderColour, 0x3300CC);
     EXPECT_EQ(state.monthOptions.fillColour, 0x00AA55);
 }
@@ -152,9 +158,9 @@ TEST_F(MonthConfiguratorTest, ChoosersStartGreyShareTheCustomColoursAndIgnoreCan
     custom[3] = 0x445566;
     Open();
     chooser.colours = {0x112233};
-    QTest::mouseClick(Control<QPushButton>(7715), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(D::kBorderChoose), Qt::LeftButton);
     EXPECT_EQ(state.monthOptions.borderColour, 0x112233);
-    QTest::mouseClick(Control<QPushButton>(7713), Qt::LeftButton);   // cancelled: nothing queued
+    QTest::mouseClick(Control<QPushButton>(D::kFillChoose), Qt::LeftButton);   // cancelled: nothing queued
     EXPECT_EQ(state.monthOptions.fillColour, kWhite);
     ASSERT_EQ(chooser.initials.size(), 2u);
     EXPECT_EQ(chooser.initials[0], 0x808080);
@@ -164,7 +170,7 @@ TEST_F(MonthConfiguratorTest, ChoosersStartGreyShareTheCustomColoursAndIgnoreCan
 TEST_F(MonthConfiguratorTest, YearBoxReadsItsNumberAndHoldsFiveDigits)
 {
     Open();
-    QLineEdit* year = Control<QLineEdit>(7703);
+    QLineEdit* year = Control<QLineEdit>(D::kYear);
     year->clear();
     EXPECT_EQ(state.monthOptions.year, 0);
     QTest::keyClicks(year, QStringLiteral("1234567"));
@@ -178,15 +184,15 @@ TEST_F(MonthConfiguratorTest, YearBoxReadsItsNumberAndHoldsFiveDigits)
 TEST_F(MonthConfiguratorTest, MonthFollowsTheSelectionAndSurvivesTypedText)
 {
     Open();
-    QComboBox* month = Control<QComboBox>(7705);
+    QComboBox* month = Control<QComboBox>(D::kMonth);
     month->setCurrentIndex(1);
     EXPECT_EQ(state.monthOptions.month, 2);
     month->lineEdit()->clear();
     QTest::keyClicks(month->lineEdit(), QStringLiteral("zz"));
     EXPECT_EQ(state.monthOptions.month, 2);
-    QTest::mouseClick(Control<QRadioButton>(7708), Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(D::kCentre), Qt::LeftButton);
     EXPECT_EQ(state.monthOptions.nameAlignment, NameAlignment::Centre);
-    QTest::mouseClick(Control<QRadioButton>(7707), Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(D::kLeft), Qt::LeftButton);
     EXPECT_EQ(state.monthOptions.nameAlignment, NameAlignment::Left);
 }
 
@@ -210,11 +216,11 @@ TEST_F(MonthConfiguratorTest, EveryWayOutSetsTheResultAndClearsTheGuard)
         MonthConfigurator& dialog = Open();
         dialog.Open();
         QSignalSpy finished(&dialog, &ProgramDialog::Finished);
-        QTest::mouseClick(Control<QCheckBox>(7711), Qt::LeftButton);
+        QTest::mouseClick(Control<QCheckBox>(D::kFramed), Qt::LeftButton);
         switch (c.way) {
-        case Way::Accept: QTest::mouseClick(Control<QPushButton>(7721), Qt::LeftButton); break;
-        case Way::Enter: QTest::keyClick(Control<QCheckBox>(7711), Qt::Key_Return); break;
-        case Way::Cancel: QTest::mouseClick(Control<QPushButton>(7722), Qt::LeftButton); break;
+        case Way::Accept: QTest::mouseClick(Control<QPushButton>(D::kAccept), Qt::LeftButton); break;
+        case Way::Enter: QTest::keyClick(Control<QCheckBox>(D::kFramed), Qt::Key_Return); break;
+        case Way::Cancel: QTest::mouseClick(Control<QPushButton>(D::kCancel), Qt::LeftButton); break;
         case Way::Escape: QTest::keyClick(&dialog, Qt::Key_Escape); break;
         case Way::Close: dialog.close(); break;
         }

@@ -10,14 +10,14 @@ namespace cartelio {
 
 namespace {
 
-// Inserts the configured month, its name in the current text colour.
-void InsertConfiguredMonth(Editor& editor)
+// Inserts the month `options` configure, its name in the current text colour.
+void InsertConfiguredMonth(Editor& editor, const MonthOptions& options)
 {
     if (!editor.page.objects.HasRoom(editor.Messages()))
         return;
     const TextStyle& style = editor.text.currentStyle;
     InsertionContext context = editor.Insertion();
-    FinishInsertion(context, MonthObject(editor.calendar.monthOptions, style.faceName, style.pointSize, style.textColour));
+    FinishInsertion(context, MonthObject(options, style.faceName, style.pointSize, style.textColour));
 }
 
 // Month names follow the current text colour at every drawing.
@@ -58,12 +58,18 @@ void InsertMonth(Editor& editor)
         return;
     if (editor.calendar.monthDialogOpen)
         return;
-    editor.calendar.monthDialogOpen = true;
-    auto* dialog = new ui::MonthConfigurator(editor.calendar, HolidayFilePath(editor.programFolder),
+    CalendarState& calendar = editor.calendar;
+    calendar.monthDialogOpen = true;
+    auto* dialog = new ui::MonthConfigurator(calendar, calendar.monthOptions, HolidayFilePath(editor.programFolder),
                                              editor.selectedColour, editor.Colours(), editor.customColours);
-    QObject::connect(dialog, &ui::ProgramDialog::Finished, [&editor](bool) {
-        if (editor.calendar.monthDialogAccepted)
-            InsertConfiguredMonth(editor);
+    // The month options follow the dialog's controls as they are used (opening has set the
+    // year and month already), "Cancelar" or not.
+    calendar.monthOptions = dialog->Chosen();
+    QObject::connect(dialog, &ui::MonthConfigurator::Changed,
+                     [&calendar](const MonthOptions& options) { calendar.monthOptions = options; });
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [&editor, dialog](bool accepted) {
+        if (accepted)
+            InsertConfiguredMonth(editor, dialog->Chosen());
     });
     dialog->Open();
 }

@@ -227,25 +227,6 @@ void ChangeWhenAccepted(Editor& editor, int index, ui::ProgramDialog* dialog, st
     dialog->Open();
 }
 
-// Opens `dialog`, whose guard the caller has set. When it ends, `accepted` tells whether to
-// change the object to what `make` gives, keeping `kept` as the dialog left it; otherwise
-// `restore` puts back what the dialog was filled with.
-template <class Settings>
-void EditThrough(Editor& editor, int index, ui::ProgramDialog* dialog, Settings& kept, std::function<bool()> accepted,
-                 std::function<PageObject()> make, std::function<void()> restore)
-{
-    const Target target{index, editor.page.objects[index].kind, editor.page.history.Layout()};
-    QObject::connect(dialog, &ui::ProgramDialog::Finished,
-                     [&editor, &kept, target, accepted = std::move(accepted), make = std::move(make),
-                      restore = std::move(restore)](bool) {
-                         if (accepted())
-                             ChangeObject(editor, target, make(), kept);
-                         else
-                             restore();
-                     });
-    dialog->Open();
-}
-
 void EditShape(Editor& editor, int index)
 {
     ObjectDialogsState& state = editor.objectDialogs;
@@ -318,22 +299,21 @@ void EditMonth(Editor& editor, int index)
     CalendarState& calendar = editor.calendar;
     if (calendar.monthDialogOpen)
         return;
-    const MonthOptions before = calendar.monthOptions;
     const PageObject object = editor.page.objects[index];
-    MonthOptions& options = calendar.monthOptions;
-    LoadMonthObjectOptions(object, options);
-    options.fillColour = object.backColour;
-    options.borderColour = object.borderColour;
+    MonthOptions shown = calendar.monthOptions;
+    LoadMonthObjectOptions(object, shown);
+    shown.fillColour = object.backColour;
+    shown.borderColour = object.borderColour;
     calendar.monthDialogOpen = true;
-    // The dialog opens on the month of the date it is given.
-    auto* dialog = new ui::MonthConfigurator(calendar, HolidayFilePath(editor.programFolder), editor.selectedColour,
-                                             editor.Colours(), editor.customColours,
+    // The dialog opens on the month of the date it is given; it clears its guard itself.
+    auto* dialog = new ui::MonthConfigurator(calendar, shown, HolidayFilePath(editor.programFolder),
+                                             editor.selectedColour, editor.Colours(), editor.customColours,
                                              QDate(object.year, object.month, 1));
     dialog->ShowNameColour(object.textColour);
-    EditThrough(
-        editor, index, dialog, options, [&calendar] { return calendar.monthDialogAccepted; },
-        [&options, object] { return MonthObject(options, object.faceName, object.pointSize, object.textColour); },
-        [&options, before] { options = before; });
+    ChangeWhenAccepted(
+        editor, index, dialog, [](bool) {},
+        [dialog, object] { return MonthObject(dialog->Chosen(), object.faceName, object.pointSize, object.textColour); },
+        [&calendar, dialog] { calendar.monthOptions = dialog->Chosen(); });
 }
 
 void EditPicture(Editor& editor, int index)

@@ -26,12 +26,12 @@ constexpr int kMaxYearDigits = 5;
 
 } // namespace
 
-MonthConfigurator::MonthConfigurator(CalendarState& state, const QString& holidayFilePath,
-                                     const Colour& selectedColour, ColourChooser& chooser,
-                                     CustomColours& customColours, QDate today)
+MonthConfigurator::MonthConfigurator(CalendarState& state, const MonthOptions& shown,
+                                     const QString& holidayFilePath, const Colour& selectedColour,
+                                     ColourChooser& chooser, CustomColours& customColours, QDate today)
     : ProgramDialog(QStringLiteral("Configurador de mes"), QSize(626, 419), QPoint(109, 100)),
       m_state(state),
-      m_options(state.monthOptions),
+      m_options(shown),
       m_selectedColour(selectedColour),
       m_chooser(chooser),
       m_customColours(customColours)
@@ -43,33 +43,33 @@ MonthConfigurator::MonthConfigurator(CalendarState& state, const QString& holida
 
 void MonthConfigurator::BuildControls()
 {
-    m_previewControl = AddGraphic(this, 7701, QStringLiteral("Vista previa del mes"), {8, 24, 262, 282});
-    AddLabel(this, 7702, QStringLiteral("Renderizacion del mes sin tamaño fuente"), {8, 8, 264, 16}, 8,
+    m_previewControl = AddGraphic(this, kPreview, QStringLiteral("Vista previa del mes"), {8, 24, 262, 282});
+    AddLabel(this, kPreviewLabel, QStringLiteral("Renderizacion del mes sin tamaño fuente"), {8, 8, 264, 16}, 8,
              Qt::AlignCenter);
-    m_year = AddTextBox(this, 7703, QStringLiteral("Año"), {280, 24, 56, 32}, 14, true);
+    m_year = AddTextBox(this, kYear, QStringLiteral("Año"), {280, 24, 56, 32}, 14, true);
     m_year->setMaxLength(kMaxYearDigits);
-    AddLabel(this, 7704, QStringLiteral("Año"), {280, 0, 56, 24}, 14, Qt::AlignCenter);
-    m_month = AddComboBox(this, 7705, QStringLiteral("Mes del año"), {344, 24, 240, 32}, 14);
-    AddLabel(this, 7706, QStringLiteral("Mes del año"), {344, 0, 240, 24}, 14, Qt::AlignCenter);
-    AddFrame(this, 7710, QStringLiteral("Posicion nombre del mes"), {280, 64, 336, 96}, 8);
-    m_left = AddOption(this, 7707, QStringLiteral("Alineamiento del mes a la izquierda"), {288, 80, 312, 24}, 12);
-    m_centre = AddOption(this, 7708, QStringLiteral("Alineamiento del mes al centro"), {288, 104, 312, 24}, 12);
-    m_right = AddOption(this, 7709, QStringLiteral("Alineamiento del mes a la derecha"), {288, 128, 312, 24}, 12);
+    AddLabel(this, kYearLabel, QStringLiteral("Año"), {280, 0, 56, 24}, 14, Qt::AlignCenter);
+    m_month = AddComboBox(this, kMonth, QStringLiteral("Mes del año"), {344, 24, 240, 32}, 14);
+    AddLabel(this, kMonthLabel, QStringLiteral("Mes del año"), {344, 0, 240, 24}, 14, Qt::AlignCenter);
+    AddFrame(this, kAlignmentFrame, QStringLiteral("Posicion nombre del mes"), {280, 64, 336, 96}, 8);
+    m_left = AddOption(this, kLeft, QStringLiteral("Alineamiento del mes a la izquierda"), {288, 80, 312, 24}, 12);
+    m_centre = AddOption(this, kCentre, QStringLiteral("Alineamiento del mes al centro"), {288, 104, 312, 24}, 12);
+    m_right = AddOption(this, kRight, QStringLiteral("Alineamiento del mes a la derecha"), {288, 128, 312, 24}, 12);
     auto* alignment = new QButtonGroup(this);
     for (QRadioButton* option : {m_left, m_centre, m_right})
         alignment->addButton(option);
-    m_framed = AddCheckBox(this, 7711, QStringLiteral("Quiero un fondo de color en mes"), {280, 168, 336, 24}, 14);
-    m_fillSwatch = AddGraphic(this, 7712, QStringLiteral("Color fondo mes"), {280, 200, 30, 30}, {.reportsClicks = true});
-    m_fillChooser = AddButton(this, 7713, QStringLiteral("..."), {320, 204, 40, 24}, 18);
+    m_framed = AddCheckBox(this, kFramed, QStringLiteral("Quiero un fondo de color en mes"), {280, 168, 336, 24}, 14);
+    m_fillSwatch = AddGraphic(this, kFillSwatch, QStringLiteral("Color fondo mes"), {280, 200, 30, 30}, {.reportsClicks = true});
+    m_fillChooser = AddButton(this, kFillChoose, QStringLiteral("..."), {320, 204, 40, 24}, 18);
     m_fillChooser->setAccessibleName(QStringLiteral("... Color fondo mes"));
-    AddLabel(this, 7714, QStringLiteral("Color fondo mes"), {368, 204, 248, 24}, 14);
-    m_borderChooser = AddButton(this, 7715, QStringLiteral("..."), {320, 240, 40, 24}, 18);
+    AddLabel(this, kFillLabel, QStringLiteral("Color fondo mes"), {368, 204, 248, 24}, 14);
+    m_borderChooser = AddButton(this, kBorderChoose, QStringLiteral("..."), {320, 240, 40, 24}, 18);
     m_borderChooser->setAccessibleName(QStringLiteral("... Color borde mes"));
-    m_borderSwatch = AddGraphic(this, 7716, QStringLiteral("Color borde mes"), {280, 236, 30, 30}, {.reportsClicks = true});
-    AddLabel(this, 7717, QStringLiteral("Color borde mes"), {368, 240, 248, 24}, 14);
-    m_transparent = AddCheckBox(this, 7718, QStringLiteral("Color fondo transparente"), {280, 272, 336, 24}, 14);
-    m_holidays = AddCheckBox(this, 7719, QStringLiteral("Incluir dias festivos"), {8, 307, 336, 24}, 14);
-    QLabel* note = AddLabel(this, 7720,
+    m_borderSwatch = AddGraphic(this, kBorderSwatch, QStringLiteral("Color borde mes"), {280, 236, 30, 30}, {.reportsClicks = true});
+    AddLabel(this, kBorderLabel, QStringLiteral("Color borde mes"), {368, 240, 248, 24}, 14);
+    m_transparent = AddCheckBox(this, kTransparent, QStringLiteral("Color fondo transparente"), {280, 272, 336, 24}, 14);
+    m_holidays = AddCheckBox(this, kHolidays, QStringLiteral("Incluir dias festivos"), {8, 307, 336, 24}, 14);
+    QLabel* note = AddLabel(this, kNote,
                             QStringLiteral("El tamaño del mes, depende de la configuracion que des al texto. "
                                            "Puedes poner fuente distinta, asi como cualquier tamaño, en : "
                                            "Personalizar --> Propiedades Texto."),
@@ -79,8 +79,8 @@ void MonthConfigurator::BuildControls()
     note->setFrameStyle(QFrame::Box | QFrame::Plain);
     note->setAutoFillBackground(true);
     note->setStyleSheet(QStringLiteral("QLabel { color: #808080; background: #ffffff; border: 1px solid black; }"));
-    m_accept = AddButton(this, 7721, QStringLiteral("Aceptar"), {528, 336, 90, 32}, 14);
-    m_cancel = AddButton(this, 7722, QStringLiteral("Cancelar"), {528, 375, 90, 32}, 14);
+    m_accept = AddButton(this, kAccept, QStringLiteral("Aceptar"), {528, 336, 90, 32}, 14);
+    m_cancel = AddButton(this, kCancel, QStringLiteral("Cancelar"), {528, 375, 90, 32}, 14);
 }
 
 void MonthConfigurator::Initialise(const QString& holidayFilePath, QDate today)
@@ -116,37 +116,37 @@ void MonthConfigurator::Connect()
 {
     connect(m_year, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_options.year = static_cast<int>(std::clamp<long long>(ReadNumber(text), 0, 99999));
-        RefreshMonthPreview();
+        Update();
     });
     const auto monthChanged = [this] {
         const int month = SelectedMonth(m_month);
         if (month >= 1 && month <= 12)
             m_options.month = month;
-        RefreshMonthPreview();
+        Update();
     };
     connect(m_month, &QComboBox::currentIndexChanged, this, monthChanged);
     connect(m_month, &QComboBox::editTextChanged, this, monthChanged);
     connect(m_left, &QRadioButton::clicked, this, [this] {
         m_options.nameAlignment = NameAlignment::Left;
-        RefreshMonthPreview();
+        Update();
     });
     connect(m_centre, &QRadioButton::clicked, this, [this] {
         m_options.nameAlignment = NameAlignment::Centre;
-        RefreshMonthPreview();
+        Update();
     });
     connect(m_framed, &QCheckBox::toggled, this, [this](bool on) {
         m_options.framed = on;
         ApplyEnabling();
-        RefreshMonthPreview();
+        Update();
     });
     connect(m_transparent, &QCheckBox::toggled, this, [this](bool on) {
         m_options.transparentFill = on;
         m_fillChooser->setEnabled(!on);
-        RefreshMonthPreview();
+        Update();
     });
     connect(m_holidays, &QCheckBox::toggled, this, [this](bool on) {
         m_options.includeHolidays = on;
-        RefreshMonthPreview();
+        Update();
     });
     const auto takeFill = [this](Colour colour) { SetColour(m_options.fillColour, m_fillSwatch, colour); };
     const auto takeBorder = [this](Colour colour) { SetColour(m_options.borderColour, m_borderSwatch, colour); };
@@ -171,7 +171,13 @@ void MonthConfigurator::SetColour(Colour& target, DialogGraphic* swatch, Colour 
 {
     target = colour;
     swatch->Fill(colour);
+    Update();
+}
+
+void MonthConfigurator::Update()
+{
     RefreshMonthPreview();
+    emit Changed(m_options);
 }
 
 void MonthConfigurator::End(bool accepted)

@@ -19,18 +19,50 @@ namespace cartelio::ui {
 
 class DialogGraphic;
 
-// "Configurador de mes": edits state.monthOptions directly, each control at once, with a
-// preview of the month (u = 16, "Tahoma" 16 bold) on the left. Opening sets the year and
-// month to `today`'s and loads the holiday file when it exists. "Aceptar" and "Cancelar"
-// (also Escape and the window manager's close) set monthDialogAccepted, clear
-// monthDialogOpen and finish with that result; options changed stay changed either way.
-// The swatches take `selectedColour` as it is when clicked; the "..." choosers share
-// `customColours`. All references must outlive the dialog.
+// "Configurador de mes": shows the month options `shown` with a preview of the month
+// (u = 16, "Tahoma" 16 bold) on the left, and reports each use of a control at once
+// through Changed, with the options as they then stand. Opening sets the year and month to
+// `today`'s and loads the holiday colours of the file into state.holidayColours when it
+// exists (without it, holidays are not included); Chosen() has those options from the
+// start. "Aceptar" and "Cancelar" (also Escape and the window manager's close) set
+// state.monthDialogAccepted, clear state.monthDialogOpen and finish with that result;
+// Chosen() holds the options until the dialog is deleted. The swatches take
+// `selectedColour` as it is when clicked; the "..." choosers share `customColours`. All
+// references must outlive the dialog.
 class MonthConfigurator : public ProgramDialog {
     Q_OBJECT
 public:
-    MonthConfigurator(CalendarState& state, const QString& holidayFilePath, const Colour& selectedColour,
-                      ColourChooser& chooser, CustomColours& customColours, QDate today = QDate::currentDate());
+    // The ids of the controls, their object names.
+    enum Id : int {
+        kPreview = 7701,
+        kPreviewLabel = 7702,
+        kYear = 7703,
+        kYearLabel = 7704,
+        kMonth = 7705,
+        kMonthLabel = 7706,
+        kLeft = 7707,
+        kCentre = 7708,
+        kRight = 7709,
+        kAlignmentFrame = 7710,
+        kFramed = 7711,
+        kFillSwatch = 7712,
+        kFillChoose = 7713,
+        kFillLabel = 7714,
+        kBorderChoose = 7715,
+        kBorderSwatch = 7716,
+        kBorderLabel = 7717,
+        kTransparent = 7718,
+        kHolidays = 7719,
+        kNote = 7720,
+        kAccept = 7721,
+        kCancel = 7722,
+    };
+
+    MonthConfigurator(CalendarState& state, const MonthOptions& shown, const QString& holidayFilePath,
+                      const Colour& selectedColour, ColourChooser& chooser, CustomColours& customColours,
+                      QDate today = QDate::currentDate());
+
+    const MonthOptions& Chosen() const { return m_options; }
 
     // The preview draws the name in `colour` from now on instead of the current text colour
     // (a month being changed keeps its own).
@@ -38,6 +70,9 @@ public:
 
     // The 262 x 282 preview as last drawn.
     const Surface& PreviewBitmap() const { return m_preview; }
+
+signals:
+    void Changed(const MonthOptions& options);
 
 protected:
     void Cancelled() override;
@@ -50,9 +85,11 @@ private:
     void SetColour(Colour& target, DialogGraphic* swatch, Colour colour);
     void End(bool accepted);
     void RefreshMonthPreview();
+    // A control has changed the options: the preview and Changed follow.
+    void Update();
 
     CalendarState& m_state;
-    MonthOptions& m_options;
+    MonthOptions m_options;
     const Colour& m_selectedColour;
     ColourChooser& m_chooser;
     CustomColours& m_customColours;
