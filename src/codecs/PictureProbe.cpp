@@ -435,7 +435,7 @@ std::optional<PictureProbe> ProbeIco(const Input& in)
         return std::nullopt;
     const qint64 end = std::min<qint64>(in.Size(), offset + bytes);
     const QByteArray start = in.Read(offset, 8);
-    if (start == QByteArray("\x89PNG\r\n\x1a\n", 8)) {
+    if (ReadableFormatOf(start) == ReadableFormat::Png) {
         const Input icon(in.Device(), in.Base() + offset, end - offset);
         return ProbePng(icon, ReadableFormat::Ico);
     }

@@ -1,5 +1,7 @@
 #include "PictureStripping.h"
 
+#include "codecs/ReadableFormat.h"
+
 #include <cstring>
 
 namespace cartelio {
@@ -124,9 +126,10 @@ std::optional<QByteArray> StrippedPng(const QByteArray& file)
 
 std::optional<QByteArray> StrippedPicture(const QByteArray& file)
 {
-    if (file.startsWith("\xFF\xD8\xFF"))
+    const std::optional<ReadableFormat> format = ReadableFormatOf(file.left(kFormatSignatureBytes));
+    if (format == ReadableFormat::Jpeg)
         return StrippedJpeg(file);
-    if (file.startsWith("\x89PNG\r\n\x1a\n"))
+    if (format == ReadableFormat::Png)
         return StrippedPng(file);
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "PngWriter.h"
 
 #include "codecs/ParallelDeflate.h"
+#include "codecs/ReadableFormat.h"
 
 #include <libdeflate.h>
 
@@ -200,7 +201,7 @@ bool WritePng(QSize size, const PictureRows& rows, const ByteSink& sink, const s
         if (!IsChunkType(chunk.type) || chunk.data.size() > 0x7FFFFFFF)
             return false;
     try {
-        if (!sink("\x89PNG\r\n\x1a\n", 8))
+        if (!sink(kPngSignature, kPngSignatureBytes))
             return false;
         Bytes header;
         PutBigEndian(header, static_cast<std::uint32_t>(size.width()));

@@ -11,7 +11,7 @@ namespace cartelio {
 std::optional<ReadableFormat> ReadableFormatOf(const QByteArray& head)
 {
     static const std::array<std::pair<ReadableFormat, QByteArray>, 8> kStarts{{
-        {ReadableFormat::Png, QByteArray("\x89PNG\r\n\x1a\n", 8)},
+        {ReadableFormat::Png, QByteArray(kPngSignature, kPngSignatureBytes)},
         {ReadableFormat::Jpeg, QByteArray("\xff\xd8\xff", 3)},
         {ReadableFormat::Gif, QByteArray("GIF87a")},
         {ReadableFormat::Gif, QByteArray("GIF89a")},

@@ -11,6 +11,10 @@ namespace cartelio {
 // content (MNG, JNG, TGA, ICNS, WBMP, XPM, PBM, ...) is not handed to any decoder.
 enum class ReadableFormat { Png, Jpeg, Gif, Bmp, Tiff, Ico, WebP, Heif, Jxl };
 
+// The eight bytes every PNG file starts with.
+inline constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+inline constexpr int kPngSignatureBytes = 8;
+
 // Bytes of a file's start that ReadableFormatOf needs to see.
 inline constexpr int kFormatSignatureBytes = 12;
 
