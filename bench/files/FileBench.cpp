@@ -15,8 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
-#include <chrono>
-#include <thread>
 
 namespace cartelio::bench {
 namespace {
@@ -127,7 +125,7 @@ void BM_TurnPhotoMetadata(benchmark::State& state)
 BENCHMARK(BM_TurnPhotoMetadata)->ArgName("metadata")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sandbox's cost: the photo's bytes decoded in this process, and in a decoder process
-// started ahead (as the program starts one while it is idle).
+// started ahead and ready (as the program starts one while it is idle).
 void BM_DecodePhoto(benchmark::State& state)
 {
     const bool sandboxed = state.range(1) != 0;
@@ -137,8 +135,7 @@ void BM_DecodePhoto(benchmark::State& state)
     for (auto _ : state) {
         if (sandboxed) {
             state.PauseTiming();
-            PrepareDecoderProcess();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            WaitForDecoderProcess(10'000);
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(sandboxed ? ReadPictureData(bytes) : DecodePictureInProcess(bytes));

@@ -233,6 +233,16 @@ public:
         PrepareLocked();
     }
 
+    bool WaitUntilReady(int timeoutMs)
+    {
+        std::lock_guard lock(m_mutex);
+        PrepareLocked();
+        if (!m_spare)
+            return false;
+        pollfd watch{m_spare->socket, POLLIN, 0};
+        return ::poll(&watch, 1, timeoutMs) == 1 && (watch.revents & POLLIN);
+    }
+
     void Stop()
     {
         std::lock_guard lock(m_mutex);
@@ -364,6 +374,11 @@ SandboxedPicture DecodeInDecoderProcess(QIODevice& file)
 void PrepareDecoderProcess()
 {
     Processes().Prepare();
+}
+
+bool WaitForDecoderProcess(int timeoutMs)
+{
+    return Processes().WaitUntilReady(timeoutMs);
 }
 
 void StopDecoderProcess()

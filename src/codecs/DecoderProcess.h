@@ -37,6 +37,11 @@ SandboxedPicture DecodeInDecoderProcess(QIODevice& file);
 // process loads its libraries on its own while the program goes on.
 void PrepareDecoderProcess();
 
+// Starts the next decoder process if none is waiting, and waits at most `timeoutMs` until it
+// has loaded its decoders and shut itself in; true once it is ready (for benchmarks that time
+// a read alone, as a person's read finds it).
+bool WaitForDecoderProcess(int timeoutMs);
+
 // Ends the decoder process waiting for a read, if any (at exit).
 void StopDecoderProcess();
 
