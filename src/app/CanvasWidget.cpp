@@ -24,6 +24,8 @@ CanvasWidget::CanvasWidget(Editor& editor, QWidget* parent)
 
 void CanvasWidget::Show(const QImage& image)
 {
+    m_holding = false;
+    m_held = QImage();
     m_page = nullptr;
     m_image = image;
     update();
@@ -31,6 +33,11 @@ void CanvasWidget::Show(const QImage& image)
 
 void CanvasWidget::ShowPage(const Surface& page, const QRect& area)
 {
+    if (m_holding) {
+        m_holding = false;
+        m_held = QImage();
+        update();
+    }
     m_page = &page;
     m_image = QImage();
     if (!area.isEmpty()) {
@@ -41,6 +48,16 @@ void CanvasWidget::ShowPage(const Surface& page, const QRect& area)
 }
 
 const QImage& CanvasWidget::Shown() const { return m_page ? m_page->Image() : m_image; }
+
+void CanvasWidget::HoldShown()
+{
+    const QRect visible = visibleRegion().boundingRect();
+    m_held = visible.isEmpty() ? QImage() : grab(visible).toImage();
+    m_heldAt = visible.topLeft();
+    m_holding = true;
+    m_page = nullptr;
+    m_image = QImage();
+}
 
 void CanvasWidget::SetScale(ViewScale scale, QSize pageSize)
 {
@@ -56,6 +73,12 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     // On a high-density screen each screen pixel fills its device pixels unsmoothed.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect area = event->rect();
+    if (m_holding) {
+        // Nothing of the page is read meanwhile: its raster may be in use elsewhere.
+        painter.fillRect(area, Qt::white);
+        painter.drawImage(m_heldAt, m_held);
+        return;
+    }
     const QImage& image = Shown();
     const QRect shown = m_scale.ToScreen(image.rect());
     // White only where the raster does not reach.

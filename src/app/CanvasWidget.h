@@ -40,6 +40,10 @@ public:
     // the next Show.
     void ShowPage(const Surface& page, const QRect& area);
     const QImage& Shown() const;
+    // Keeps what the canvas shows now in its visible part (screen pixels, at most the
+    // viewport's size) and paints only that until the next Show or ShowPage, so that the
+    // page raster can be let go or used for something else meanwhile without a copy of it.
+    void HoldShown();
 
     // Shows a page of `pageSize` pixels at `scale`: the canvas takes the page's size at it.
     void SetScale(ViewScale scale, QSize pageSize);
@@ -90,6 +94,9 @@ private:
     Editor& m_editor;
     QImage m_image;
     const Surface* m_page = nullptr;   // shown instead of m_image when set
+    QImage m_held;                     // HoldShown's picture, painted at m_heldAt
+    QPoint m_heldAt;
+    bool m_holding = false;
     ViewScale m_scale;
     QRect m_marks;   // canvas pixels of the object marks last scheduled
     bool m_pointerInside = false;

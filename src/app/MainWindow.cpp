@@ -252,7 +252,7 @@ void MainWindow::ShowPage(const Surface& page) { m_canvas->ShowPage(page, page.I
 
 void MainWindow::ShowPageArea(const Surface& page, const QRect& area) { m_canvas->ShowPage(page, area); }
 
-void MainWindow::HoldShownPage() { m_canvas->Show(m_editor.page.pageBitmap.Image()); }
+void MainWindow::HoldShownPage() { m_canvas->HoldShown(); }
 
 void MainWindow::FitToPicture(int width, int height)
 {

@@ -187,18 +187,30 @@ Carried Scan(const QByteArray& file)
 
 } // namespace
 
+qsizetype JpegPayloadSegmentCount(const QByteArray& payload)
+{
+    if (payload.isEmpty() || payload.size() > kMaxCarriedPayload)
+        return 0;
+    return (payload.size() + kJpegPayloadPart - 1) / kJpegPayloadPart;
+}
+
+std::array<char, kJpegPayloadHead> JpegPayloadSegmentHead(qsizetype index, qsizetype count)
+{
+    static_assert(kJpegHeader == kJpegPayloadHead);
+    std::array<char, kJpegPayloadHead> head{};
+    std::memcpy(head.data(), kJpegSignature, sizeof kJpegSignature);
+    qToBigEndian(static_cast<quint16>(index + 1), head.data() + sizeof kJpegSignature);
+    qToBigEndian(static_cast<quint16>(count), head.data() + sizeof kJpegSignature + 2);
+    return head;
+}
+
 std::vector<QByteArray> JpegPayloadSegments(const QByteArray& payload)
 {
     std::vector<QByteArray> segments;
-    if (payload.isEmpty() || payload.size() > kMaxCarriedPayload)
-        return segments;
-    const qsizetype count = (payload.size() + kJpegPayloadPart - 1) / kJpegPayloadPart;
+    const qsizetype count = JpegPayloadSegmentCount(payload);
     for (qsizetype i = 0; i < count; ++i) {
-        QByteArray segment(kJpegSignature, sizeof kJpegSignature);
-        char numbers[4];
-        qToBigEndian(static_cast<quint16>(i + 1), numbers);
-        qToBigEndian(static_cast<quint16>(count), numbers + 2);
-        segment.append(numbers, 4);
+        const std::array<char, kJpegPayloadHead> head = JpegPayloadSegmentHead(i, count);
+        QByteArray segment(head.data(), kJpegPayloadHead);
         segment.append(payload.mid(i * kJpegPayloadPart, kJpegPayloadPart));
         segments.push_back(std::move(segment));
     }

@@ -34,6 +34,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <array>
@@ -407,18 +408,53 @@ private:
     int m_top = -kStrip;
 };
 
-// Encodes the rows into `buffer` (malloc'ed, `size` bytes; the caller frees it), with the
-// rows' resolution in the JFIF header, then `metadata` and `segments` as payload segments
-// after it. No C++ object is created between setjmp and the calls that may jump back to it.
-bool EncodeJpeg(JpegRows& rows, const std::vector<QByteArray>& segments, const std::vector<JpegSegment>& metadata,
-                unsigned char*& buffer, unsigned long& size)
+// The encoder's output handed to a sink in pieces of kPiece bytes as it is made, so that no
+// encoded file is held whole. A sink that fails stops the encoder (error_exit).
+struct SinkDestination {
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+    explicit SinkDestination(const ByteSink& to) : sink(&to), buffer(kPiece)
+    {
+        base.init_destination = [](j_compress_ptr info) { Of(info).Restart(); };
+        base.empty_output_buffer = [](j_compress_ptr info) -> boolean {
+            SinkDestination& d = Of(info);
+            d.Hand(info, d.buffer.size());
+            d.Restart();
+            return TRUE;
+        };
+        base.term_destination = [](j_compress_ptr info) {
+            SinkDestination& d = Of(info);
+            d.Hand(info, d.buffer.size() - d.base.free_in_buffer);
+        };
+    }
+    static SinkDestination& Of(j_compress_ptr info) { return *reinterpret_cast<SinkDestination*>(info->dest); }
+    void Restart()
+    {
+        base.next_output_byte = buffer.data();
+        base.free_in_buffer = buffer.size();
+    }
+    void Hand(j_compress_ptr info, std::size_t size)
+    {
+        if (size > 0 && !(*sink)(buffer.data(), size)) {
+            info->err->msg_code = JERR_FILE_WRITE;
+            info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
+        }
+    }
+
+    jpeg_destination_mgr base{};   // first, so that info->dest points at the whole
+    const ByteSink* sink;
+    std::vector<JOCTET> buffer;
+};
+
+// Encodes the rows into `destination`, with the rows' resolution in the JFIF header, then
+// `metadata` and `payload`'s segments (PayloadCarriage.h) after it, each written straight
+// from the payload. No C++ object is created between setjmp and the calls that may jump back
+// to it.
+bool EncodeJpeg(JpegRows& rows, const QByteArray& payload, const std::vector<JpegSegment>& metadata,
+                SinkDestination& destination)
 {
     const QSize pictureSize = rows.Size();
-    // Room for a photo at quality 100 from the start, so that the buffer seldom grows.
-    unsigned long reserved = static_cast<unsigned long>(pictureSize.width()) * static_cast<unsigned long>(pictureSize.height()) + 65536;
-    unsigned char* const first = static_cast<unsigned char*>(std::malloc(reserved));
-    buffer = first;
-    size = first ? reserved : 0;
+    const qsizetype segmentCount = JpegPayloadSegmentCount(payload);
     jpeg_compress_struct info;
     JpegErrorManager error;
     info.err = jpeg_std_error(&error.base);
@@ -426,14 +462,10 @@ bool EncodeJpeg(JpegRows& rows, const std::vector<QByteArray>& segments, const s
     error.base.emit_message = JpegQuiet;
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
-        if (buffer != first)
-            std::free(buffer);
-        std::free(first);
-        buffer = nullptr;
         return false;
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
+    info.dest = &destination.base;
     info.image_width = static_cast<JDIMENSION>(pictureSize.width());
     info.image_height = static_cast<JDIMENSION>(pictureSize.height());
     // The rows go in as they are: 0xFFRRGGBB words are B, G, R, X bytes in memory.
@@ -457,37 +489,37 @@ bool EncodeJpeg(JpegRows& rows, const std::vector<QByteArray>& segments, const s
     for (const JpegSegment& segment : metadata)
         jpeg_write_marker(&info, segment.marker, reinterpret_cast<const JOCTET*>(segment.data.constData()),
                           static_cast<unsigned>(segment.data.size()));
-    for (const QByteArray& segment : segments)
-        jpeg_write_marker(&info, kJpegPayloadMarker, reinterpret_cast<const JOCTET*>(segment.constData()),
-                          static_cast<unsigned>(segment.size()));
+    for (qsizetype i = 0; i < segmentCount; ++i) {
+        const std::array<char, kJpegPayloadHead> head = JpegPayloadSegmentHead(i, segmentCount);
+        const qsizetype from = i * kJpegPayloadPart;
+        const qsizetype part = std::min<qsizetype>(kJpegPayloadPart, payload.size() - from);
+        jpeg_write_m_header(&info, kJpegPayloadMarker, static_cast<unsigned>(kJpegPayloadHead + part));
+        for (const char byte : head)
+            jpeg_write_m_byte(&info, static_cast<unsigned char>(byte));
+        const auto* bytes = reinterpret_cast<const unsigned char*>(payload.constData()) + from;
+        for (qsizetype b = 0; b < part; ++b)
+            jpeg_write_m_byte(&info, bytes[b]);
+    }
     while (info.next_scanline < info.image_height) {
         JSAMPROW row[1] = {reinterpret_cast<JSAMPROW>(const_cast<QRgb*>(rows.Row(static_cast<int>(info.next_scanline))))};
         jpeg_write_scanlines(&info, row, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    if (buffer != first)
-        std::free(first);   // the encoder moved to a larger buffer of its own
     return true;
 }
 
-bool WriteJpeg(JpegRows& rows, QIODevice& file, const QByteArray& payload,
+// The JPEG of `rows` handed to `sink` as it is made.
+bool WriteJpeg(JpegRows& rows, const ByteSink& sink, const QByteArray& payload,
                const std::vector<JpegSegment>& metadata = {})
 {
-    const std::vector<QByteArray> segments = JpegPayloadSegments(payload);
-    if (!payload.isEmpty() && segments.empty())
+    if (!payload.isEmpty() && JpegPayloadSegmentCount(payload) == 0)
         return false;
     for (const JpegSegment& segment : metadata)
         if (segment.data.size() > 65533 || segment.marker < 0xE1 || segment.marker > 0xFE)
             return false;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    if (!EncodeJpeg(rows, segments, metadata, buffer, size))
-        return false;
-    const bool written =
-        file.write(reinterpret_cast<const char*>(buffer), static_cast<qint64>(size)) == static_cast<qint64>(size);
-    std::free(buffer);
-    return written;
+    SinkDestination destination(sink);
+    return EncodeJpeg(rows, payload, metadata, destination);
 }
 
 // False, with `reason` in `failure` when it is given.
@@ -746,10 +778,11 @@ bool WritePngFile(const QImage& image, const QString& path, const QByteArray& pa
 
 bool WriteJpegFile(const QImage& image, const QString& path, const QByteArray& payload, QString* failure)
 {
-    return WriteEncoded(image, path, failure, [&payload](const QImage& pixels, QIODevice& file) {
-        JpegRows rows(pixels);
-        return WriteJpeg(rows, file, payload);
-    });
+    const QImage pixels =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    JpegRows rows(pixels);
+    AtomicFileWriter file(path);
+    return (WriteJpeg(rows, AppendingTo(file), payload) && file.Commit()) || Failed(failure, FileFailure(file));
 }
 
 bool WriteGifFile(const QImage& image, const QString& path, const QByteArray& payload, QString* failure)
@@ -784,13 +817,10 @@ bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, 
                Failed(failure, FileFailure(file));
     }
     if (format == PictureFormat::Jpeg) {
-        QByteArray bytes;
-        QBuffer file(&bytes);
-        file.open(QIODevice::WriteOnly);
         JpegRows source(size, rows, dotsPerMeter);
-        if (!WriteJpeg(source, file, {}, jpegMetadata))
-            return Failed(failure, UnknownWriteFailure());
-        return WriteBytes(path, bytes, failure);
+        AtomicFileWriter file(path);
+        return (WriteJpeg(source, AppendingTo(file), {}, jpegMetadata) && file.Commit()) ||
+               Failed(failure, FileFailure(file));
     }
     QImage picture = NewLargeRaster(size);
     if (picture.isNull())

@@ -23,7 +23,8 @@ public:
         ShowPage(page);
     }
     // Until the next ShowPage, the canvas keeps showing the page as it is now, while the
-    // page raster is used for something else (the composition for a file).
+    // page raster is used for something else (the composition for a file) or let go; what
+    // it keeps is the part in view as shown, never a copy of the raster.
     virtual void HoldShownPage() {}
     // Fits the canvas (and the window around it) to a picture of this size.
     virtual void FitToPicture(int width, int height) = 0;

@@ -125,21 +125,29 @@ void ShowSaveFailed(const QString& path, const QString& reason, MessagePrompt& m
 
 namespace {
 
-// Writes `bitmap` in `format` as busy work and says whether the file is in place.
-bool SaveAs(const QImage& bitmap, const QString& path, const PictureFormatRow* format, MessagePrompt& messages,
-            BusyWork& busy, const std::function<QByteArray()>& payload)
+// Writes what `picture` makes in `format` as busy work, the payload made first, and says
+// whether the file is in place.
+bool SaveAs(const std::function<QImage()>& picture, const QString& path, const PictureFormatRow* format,
+            MessagePrompt& messages, BusyWork& busy, const std::function<QByteArray()>& payload)
 {
     bool written = false;
     QString failure = UnsupportedFormatFailure();
     if (format)
         busy.Run([&] {
-            written = WritePictureFile(bitmap, path, format->format, payload ? payload() : QByteArray(), &failure);
+            const QByteArray work = payload ? payload() : QByteArray();
+            written = WritePictureFile(picture(), path, format->format, work, &failure);
         });
     if (written)
         ShowSaved(messages);
     else
         ShowSaveFailed(path, failure, messages);
     return written;
+}
+
+bool SaveAs(const QImage& bitmap, const QString& path, const PictureFormatRow* format, MessagePrompt& messages,
+            BusyWork& busy, const std::function<QByteArray()>& payload)
+{
+    return SaveAs([&bitmap] { return bitmap; }, path, format, messages, busy, payload);
 }
 
 } // namespace
@@ -169,6 +177,16 @@ SaveOutcome SavePage(const QImage& page, const QString& fileName, const PictureF
     if (!MayOverwrite(name, messages))
         return SaveOutcome::Declined;
     return SaveAs(page, name, format, messages, busy, payload) ? SaveOutcome::Written : SaveOutcome::Failed;
+}
+
+SaveOutcome SaveComposedPage(const std::function<QImage()>& compose, const QString& fileName,
+                             const PictureFormatRow* format, MessagePrompt& messages, BusyWork& busy,
+                             const std::function<QByteArray()>& payload)
+{
+    const QString name = SavedPictureName(fileName, format);
+    if (!MayOverwrite(name, messages))
+        return SaveOutcome::Declined;
+    return SaveAs(compose, name, format, messages, busy, payload) ? SaveOutcome::Written : SaveOutcome::Failed;
 }
 
 bool SaveRotatedPicture(const QImage& picture, const PictureFormatRow* format, MessagePrompt& messages)

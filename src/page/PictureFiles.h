@@ -92,6 +92,11 @@ bool MayOverwrite(const QString& path, MessagePrompt& messages);
 SaveOutcome SavePage(const QImage& page, const QString& fileName, const PictureFormatRow* format,
                      MessagePrompt& messages, BusyWork& busy = WorkHere(),
                      const std::function<QByteArray()>& payload = {});
+// The same with the picture made by `compose` within the busy work, after `payload`, so that
+// making the payload never stands beside the picture composed for the file.
+SaveOutcome SaveComposedPage(const std::function<QImage()>& compose, const QString& fileName,
+                             const PictureFormatRow* format, MessagePrompt& messages, BusyWork& busy,
+                             const std::function<QByteArray()>& payload);
 
 // Writes `picture` in `format` as "Migrado" + its extension into the process's current
 // folder, overwriting without asking.

@@ -120,10 +120,14 @@ void SavePicture(Editor& editor)
         return;
     }
     page.View().HoldShownPage();   // the file's composition is never shown
-    page.pageBitmap.ClearTarget(kWhite);
-    if (!page.backgroundBitmap.IsNull())
-        page.pageBitmap.CopyBitmap(page.backgroundBitmap);
-    page.ComposePage(false);
+    // The work is made first, with the screen's composition let go (the page raster shares the
+    // background, as after "Leer Imagen"), since checking the background's file may decode it:
+    // at no time are there more than two rasters of the page. The file's composition is then
+    // drawn in the page raster, and the screen's made again after.
+    const bool whole = !page.backgroundBitmap.IsNull() && page.backgroundBitmap.Size() == page.pageBitmap.Size() &&
+                       page.backgroundBitmap.Image().format() == QImage::Format_RGB32;
+    if (whole)
+        page.pageBitmap.Image() = page.backgroundBitmap.Image();
     // Work too large to carry leaves the picture written without it and the work unsaved.
     bool workCarried = true;
     const auto work = [&page, format, &workCarried] {
@@ -133,8 +137,16 @@ void SavePicture(Editor& editor)
         workCarried = !payload.isEmpty();
         return payload;
     };
-    const SaveOutcome outcome = SavePage(WithDotsPerInch(page.pageBitmap.Image(), page.dotsPerInch), name, format,
-                                         editor.Messages(), editor.Busy(), work);
+    const auto compose = [&page, whole] {
+        if (!whole) {
+            page.pageBitmap.ClearTarget(kWhite);
+            if (!page.backgroundBitmap.IsNull())
+                page.pageBitmap.CopyBitmap(page.backgroundBitmap);
+        }
+        page.ComposePage(false);
+        return WithDotsPerInch(page.pageBitmap.Image(), page.dotsPerInch);
+    };
+    const SaveOutcome outcome = SaveComposedPage(compose, name, format, editor.Messages(), editor.Busy(), work);
     // Written without its work, the file is named as written but the work stays unsaved.
     settle(outcome == SaveOutcome::Written && !workCarried ? SaveOutcome::Declined : outcome);
     page.RefreshPage();
