@@ -8,11 +8,10 @@
 
 namespace cartelio {
 
-// State of the text tools: the text style and its working copy, the aligned text
-// settings, the text buffers and remembered text file, and the guards of the text dialogs.
+// State of the text tools: the text style, the aligned text settings, the text buffers and
+// remembered text file, and the guards of the text dialogs.
 struct TextState {
     TextStyle currentStyle;    // what every renderer and insertion reads
-    TextStyle workingStyle;    // edited by "Propiedades Texto", committed by "Aceptar"
     AlignedTextSettings alignedText;
 
     QString lineTextBuffer;    // the last accepted text of "Texto a Insertar" (at most 9999 units)

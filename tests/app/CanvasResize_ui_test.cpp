@@ -109,14 +109,14 @@ PageObject TextLine(Editor& editor, int points)
 {
     editor.text.currentStyle.pointSize = std::int16_t(points);
     editor.text.lineTextBuffer = QStringLiteral("Cartel grande");
-    return AngledTextObject(editor.text);
+    return AngledTextObject(editor.text.currentStyle, editor.text.lineTextBuffer);
 }
 
 PageObject Lined(Editor& editor, int points)
 {
     editor.text.currentStyle.pointSize = std::int16_t(points);
     editor.text.linedTextBuffer = QStringLiteral("uno\r\ndos lineas");
-    return LinedTextObject(editor.text, kAlignLeft);
+    return LinedTextObject(editor.text.currentStyle, editor.text.linedTextBuffer, kAlignLeft);
 }
 
 PageObject Month(Editor& editor, int points)
@@ -133,7 +133,7 @@ PageObject Paragraph(Editor& editor, QSize area)
     editor.text.alignedText.areaWidth = area.width();
     editor.text.alignedText.areaHeight = area.height();
     editor.text.currentStyle.pointSize = 14;
-    return AlignedTextObject(editor.text);
+    return AlignedTextObject(editor.text.currentStyle, editor.text.alignedText);
 }
 
 PageObject Shape(QSize size)

@@ -1,5 +1,8 @@
 #include "app/CanvasMouse.h"
+#include "app/commands/CalendarCommands.h"
 #include "app/commands/EditCommands.h"
+#include "app/commands/ObjectCommands.h"
+#include "app/commands/TextCommands.h"
 #include "calendar/MonthRenderer.h"
 #include "calendar/ui/MonthConfigurator.h"
 #include "dialogs/BubbleSettings.h"
@@ -492,6 +495,191 @@ TEST_F(EditTest, SettingsEndAsAfterAnInsertionOfTheChangedObject)
     expected.shapeWidth = 44;
     EXPECT_EQ(editor.page.objects[3].width, 44);
     EXPECT_TRUE(editor.objectDialogs.shape == expected);
+}
+
+// The dialog of type D that is showing, if one is.
+template <class D>
+D* Showing()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<D*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+void EscapeEveryDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<ui::ProgramDialog*>(widget) && widget->isVisible())
+            QTest::keyClick(widget, Qt::Key_Escape);
+}
+
+QString Number(long long value) { return QString::number(value); }
+
+QStringList StyleFields(const TextStyle& s)
+{
+    return {s.faceName, Number(s.pointSize), Number(StyleBits(s)), Number(s.textColour), Number(s.backColour),
+            Number(s.transparentBack), Number(s.savedBackColour), Number(s.angled), Number(s.angleDegrees)};
+}
+
+struct LiveCase {
+    const char* name;
+    std::function<PageObject(EditTest&)> make;        // the object a double click changes
+    std::function<void(Editor&)> insert;              // the insertion command with the same dialog, if any
+    std::function<void(EditTest&)> use;               // uses controls of the dialogs showing, leaving one open
+    std::function<QStringList(const Editor&)> record; // the settings record those controls reach
+};
+
+std::vector<LiveCase> LiveCases()
+{
+    const auto style = [](EditTest& t) {
+        auto* dialog = Showing<ui::TextPropertiesDialog>();
+        ASSERT_TRUE(dialog);
+        t.editor.selectedColour = kGreen;
+        Click(dialog, ui::TextPropertiesDialog::kTextSwatch);
+        Click(dialog, ui::TextPropertiesDialog::kTransparent);
+        Click(dialog, ui::TextPropertiesDialog::kAngled);
+    };
+    return {
+        {"Texto a Insertar, then Propiedades Texto",
+         [](EditTest&) { return Text(ObjectKind::AngledText, QStringLiteral("Uno")); }, ShowTextProperties,
+         [style](EditTest& t) {
+             if (auto* line = Showing<ui::InsertTextDialog>()) {
+                 Type(line, ui::InsertTextDialog::kText, QStringLiteral("Otro texto"));
+                 Click(line, ui::InsertTextDialog::kAccept);
+             }
+             style(t);
+         },
+         [](const Editor& e) { return StyleFields(e.text.currentStyle) << e.text.lineTextBuffer; }},
+        {"a text file, then Propiedades Texto",
+         [](EditTest& t) {
+             t.fakes.files.paths.push_back(t.WriteText("otro.txt", "primera\nsegunda\n"));
+             return Text(ObjectKind::LinedText, QStringLiteral("uno\r\ndos\r\n"));
+         },
+         nullptr, style,
+         [](const Editor& e) {
+             return StyleFields(e.text.currentStyle) << e.text.textFilePath << e.text.textFileFolder
+                                                     << e.text.linedTextBuffer;
+         }},
+        {"Insertar texto alineado",
+         [](EditTest&) {
+             PageObject o = Text(ObjectKind::AlignedText, QStringLiteral("Un parrafo"));
+             o.alignment = kAlignRight;
+             o.width = 90;
+             o.height = 60;
+             return o;
+         },
+         InsertAlignedText,
+         [](EditTest& t) {
+             auto* block = Showing<ui::AlignedTextDialog>();
+             ASSERT_TRUE(block);
+             Click(block, ui::AlignedTextDialog::kJustified);
+             Click(block, ui::AlignedTextDialog::kFrameOn);
+             t.editor.selectedColour = kGreen;
+             Click(block, ui::AlignedTextDialog::kFillSwatch);
+             // A refused "Aceptar" stores the text and the sizes.
+             Type(block, ui::AlignedTextDialog::kText, QStringLiteral("Otro parrafo"));
+             Type(block, ui::AlignedTextDialog::kWidth, QStringLiteral("5000"));
+             Click(block, ui::AlignedTextDialog::kAccept);
+         },
+         [](const Editor& e) {
+             const AlignedTextSettings& b = e.text.alignedText;
+             return QStringList{Number(b.alignLeft), Number(b.alignRight),  Number(b.alignJustified),
+                                b.text,              Number(b.areaWidth),   Number(b.areaHeight),
+                                Number(b.frameOn),   Number(b.frameFill),   Number(b.frameColour)};
+         }},
+        {"Insertar cuadrados y circulos",
+         [](EditTest&) {
+             ShapeSettings shape;
+             shape.shapeWidth = 40;
+             shape.shapeHeight = 30;
+             shape.fillColour = RgbColour(0, 0, 200);
+             return ShapeObject(shape);
+         },
+         InsertShape,
+         [](EditTest& t) {
+             auto* shapes = Showing<ui::ShapesDialog>();
+             ASSERT_TRUE(shapes);
+             Click(shapes, ui::ShapesDialog::kEllipseOption);
+             Click(shapes, ui::ShapesDialog::kTransparentCheck);
+             t.editor.selectedColour = kGreen;
+             Click(shapes, ui::ShapesDialog::kBorderSwatch);
+             // A refused "Aceptar" stores the size boxes.
+             Type(shapes, ui::ShapesDialog::kPixelWidth, QStringLiteral("77"));
+             Type(shapes, ui::ShapesDialog::kPixelHeight, QString());
+             Click(shapes, ui::ShapesDialog::kAccept);
+         },
+         [](const Editor& e) {
+             const ShapeSettings& s = e.objectDialogs.shape;
+             const ShapeDialogValues& v = e.objectDialogs.shapeDialog;
+             return QStringList{Number(s.shapeType),           Number(s.borderColour),    Number(s.fillColour),
+                                Number(s.shapeWidth),          Number(v.transparentInterior),
+                                Number(v.savedFillColour),     Number(v.pixelWidth)};
+         }},
+        {"Configurador de mes",
+         [](EditTest&) {
+             PageObject o;
+             o.kind = ObjectKind::Month;
+             o.year = 2026;
+             o.month = 2;
+             o.pointSize = 8;
+             o.SetFaceName(QStringLiteral("Liberation Sans"));
+             const MonthExtent extent = MeasureMonth(2026, 2, 0, 0, 8);
+             o.width = extent.right;
+             o.height = extent.bottom;
+             return o;
+         },
+         InsertMonth,
+         [](EditTest& t) {
+             auto* month = Showing<ui::MonthConfigurator>();
+             ASSERT_TRUE(month);
+             Click(month, ui::MonthConfigurator::kFramed);
+             Click(month, ui::MonthConfigurator::kCentre);
+             t.editor.selectedColour = kGreen;
+             Click(month, ui::MonthConfigurator::kBorderSwatch);
+             ui::FindControl<QComboBox>(month, ui::MonthConfigurator::kMonth)->setCurrentIndex(6);
+         },
+         [](const Editor& e) {
+             const MonthOptions& m = e.calendar.monthOptions;
+             return QStringList{Number(m.year),   Number(m.month), Number(static_cast<int>(m.nameAlignment)),
+                                Number(m.framed), Number(m.borderColour)};
+         }},
+    };
+}
+
+// A double-clicked object's dialogs show its values and leave the settings records alone,
+// while they are open and after "Cancelar"; the same controls used in an insertion's dialog
+// change the record at once, and "Cancelar" keeps the change.
+TEST_F(EditTest, OnlyAnInsertionsDialogsChangeTheSettingsAsTheyAreUsed)
+{
+    for (const LiveCase& c : LiveCases()) {
+        SCOPED_TRACE(c.name);
+        editor.page.objects.Reset();
+        editor.page.history.Clear();
+        fakes.files.paths.clear();
+        Build(editor, c.make(*this));
+        const QImage page = editor.page.pageBitmap.Image().copy();
+        const QStringList before = c.record(editor);
+
+        CanvasDoubleClick(editor, kPlace + QPoint(3, 3));
+        c.use(*this);
+        EXPECT_EQ(c.record(editor), before) << "while the change's dialog is open";
+        EscapeEveryDialog();
+        EXPECT_EQ(c.record(editor), before);
+        EXPECT_EQ(editor.page.pageBitmap.Image(), page);
+        ui::DiscardProgramDialogs();
+
+        if (!c.insert)
+            continue;
+        c.insert(editor);
+        c.use(*this);
+        const QStringList used = c.record(editor);
+        EXPECT_NE(used, before) << "the insertion's dialog changes the record at once";
+        EscapeEveryDialog();
+        EXPECT_EQ(c.record(editor), used);
+        EXPECT_EQ(editor.page.objects.Count(), 4) << "nothing inserted";
+        ui::DiscardProgramDialogs();
+    }
 }
 
 TEST_F(EditTest, ChangeOfAnObjectRemovedMeanwhileChangesNothing)

@@ -25,9 +25,12 @@ using ui::FindControl;
 
 class AlignedTextDialogTest : public ::testing::Test {
 protected:
+    // The dialog on `settings`, which follow what it reports, as the insertion's do.
     Dialog* Open()
     {
         m_dialog = new Dialog(settings, selected, custom, chooser, messages);
+        QObject::connect(m_dialog.data(), &Dialog::Changed,
+                         [this](const AlignedTextSettings& changed) { settings = changed; });
         finished = std::make_unique<QSignalSpy>(m_dialog.data(), &ui::ProgramDialog::Finished);
         m_dialog->Open();
         return m_dialog;

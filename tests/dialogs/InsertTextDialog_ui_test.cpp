@@ -20,10 +20,15 @@ struct Shown {
     std::unique_ptr<QSignalSpy> finished;
 };
 
+// The dialog on `buffer`, which takes the text accepted, as the command's does.
 Shown Open(QString& buffer)
 {
     Shown run;
     run.dialog = new Dialog(buffer);
+    QObject::connect(run.dialog.data(), &ui::ProgramDialog::Finished, [&buffer, dialog = run.dialog.data()](bool accepted) {
+        if (accepted)
+            buffer = dialog->Chosen();
+    });
     run.finished = std::make_unique<QSignalSpy>(run.dialog.data(), &ui::ProgramDialog::Finished);
     run.dialog->Open();
     return run;

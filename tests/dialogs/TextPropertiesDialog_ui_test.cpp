@@ -1,3 +1,4 @@
+#include "dialogs/TextState.h"
 #include "dialogs/ui/FaceItemDelegate.h"
 #include "dialogs/ui/TextPropertiesDialog.h"
 #include "platform/ui/DialogGraphic.h"
@@ -29,13 +30,29 @@ using ui::FindControl;
 
 class TextPropertiesDialogTest : public ::testing::Test {
 protected:
+    // The dialog on state.currentStyle, which follows what it reports and commits, as the
+    // command's does.
     Dialog* Open()
     {
-        auto* dialog = new Dialog(state, selected, custom, chooser);
+        auto* dialog = new Dialog(state.currentStyle, selected, custom, chooser);
+        const auto follow = [this](const TextStyle& current) {
+            state.currentStyle.transparentBack = current.transparentBack;
+            state.currentStyle.savedBackColour = current.savedBackColour;
+            state.currentStyle.angled = current.angled;
+            state.currentStyle.angleDegrees = current.angleDegrees;
+        };
+        follow(dialog->Chosen());
+        QObject::connect(dialog, &Dialog::Changed, follow);
+        QObject::connect(dialog, &ui::ProgramDialog::Finished, [this, dialog](bool accepted) {
+            if (accepted)
+                state.currentStyle = dialog->Chosen();
+        });
         dialog->Open();
         m_dialog = dialog;
         return dialog;
     }
+    // The working copy the controls edit.
+    const TextStyle& Working() const { return m_dialog->Working(); }
     void TearDown() override { delete m_dialog.data(); }
 
     template <class T>
@@ -105,7 +122,7 @@ TEST_F(TextPropertiesDialogTest, OpensWithTheDefaults)
     EXPECT_TRUE(Control<QLineEdit>(10310)->text().isEmpty());
     EXPECT_EQ(Control<ui::DialogGraphic>(10230)->Picture().GetPixel(2, 2), kWhite);
     EXPECT_EQ(Control<ui::DialogGraphic>(10260)->Picture().GetPixel(2, 2), kBlack);
-    EXPECT_EQ(state.workingStyle.faceName, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(Working().faceName, QStringLiteral("Times New Roman"));
 
     auto* faces = Control<QComboBox>(10100);
     EXPECT_GT(faces->count(), 0);
@@ -132,13 +149,13 @@ TEST_F(TextPropertiesDialogTest, FaceListNamesEveryFamilyOnceWithoutItsFoundry)
 
 TEST_F(TextPropertiesDialogTest, FaceListSelectsTheFirstFamilyStartingWithTheFace)
 {
-    state.currentStyle.faceName = state.workingStyle.faceName = QStringLiteral("dejavu s");
+    state.currentStyle.faceName = QStringLiteral("dejavu s");
     Open();
     auto* faces = Control<QComboBox>(10100);
     ASSERT_GE(faces->currentIndex(), 0);
     EXPECT_TRUE(faces->currentText().startsWith(QStringLiteral("DejaVu S")));
     // Showing the match does not rename the style.
-    EXPECT_EQ(state.workingStyle.faceName, QStringLiteral("dejavu s"));
+    EXPECT_EQ(Working().faceName, QStringLiteral("dejavu s"));
 }
 
 TEST_F(TextPropertiesDialogTest, AFaceTheSystemLacksIsListedSelectedAndKept)
@@ -147,7 +164,7 @@ TEST_F(TextPropertiesDialogTest, AFaceTheSystemLacksIsListedSelectedAndKept)
     for (const QString& face : {QStringLiteral("Times New Roman"), QStringLiteral("No Such Family 123")}) {
         SCOPED_TRACE(face.toStdString());
         state = TextState{};
-        state.currentStyle.faceName = state.workingStyle.faceName = face;
+        state.currentStyle.faceName = face;
         delete m_dialog.data();
         Open();
         auto* faces = Control<QComboBox>(10100);
@@ -178,13 +195,13 @@ TEST_F(TextPropertiesDialogTest, ChoosingFaceAndSizeEditsTheWorkingCopyOnly)
     emit faces->activated(index);
     sizes->setCurrentIndex(20);
     emit sizes->activated(20);
-    EXPECT_EQ(state.workingStyle.faceName, faces->itemText(index));
-    EXPECT_EQ(state.workingStyle.pointSize, 26);
+    EXPECT_EQ(Working().faceName, faces->itemText(index));
+    EXPECT_EQ(Working().pointSize, 26);
     EXPECT_EQ(state.currentStyle.pointSize, 10);
 
     // Typing into the size field changes nothing.
     sizes->lineEdit()->setText(QStringLiteral("44"));
-    EXPECT_EQ(state.workingStyle.pointSize, 26);
+    EXPECT_EQ(Working().pointSize, 26);
 
     Click(10280);
     EXPECT_EQ(state.currentStyle.pointSize, 26);
@@ -221,7 +238,7 @@ TEST_F(TextPropertiesDialogTest, OnlyAChoiceFromTheOpenSizeListChangesTheSize)
         sizes->setFocus();
         const QImage before = Control<ui::DialogGraphic>(10200)->Picture().Image();
         c.act(sizes);
-        EXPECT_EQ(state.workingStyle.pointSize, 10) << c.name;
+        EXPECT_EQ(Working().pointSize, 10) << c.name;
         EXPECT_EQ(Control<ui::DialogGraphic>(10200)->Picture().Image(), before) << c.name;
         EXPECT_FALSE(sizes->view()->isVisible()) << c.name;
         delete m_dialog.data();
@@ -233,10 +250,10 @@ TEST_F(TextPropertiesDialogTest, OnlyAChoiceFromTheOpenSizeListChangesTheSize)
     sizes->setFocus();
     QTest::keyClick(sizes, Qt::Key_Down);
     ASSERT_TRUE(sizes->view()->isVisible());
-    EXPECT_EQ(state.workingStyle.pointSize, 10);
+    EXPECT_EQ(Working().pointSize, 10);
     QTest::keyClick(sizes->view(), Qt::Key_Down);
     QTest::keyClick(sizes->view(), Qt::Key_Return);
-    EXPECT_EQ(state.workingStyle.pointSize, 11);
+    EXPECT_EQ(Working().pointSize, 11);
 }
 
 TEST_F(TextPropertiesDialogTest, EnterOnAStyleBoxCommitsLikeAceptar)
@@ -262,11 +279,11 @@ TEST_F(TextPropertiesDialogTest, StyleBoxesSetTheWorkingFlags)
                           {10180, &TextStyle::leading}};
     for (const Case& c : cases) {
         Click(c.id);
-        EXPECT_EQ(state.workingStyle.*c.flag, 1) << c.id;
+        EXPECT_EQ(Working().*c.flag, 1) << c.id;
         EXPECT_EQ(state.currentStyle.*c.flag, 0) << c.id;
     }
     Click(10150);
-    EXPECT_EQ(state.workingStyle.underline, 0);
+    EXPECT_EQ(Working().underline, 0);
     Click(10280);
     EXPECT_EQ(StyleBits(state.currentStyle), 1 + 2 + 8 + 16);
 }
@@ -276,11 +293,11 @@ TEST_F(TextPropertiesDialogTest, SwatchesTakeTheSelectedColourAtClickTime)
     Open();
     selected = 0x00FF00;
     Click(10230);
-    EXPECT_EQ(state.workingStyle.backColour, 0x00FF00);
+    EXPECT_EQ(Working().backColour, 0x00FF00);
     EXPECT_EQ(Control<ui::DialogGraphic>(10230)->Picture().GetPixel(2, 2), 0x00FF00);
     selected = 0x123456;
     Click(10260);
-    EXPECT_EQ(state.workingStyle.textColour, 0x123456);
+    EXPECT_EQ(Working().textColour, 0x123456);
     EXPECT_EQ(Control<ui::DialogGraphic>(10260)->Picture().GetPixel(2, 2), 0x123456);
     EXPECT_EQ(state.currentStyle.backColour, kWhite);
 }
@@ -294,29 +311,29 @@ TEST_F(TextPropertiesDialogTest, ColourChooserUsesGreyAndTheSharedSlots)
     ASSERT_EQ(chooser.initials.size(), 1u);
     EXPECT_EQ(chooser.initials[0], 0x808080);
     EXPECT_EQ(chooser.seenCustom[3], 0x445566);
-    EXPECT_EQ(state.workingStyle.backColour, 0x0000AA);
+    EXPECT_EQ(Working().backColour, 0x0000AA);
     EXPECT_EQ(Control<ui::DialogGraphic>(10230)->Picture().GetPixel(2, 2), 0x0000AA);
 
     // A cancelled chooser changes nothing.
     Click(10240);
-    EXPECT_EQ(state.workingStyle.textColour, kBlack);
+    EXPECT_EQ(Working().textColour, kBlack);
     EXPECT_EQ(Control<ui::DialogGraphic>(10260)->Picture().GetPixel(2, 2), kBlack);
 }
 
 TEST_F(TextPropertiesDialogTest, TransparentBackgroundTakesEffectAtOnce)
 {
-    state.currentStyle.backColour = state.workingStyle.backColour = 0x00AA00;
+    state.currentStyle.backColour = 0x00AA00;
     Open();
     Click(10290);
     EXPECT_EQ(state.currentStyle.transparentBack, 1);
     EXPECT_EQ(state.currentStyle.savedBackColour, 0x00AA00);
-    EXPECT_EQ(state.workingStyle.backColour, kNoColour);
+    EXPECT_EQ(Working().backColour, kNoColour);
     for (int id : {10210, 10220, 10230})
         EXPECT_FALSE(Control<QWidget>(id)->isEnabled()) << id;
 
     Click(10290);
     EXPECT_EQ(state.currentStyle.transparentBack, 0);
-    EXPECT_EQ(state.workingStyle.backColour, 0x00AA00);
+    EXPECT_EQ(Working().backColour, 0x00AA00);
     for (int id : {10210, 10220, 10230})
         EXPECT_TRUE(Control<QWidget>(id)->isEnabled()) << id;
 }
@@ -325,13 +342,13 @@ TEST_F(TextPropertiesDialogTest, ReopenedTransparentShowsTheSavedColour)
 {
     state.currentStyle.transparentBack = 1;
     state.currentStyle.savedBackColour = 0x0000CC;
-    state.currentStyle.backColour = state.workingStyle.backColour = kNoColour;
+    state.currentStyle.backColour = kNoColour;
     Open();
     EXPECT_TRUE(Control<QCheckBox>(10290)->isChecked());
     EXPECT_FALSE(Control<QWidget>(10230)->isEnabled());
     EXPECT_EQ(Control<ui::DialogGraphic>(10230)->Picture().GetPixel(2, 2), 0x0000CC);
     Click(10290);
-    EXPECT_EQ(state.workingStyle.backColour, 0x0000CC);
+    EXPECT_EQ(Working().backColour, 0x0000CC);
 }
 
 // Rows and colours of the preview's pixels that are not white.
@@ -359,7 +376,7 @@ Ink PreviewInk(const Surface& preview)
 
 TEST_F(TextPropertiesDialogTest, PreviewShowsPruebaInTheWorkingStyle)
 {
-    state.currentStyle.backColour = state.workingStyle.backColour = 0x00FF00;
+    state.currentStyle.backColour = 0x00FF00;
     Open();
     const Surface& preview = Control<ui::DialogGraphic>(10200)->Picture();
     Surface expected(preview.Width(), preview.Height(), kWhite);
@@ -380,8 +397,8 @@ TEST_F(TextPropertiesDialogTest, PreviewShowsPruebaInTheWorkingStyle)
 
 TEST_F(TextPropertiesDialogTest, LeadingMakesTheSameSizeSmaller)
 {
-    state.currentStyle.backColour = state.workingStyle.backColour = kNoColour;
-    state.currentStyle.pointSize = state.workingStyle.pointSize = 40;
+    state.currentStyle.backColour = kNoColour;
+    state.currentStyle.pointSize = 40;
     Open();
     const Surface& preview = Control<ui::DialogGraphic>(10200)->Picture();
     const Ink plain = PreviewInk(preview);
@@ -436,15 +453,15 @@ TEST_F(TextPropertiesDialogTest, CancelAndEscapePutTheCurrentStyleBack)
         Click(10130);
         selected = 0x0000FF;
         Click(10260);
-        ASSERT_EQ(state.workingStyle.bold, 1);
+        ASSERT_EQ(Working().bold, 1);
         if (escape)
             QTest::keyClick(dialog, Qt::Key_Escape);
         else
             Click(10270);
         ASSERT_EQ(finished.count(), 1) << escape;
         EXPECT_FALSE(finished.at(0).at(0).toBool());
-        EXPECT_EQ(state.workingStyle.bold, 0) << escape;
-        EXPECT_EQ(state.workingStyle.textColour, kBlack) << escape;
+        EXPECT_EQ(Working().bold, 0) << escape;
+        EXPECT_EQ(Working().textColour, kBlack) << escape;
         EXPECT_EQ(state.currentStyle.bold, 0) << escape;
         EXPECT_FALSE(dialog->isVisible());
     }

@@ -104,7 +104,6 @@ int Run(const QString& picture, const QString& output)
     style.transparentBack = 1;
     style.angled = 1;
     style.angleDegrees = 12;
-    editor.text.workingStyle = style;
     ok &= Insert(editor, 40, 60, InsertAngledText, [](QWidget* dialog) {
         Box<QPlainTextEdit>(dialog, QStringLiteral("Texto a Insertar"))->setPlainText(QStringLiteral("¡Feliz verano!"));
     });
@@ -115,7 +114,6 @@ int Run(const QString& picture, const QString& output)
     style.pointSize = 11;
     style.bold = 0;
     style.textColour = kBlack;
-    editor.text.workingStyle = style;
     editor.text.alignedText.frameFill = 0xE0F8FF;
     editor.text.alignedText.frameColour = 0x804000;
     editor.text.alignedText.frameOn = 1;

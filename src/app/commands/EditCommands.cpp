@@ -42,19 +42,6 @@ void ChangeObject(Editor& editor, const Target& target, PageObject values)
     editor.page.RefreshPage();
 }
 
-// The same; `settings`, the record the dialogs have edited, ends as they left it, not as the
-// composition loads it from the page's objects: as after the insertion of an object with
-// those values.
-template <class Settings>
-void ChangeObject(Editor& editor, const Target& target, PageObject values, Settings& settings)
-{
-    if (!target.StillThere(editor))
-        return;
-    const Settings accepted = settings;
-    ChangeObject(editor, target, std::move(values));
-    settings = accepted;
-}
-
 // The object's face, size, style flags, colours and, for an angled line, its angle.
 void LoadObjectStyle(const PageObject& object, TextStyle& style)
 {
@@ -76,12 +63,13 @@ void LoadObjectStyle(const PageObject& object, TextStyle& style)
 }
 
 // A text object's change: its dialogs are reserved for it from start to end (the kind's
-// own guard and that of "Propiedades Texto"); a cancel puts the text state back as it was.
+// own guard and that of "Propiedades Texto"). They show the object's values; the text
+// settings take the values chosen only when the change is accepted.
 class TextEdit : public std::enable_shared_from_this<TextEdit> {
 public:
     TextEdit(Editor& editor, int index, bool TextState::*guard)
         : m_editor(editor), m_target{index, editor.page.objects[index].kind, editor.page.history.Layout()},
-          m_object(editor.page.objects[index]), m_before(editor.text), m_guard(guard)
+          m_object(editor.page.objects[index]), m_guard(guard)
     {
         editor.text.*m_guard = true;
         editor.text.textPropertiesOpen = true;
@@ -91,28 +79,28 @@ public:
     Editor& Owner() { return m_editor; }
 
     // Ends the change without changing anything.
-    void Cancel()
-    {
-        m_editor.text = m_before;
-        Release();
-    }
+    void Cancel() { Release(); }
 
-    // "Propiedades Texto" on the object's style; then `make` gives the new object.
-    void EditStyle(std::function<PageObject(const TextState&)> make)
+    // "Propiedades Texto" on the object's style; after "Aceptar", `make` gives the new object
+    // from the style chosen, and the text settings take that style and what `keep` sets.
+    void EditStyle(std::function<PageObject(const TextStyle&)> make, std::function<void(TextState&)> keep)
     {
-        TextState& text = m_editor.text;
-        LoadObjectStyle(m_object, text.currentStyle);
-        CopyWorkingFields(text.currentStyle, text.workingStyle);
-        auto* dialog = new ui::TextPropertiesDialog(text, m_editor.selectedColour, m_editor.customColours,
+        TextStyle shown = m_editor.text.currentStyle;   // the saved background colour is the program's
+        LoadObjectStyle(m_object, shown);
+        auto* dialog = new ui::TextPropertiesDialog(shown, m_editor.selectedColour, m_editor.customColours,
                                                     m_editor.Colours());
         QObject::connect(dialog, &ui::ProgramDialog::Finished,
-                         [self = shared_from_this(), make = std::move(make)](bool accepted) {
+                         [self = shared_from_this(), dialog, make = std::move(make), keep = std::move(keep)](
+                             bool accepted) {
                              if (!accepted || !self->m_target.StillThere(self->m_editor)) {
                                  self->Cancel();
                                  return;
                              }
-                             ChangeObject(self->m_editor, self->m_target, make(self->m_editor.text),
-                                          self->m_editor.text);
+                             ChangeObject(self->m_editor, self->m_target, make(dialog->Chosen()));
+                             // As an insertion of the object leaves them, whatever the
+                             // composition has read into them.
+                             self->m_editor.text.currentStyle = dialog->Chosen();
+                             keep(self->m_editor.text);
                              self->Release();
                          });
         dialog->Open();
@@ -128,7 +116,6 @@ private:
     Editor& m_editor;
     Target m_target;
     PageObject m_object;
-    TextState m_before;
     bool TextState::*m_guard;
 };
 
@@ -142,20 +129,21 @@ void EditAngledText(Editor& editor, int index)
     if (!TextDialogsFree(editor.text, &TextState::insertTextOpen))
         return;
     auto edit = std::make_shared<TextEdit>(editor, index, &TextState::insertTextOpen);
-    editor.text.lineTextBuffer = edit->Object().text;
-    auto* dialog = new ui::InsertTextDialog(editor.text.lineTextBuffer);
-    QObject::connect(dialog, &ui::ProgramDialog::Finished, [edit](bool accepted) {
+    auto* dialog = new ui::InsertTextDialog(edit->Object().text);
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [edit, dialog](bool accepted) {
         if (!accepted) {
             edit->Cancel();
             return;
         }
-        if (edit->Owner().text.lineTextBuffer.isEmpty()) {
+        const QString line = dialog->Chosen();
+        if (line.isEmpty()) {
             edit->Owner().Messages().Show(
                 QStringLiteral("Tiene que escribir una frase para poder insertarla en la imagen ..."), kProgramTitle);
             edit->Cancel();
             return;
         }
-        edit->EditStyle(AngledTextObject);
+        edit->EditStyle([line](const TextStyle& style) { return AngledTextObject(style, line); },
+                        [line](TextState& text) { text.lineTextBuffer = line; });
     });
     dialog->Open();
 }
@@ -165,12 +153,15 @@ void EditLinedText(Editor& editor, int index)
     if (!TextDialogsFree(editor.text, &TextState::linedTextBusy))
         return;
     auto edit = std::make_shared<TextEdit>(editor, index, &TextState::linedTextBusy);
-    if (!ChooseAndReadTextFile(editor)) {
+    const TextFileChoice choice = ChooseTextFile(editor, editor.text.textFilePath);
+    if (!choice.text) {
         edit->Cancel();
         return;
     }
     const auto alignment = static_cast<TextAlignment>(edit->Object().alignment);
-    edit->EditStyle([alignment](const TextState& text) { return LinedTextObject(text, alignment); });
+    edit->EditStyle(
+        [lines = *choice.text, alignment](const TextStyle& style) { return LinedTextObject(style, lines, alignment); },
+        [choice](TextState& text) { KeepTextFile(text, choice); });
 }
 
 void LoadAlignedText(const PageObject& object, AlignedTextSettings& block)
@@ -193,16 +184,19 @@ void EditAlignedText(Editor& editor, int index)
     if (!TextDialogsFree(editor.text, &TextState::linedTextBusy))
         return;
     auto edit = std::make_shared<TextEdit>(editor, index, &TextState::linedTextBusy);
-    TextState& text = editor.text;
-    LoadAlignedText(edit->Object(), text.alignedText);
-    auto* dialog = new ui::AlignedTextDialog(text.alignedText, editor.selectedColour, editor.customColours,
-                                             editor.Colours(), editor.Messages());
+    AlignedTextSettings shown = editor.text.alignedText;
+    LoadAlignedText(edit->Object(), shown);
+    auto* dialog = new ui::AlignedTextDialog(shown, editor.selectedColour, editor.customColours, editor.Colours(),
+                                             editor.Messages());
     dialog->KeepOwnArea(QSize(edit->Object().width, edit->Object().height));
-    QObject::connect(dialog, &ui::ProgramDialog::Finished, [edit](bool accepted) {
-        if (accepted)
-            edit->EditStyle(AlignedTextObject);
-        else
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [edit, dialog](bool accepted) {
+        if (!accepted) {
             edit->Cancel();
+            return;
+        }
+        const AlignedTextSettings block = dialog->Chosen();
+        edit->EditStyle([block](const TextStyle& style) { return AlignedTextObject(style, block); },
+                        [block](TextState& text) { text.alignedText = block; });
     });
     dialog->Open();
 }
@@ -326,7 +320,7 @@ void EditPicture(Editor& editor, int index)
     }
     std::optional<PageObject> object = ChosenPictureObject(editor, target.kind, editor.page.objects[index].rotation);
     if (object)
-        ChangeObject(editor, target, std::move(*object), editor.insertPictureName);
+        ChangeObject(editor, target, std::move(*object));
 }
 
 } // namespace

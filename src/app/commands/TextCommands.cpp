@@ -61,11 +61,13 @@ void InsertLinedText(Editor& editor, TextAlignment alignment)
         ~Release() { busy = false; }
     } release{text.linedTextBusy};
 
-    if (!ChooseAndReadTextFile(editor))
+    const TextFileChoice choice = ChooseTextFile(editor, text.textFilePath);
+    KeepTextFile(text, choice);
+    if (!choice.text)
         return;
 
     InsertionContext context = editor.Insertion();
-    FinishInsertion(context, LinedTextObject(text, alignment));
+    FinishInsertion(context, LinedTextObject(text.currentStyle, *choice.text, alignment));
 }
 
 } // namespace
@@ -76,8 +78,23 @@ void ShowTextProperties(Editor& editor)
     if (text.textPropertiesOpen)
         return;
     text.textPropertiesOpen = true;
-    auto* dialog = new ui::TextPropertiesDialog(text, editor.selectedColour, editor.customColours, editor.Colours());
-    QObject::connect(dialog, &ui::ProgramDialog::Finished, [&text](bool) { text.textPropertiesOpen = false; });
+    auto* dialog =
+        new ui::TextPropertiesDialog(text.currentStyle, editor.selectedColour, editor.customColours, editor.Colours());
+    // The transparent background and the angle are the current style's as soon as they are
+    // used (opening may clear the angle), "Cancelar" or not; the rest comes with "Aceptar".
+    const auto follow = [&text](const TextStyle& current) {
+        text.currentStyle.transparentBack = current.transparentBack;
+        text.currentStyle.savedBackColour = current.savedBackColour;
+        text.currentStyle.angled = current.angled;
+        text.currentStyle.angleDegrees = current.angleDegrees;
+    };
+    follow(dialog->Chosen());
+    QObject::connect(dialog, &ui::TextPropertiesDialog::Changed, follow);
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [&text, dialog](bool accepted) {
+        text.textPropertiesOpen = false;
+        if (accepted)
+            text.currentStyle = dialog->Chosen();
+    });
     dialog->Open();
 }
 
@@ -90,10 +107,12 @@ void InsertAngledText(Editor& editor)
         return;
     text.insertTextOpen = true;
     auto* dialog = new ui::InsertTextDialog(text.lineTextBuffer);
-    QObject::connect(dialog, &ui::ProgramDialog::Finished, [&editor](bool accepted) {
+    QObject::connect(dialog, &ui::ProgramDialog::Finished, [&editor, dialog](bool accepted) {
         editor.text.insertTextOpen = false;
-        if (accepted)
-            InsertAcceptedLine(editor);
+        if (!accepted)
+            return;
+        editor.text.lineTextBuffer = dialog->Chosen();
+        InsertAcceptedLine(editor);
     });
     dialog->Open();
 }
@@ -109,26 +128,40 @@ void InsertAcceptedLine(Editor& editor)
     if (!StillHasRoom(editor))
         return;
     InsertionContext context = editor.Insertion();
-    FinishInsertion(context, AngledTextObject(text));
+    FinishInsertion(context, AngledTextObject(text.currentStyle, text.lineTextBuffer));
 }
 
 void InsertLinedTextLeft(Editor& editor) { InsertLinedText(editor, kAlignLeft); }
 void InsertLinedTextRight(Editor& editor) { InsertLinedText(editor, kAlignRight); }
 void InsertLinedTextCentre(Editor& editor) { InsertLinedText(editor, kAlignCentre); }
 
-bool ChooseTextFile(Editor& editor)
+TextFileChoice ChooseTextFile(Editor& editor, const QString& previous)
 {
-    TextState& text = editor.text;
-    text.textFileFolder = FolderOf(text.textFilePath.trimmed());
     FileRequest request;
-    request.fileName = text.textFilePath.trimmed();
+    request.fileName = previous.trimmed();
     request.filters = {{QStringLiteral("Texto"), QStringLiteral("*.*")}};
     // No default extension: text files often have none, and a name typed or picked without
     // one must open as it is.
     request.mustExist = true;
-    text.textFilePath = editor.Files().ChooseOpen(request).trimmed();
-    text.textFileFolder = FolderOf(text.textFilePath);
-    return !text.textFilePath.isEmpty();
+    TextFileChoice choice;
+    choice.path = editor.Files().ChooseOpen(request).trimmed();
+    if (choice.path.isEmpty() || !QFileInfo(choice.path).isFile())
+        return choice;
+    if (CountFilledLines(choice.path, kMaxFilledLines) > kMaxFilledLines) {
+        editor.Messages().Show(QStringLiteral("El texto no puede tener mas de %1 líneas ...").arg(kMaxFilledLines),
+                               kProgramTitle);
+        return choice;
+    }
+    choice.text = ReadTextFile(choice.path);
+    return choice;
+}
+
+void KeepTextFile(TextState& text, const TextFileChoice& choice)
+{
+    text.textFilePath = choice.path;
+    text.textFileFolder = FolderOf(choice.path);
+    if (choice.text)
+        text.linedTextBuffer = *choice.text;
 }
 
 void InsertAlignedText(Editor& editor)
@@ -141,6 +174,9 @@ void InsertAlignedText(Editor& editor)
     text.linedTextBusy = true;
     auto* dialog = new ui::AlignedTextDialog(text.alignedText, editor.selectedColour, editor.customColours,
                                              editor.Colours(), editor.Messages());
+    // The aligned text settings follow the dialog as it changes them, "Cancelar" or not.
+    QObject::connect(dialog, &ui::AlignedTextDialog::Changed,
+                     [&text](const AlignedTextSettings& block) { text.alignedText = block; });
     QObject::connect(dialog, &ui::ProgramDialog::Finished, [&editor](bool accepted) {
         editor.text.linedTextBusy = false;
         if (accepted)
@@ -161,49 +197,31 @@ void InsertAcceptedBlock(Editor& editor)
     if (!StillHasRoom(editor))
         return;
     InsertionContext context = editor.Insertion();
-    FinishInsertion(context, AlignedTextObject(text));
+    FinishInsertion(context, AlignedTextObject(text.currentStyle, text.alignedText));
 }
 
-PageObject AngledTextObject(const TextState& text)
+PageObject AngledTextObject(const TextStyle& style, const QString& line)
 {
-    const TextStyle& style = text.currentStyle;
-    PageObject object = TextObject(style, ObjectKind::AngledText, CellOf(LineFont(style)), text.lineTextBuffer);
+    PageObject object = TextObject(style, ObjectKind::AngledText, CellOf(LineFont(style)), line);
     object.rotation = style.angled == 1 ? style.angleDegrees * 10 : 0;
     return object;
 }
 
-PageObject LinedTextObject(const TextState& text, TextAlignment alignment)
+PageObject LinedTextObject(const TextStyle& style, const QString& lines, TextAlignment alignment)
 {
-    const TextStyle& style = text.currentStyle;
-    PageObject object = TextObject(style, ObjectKind::LinedText, CellOf(StyleFont(style)), text.linedTextBuffer);
+    PageObject object = TextObject(style, ObjectKind::LinedText, CellOf(StyleFont(style)), lines);
     object.alignment = alignment;
     return object;
 }
 
-PageObject AlignedTextObject(const TextState& text)
+PageObject AlignedTextObject(const TextStyle& style, const AlignedTextSettings& block)
 {
-    const AlignedTextSettings& block = text.alignedText;
-    PageObject object = TextObject(text.currentStyle, ObjectKind::AlignedText, QSize(block.areaWidth, block.areaHeight),
-                                   block.text);
+    PageObject object = TextObject(style, ObjectKind::AlignedText, QSize(block.areaWidth, block.areaHeight), block.text);
     object.alignment = block.alignment;
     object.frameFill = block.frameFill;
     object.frameColour = block.frameColour;
     object.frameOn = block.frameOn;
     return object;
-}
-
-bool ChooseAndReadTextFile(Editor& editor)
-{
-    TextState& text = editor.text;
-    if (!ChooseTextFile(editor) || !QFileInfo(text.textFilePath).isFile())
-        return false;
-    if (CountFilledLines(text.textFilePath, kMaxFilledLines) > kMaxFilledLines) {
-        editor.Messages().Show(QStringLiteral("El texto no puede tener mas de %1 líneas ...").arg(kMaxFilledLines),
-                               kProgramTitle);
-        return false;
-    }
-    text.linedTextBuffer = ReadTextFile(text.textFilePath);
-    return true;
 }
 
 } // namespace cartelio

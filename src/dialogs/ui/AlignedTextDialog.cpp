@@ -26,10 +26,10 @@ std::int16_t ToArea(long long value)
 
 } // namespace
 
-AlignedTextDialog::AlignedTextDialog(AlignedTextSettings& settings, const Colour& selectedColour,
+AlignedTextDialog::AlignedTextDialog(const AlignedTextSettings& shown, const Colour& selectedColour,
                                      CustomColours& custom, ColourChooser& chooser, MessagePrompt& messages)
     : ProgramDialog(QStringLiteral("Insertar texto alineado"), QSize(493, 481), QPoint(105, 114)),
-      m_settings(settings), m_selectedColour(selectedColour), m_custom(custom), m_chooser(chooser),
+      m_settings(shown), m_selectedColour(selectedColour), m_custom(custom), m_chooser(chooser),
       m_messages(messages)
 {
     constexpr int A = 10, B = 8, C = 14;
@@ -78,10 +78,12 @@ AlignedTextDialog::AlignedTextDialog(AlignedTextSettings& settings, const Colour
     const auto takeFill = [this](Colour colour) {
         m_settings.frameFill = colour;
         m_fillSwatch->Fill(colour);
+        emit Changed(m_settings);
     };
     const auto takeBorder = [this](Colour colour) {
         m_settings.frameColour = colour;
         m_borderSwatch->Fill(colour);
+        emit Changed(m_settings);
     };
     TakeSelectedOnClick(m_fillSwatch, m_selectedColour, takeFill);
     TakeSelectedOnClick(m_borderSwatch, m_selectedColour, takeBorder);
@@ -120,6 +122,7 @@ void AlignedTextDialog::OptionClicked(int id)
     m_settings.alignRight = id == 1 ? 1 : 0;
     m_settings.alignCentre = id == 2 ? 1 : 0;
     m_settings.alignJustified = id == 3 ? 1 : 0;
+    emit Changed(m_settings);
 }
 
 void AlignedTextDialog::FrameClicked(bool checked)
@@ -127,6 +130,7 @@ void AlignedTextDialog::FrameClicked(bool checked)
     m_settings.frameOn = checked ? 1 : 0;
     m_fillChoose->setEnabled(checked);
     m_borderChoose->setEnabled(checked);
+    emit Changed(m_settings);
 }
 
 QString AlignedTextDialog::OneLine(QString text)
@@ -149,6 +153,7 @@ void AlignedTextDialog::Accept()
     if (!widthFits || !heightFits || m_settings.text.isEmpty()) {
         m_messages.Show(QStringLiteral("Datos Incorrectos ...\r\nTamaño demasiado grande o faltan datos ..."),
                         kProgramTitle);
+        emit Changed(m_settings);
         return;
     }
     if (m_settings.alignRight == 1)
@@ -159,6 +164,7 @@ void AlignedTextDialog::Accept()
         m_settings.alignment = kAlignJustified;
     else
         m_settings.alignment = kAlignLeft;
+    emit Changed(m_settings);
     Finish(true);
 }
 

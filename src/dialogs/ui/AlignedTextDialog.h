@@ -14,18 +14,24 @@ namespace cartelio::ui {
 class DialogGraphic;
 class MultiLineTextBox;
 
-// "Insertar texto alineado": edits AlignedTextSettings. Alignment options and frame
-// colours change the settings at once; "Aceptar" stores the text (line breaks turned into
-// blanks) and the sizes, and finishes with true when the sizes are within 1..1200 x 1..900
-// and the text is not empty, otherwise shows "Datos Incorrectos ..." and stays open.
-// "Cancelar", Escape and the window manager's close finish with false. While the user
-// types, the title counts the characters, a line break as two (CR LF): "Escritas 0005". The guard is the caller's.
+// "Insertar texto alineado": shows the settings `shown` and reports each change of them
+// at once through Changed, with the settings as they then stand. Alignment options, the
+// frame and its colours change them as they are used; "Aceptar" stores the text (line
+// breaks turned into blanks) and the sizes, and finishes with true when the sizes are
+// within 1..1200 x 1..900 and the text is not empty, otherwise shows "Datos Incorrectos
+// ..." and stays open (the text and sizes stored and reported). "Cancelar", Escape and the
+// window manager's close finish with false. Chosen() holds the settings until the dialog
+// is deleted. While the user types, the title counts the characters, a line break as two
+// (CR LF): "Escritas 0005". The guard is the caller's.
 class AlignedTextDialog : public ProgramDialog {
     Q_OBJECT
 public:
-    // All referenced; they must outlive the dialog. `selectedColour` is read at click time.
-    AlignedTextDialog(AlignedTextSettings& settings, const Colour& selectedColour, CustomColours& custom,
+    // The others are referenced and must outlive the dialog. `selectedColour` is read at
+    // click time.
+    AlignedTextDialog(const AlignedTextSettings& shown, const Colour& selectedColour, CustomColours& custom,
                       ColourChooser& chooser, MessagePrompt& messages);
+
+    const AlignedTextSettings& Chosen() const { return m_settings; }
 
     // For the change of a paragraph whose area is its own (resized beyond the limits that
     // new paragraphs keep): that width and that height are accepted as they are; any other
@@ -61,6 +67,9 @@ public:
     // The text with every CR LF, then every CR, then every LF turned into one blank.
     static QString OneLine(QString text);
 
+signals:
+    void Changed(const AlignedTextSettings& settings);
+
 protected:
     void Cancelled() override { Finish(false); }
 
@@ -71,7 +80,7 @@ private:
     void FrameClicked(bool checked);
     void Accept();
 
-    AlignedTextSettings& m_settings;
+    AlignedTextSettings m_settings;
     const Colour& m_selectedColour;
     CustomColours& m_custom;
     ColourChooser& m_chooser;

@@ -8,8 +8,8 @@
 
 namespace cartelio::ui {
 
-InsertTextDialog::InsertTextDialog(QString& buffer)
-    : ProgramDialog(QStringLiteral("Texto a Insertar"), QSize(302, 231), QPoint(105, 114)), m_buffer(buffer)
+InsertTextDialog::InsertTextDialog(const QString& shown)
+    : ProgramDialog(QStringLiteral("Texto a Insertar"), QSize(302, 231), QPoint(105, 114)), m_chosen(shown)
 {
     m_text = new MultiLineTextBox(this);
     NameControl(m_text, kText, QStringLiteral("Texto a Insertar"));
@@ -28,12 +28,12 @@ InsertTextDialog::InsertTextDialog(QString& buffer)
     label->setAutoFillBackground(true);
     label->setStyleSheet(QStringLiteral("QLabel { color: #000000; background-color: #ffff00; }"));
 
-    m_text->SetText(m_buffer);
+    m_text->SetText(m_chosen);
     m_text->setFocus();
     SetAcceptButton(accept);
 
     connect(accept, &QPushButton::clicked, this, [this] {
-        m_buffer = m_text->Text().left(kMaxTextUnits);
+        m_chosen = m_text->Text().left(kMaxTextUnits);
         Finish(true);
     });
     connect(cancel, &QPushButton::clicked, this, [this] { Finish(false); });

@@ -42,9 +42,9 @@ QStringList FamilyNames()
 
 } // namespace
 
-TextPropertiesDialog::TextPropertiesDialog(TextState& state, const Colour& selectedColour, CustomColours& custom,
-                                           ColourChooser& chooser)
-    : ProgramDialog(QStringLiteral("Propiedades Texto"), QSize(442, 392)), m_state(state),
+TextPropertiesDialog::TextPropertiesDialog(const TextStyle& shown, const Colour& selectedColour,
+                                           CustomColours& custom, ColourChooser& chooser)
+    : ProgramDialog(QStringLiteral("Propiedades Texto"), QSize(442, 392)), m_current(shown), m_working(shown),
       m_selectedColour(selectedColour), m_custom(custom), m_chooser(chooser)
 {
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -89,19 +89,19 @@ TextPropertiesDialog::TextPropertiesDialog(TextState& state, const Colour& selec
 
     connect(m_faces, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
-            m_state.workingStyle.faceName = m_faces->itemText(index);
+            m_working.faceName = m_faces->itemText(index);
     });
     connect(m_faces, &QComboBox::activated, this, [this](int index) {
         if (index < 0)
             return;
-        m_state.workingStyle.faceName = m_faces->itemText(index);
-        m_faces->setFont(FaceItemDelegate::ItemFont(m_state.workingStyle.faceName));
+        m_working.faceName = m_faces->itemText(index);
+        m_faces->setFont(FaceItemDelegate::ItemFont(m_working.faceName));
         DrawPreview();
     });
     connect(m_sizes, &QComboBox::activated, this, [this](int index) {
         if (index < 0)
             return;
-        m_state.workingStyle.pointSize = static_cast<std::int16_t>(ReadNumber(m_sizes->itemText(index)));
+        m_working.pointSize = static_cast<std::int16_t>(ReadNumber(m_sizes->itemText(index)));
         DrawPreview();
     });
     const std::pair<QCheckBox*, std::int32_t TextStyle::*> flags[] = {
@@ -138,7 +138,7 @@ void TextPropertiesDialog::FillFaces()
     m_faces->clear();
     m_faces->addItems(FamilyNames());
 
-    const QString& face = m_state.workingStyle.faceName;
+    const QString& face = m_working.faceName;
     int match = -1;
     for (int i = 0; i < m_faces->count() && match < 0; ++i)
         if (m_faces->itemText(i).startsWith(face, Qt::CaseInsensitive))
@@ -160,8 +160,8 @@ void TextPropertiesDialog::FillFaces()
 
 void TextPropertiesDialog::Prepare()
 {
-    TextStyle& working = m_state.workingStyle;
-    TextStyle& current = m_state.currentStyle;
+    TextStyle& working = m_working;
+    const TextStyle& current = m_current;
     // Filling the face list may have named a family that only starts with the style's face.
     working.faceName = current.faceName;
 
@@ -189,7 +189,7 @@ void TextPropertiesDialog::Prepare()
     } else {
         m_angleBox->clear();
         m_angleBox->setEnabled(false);
-        current.angleDegrees = 0;
+        m_current.angleDegrees = 0;
     }
 
     const int sizeIndex = working.pointSize - kSmallestSize;
@@ -203,7 +203,7 @@ void TextPropertiesDialog::Prepare()
 
 void TextPropertiesDialog::DrawPreview()
 {
-    const TextStyle& working = m_state.workingStyle;
+    const TextStyle& working = m_working;
     Surface& target = m_preview->Picture();
     target.ClearTarget(kWhite);
     target.SelectFont(StyleFont(working));
@@ -216,21 +216,21 @@ void TextPropertiesDialog::DrawPreview()
 
 void TextPropertiesDialog::StyleFlagClicked(QCheckBox* box, std::int32_t TextStyle::*flag)
 {
-    m_state.workingStyle.*flag = box->isChecked() ? 1 : 0;
+    m_working.*flag = box->isChecked() ? 1 : 0;
     DrawPreview();
 }
 
 void TextPropertiesDialog::TakeColour(Colour TextStyle::*field, DialogGraphic* swatch, Colour colour)
 {
-    m_state.workingStyle.*field = colour;
+    m_working.*field = colour;
     swatch->Fill(colour);
     DrawPreview();
 }
 
 void TextPropertiesDialog::TransparentClicked(bool checked)
 {
-    TextStyle& working = m_state.workingStyle;
-    TextStyle& current = m_state.currentStyle;
+    TextStyle& working = m_working;
+    TextStyle& current = m_current;
     current.transparentBack = checked ? 1 : 0;
     if (checked) {
         current.savedBackColour = working.backColour;
@@ -244,11 +244,12 @@ void TextPropertiesDialog::TransparentClicked(bool checked)
     m_backChoose->setEnabled(!checked);
     m_backSwatch->setEnabled(!checked);
     DrawPreview();
+    emit Changed(m_current);
 }
 
 void TextPropertiesDialog::AngledClicked(bool checked)
 {
-    TextStyle& current = m_state.currentStyle;
+    TextStyle& current = m_current;
     current.angled = checked ? 1 : 0;
     if (checked) {
         m_angleBox->setEnabled(true);
@@ -258,6 +259,7 @@ void TextPropertiesDialog::AngledClicked(bool checked)
         m_angleBox->setEnabled(false);
         current.angleDegrees = 0;
     }
+    emit Changed(m_current);
 }
 
 std::int16_t TextPropertiesDialog::AngleOf(const QString& text)
@@ -270,14 +272,14 @@ std::int16_t TextPropertiesDialog::AngleOf(const QString& text)
 
 void TextPropertiesDialog::Accept()
 {
-    CopyWorkingFields(m_state.workingStyle, m_state.currentStyle);
-    m_state.currentStyle.angleDegrees = AngleOf(m_angleBox->text());
+    CopyWorkingFields(m_working, m_current);
+    m_current.angleDegrees = AngleOf(m_angleBox->text());
     Finish(true);
 }
 
 void TextPropertiesDialog::Cancel()
 {
-    CopyWorkingFields(m_state.currentStyle, m_state.workingStyle);
+    CopyWorkingFields(m_current, m_working);
     Finish(false);
 }
 

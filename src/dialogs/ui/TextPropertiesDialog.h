@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/TextState.h"
+#include "dialogs/TextStyle.h"
 #include "platform/Prompts.h"
 #include "platform/ui/DialogKit.h"
 
@@ -14,20 +14,29 @@ namespace cartelio::ui {
 
 class DialogGraphic;
 
-// "Propiedades Texto": edits the working copy of the text style, shows it in a live
-// "Prueba" preview and commits it to the current style with "Aceptar". The transparent
-// background and the angle are edited in the current style at once. "Cancelar", Escape
-// and the window manager's close put the current values back into the working copy.
-// A face the system lacks is listed under its own name and selected, drawn in the family
-// that stands for it. The guard is the caller's: it is cleared when Finished arrives.
+// "Propiedades Texto": shows the text style `shown` (the current style) and edits a
+// working copy of its first nine fields, shown in a live "Prueba" preview; "Aceptar"
+// commits the working copy to the current style. The transparent background and the angle
+// are edited in the current style at once, and each such use (and an opening that clears
+// the angle of a style not angled) is reported through Changed with the current style as it
+// then stands. "Cancelar", Escape and the window manager's close put the current values back
+// into the working copy. Finished(true) after "Aceptar", Finished(false) otherwise;
+// Chosen() holds the current style until the dialog is deleted. A face the system lacks is
+// listed under its own name and selected, drawn in the family that stands for it. The guard
+// is the caller's: it is cleared when Finished arrives.
 class TextPropertiesDialog : public ProgramDialog {
     Q_OBJECT
 public:
     // `selectedColour` is read when a swatch is clicked; `custom` are the shared custom
-    // colour slots of the colour chooser. All are referenced, not copied, and must outlive
+    // colour slots of the colour chooser. Both are referenced, not copied, and must outlive
     // the dialog.
-    TextPropertiesDialog(TextState& state, const Colour& selectedColour, CustomColours& custom,
+    TextPropertiesDialog(const TextStyle& shown, const Colour& selectedColour, CustomColours& custom,
                          ColourChooser& chooser);
+
+    // The current style: committed by "Aceptar", its last four fields edited at once.
+    const TextStyle& Chosen() const { return m_current; }
+    // The working copy the controls edit.
+    const TextStyle& Working() const { return m_working; }
 
     enum Id {
         kFaceLabel = 10090,
@@ -58,6 +67,9 @@ public:
     // Reads the angle box: its number modulo 360 (0 when empty).
     static std::int16_t AngleOf(const QString& text);
 
+signals:
+    void Changed(const TextStyle& current);
+
 protected:
     void Cancelled() override;
 
@@ -73,7 +85,8 @@ private:
     void Accept();
     void Cancel();
 
-    TextState& m_state;
+    TextStyle m_current;
+    TextStyle m_working;
     const Colour& m_selectedColour;
     CustomColours& m_custom;
     ColourChooser& m_chooser;
