@@ -2,7 +2,7 @@
 #include "app/CanvasMouse.h"
 #include "codecs/DecoderProcess.h"
 #include "app/commands/FileCommands.h"
-#include "page/FileRotation.h"
+#include "codecs/FileRotation.h"
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"
 #include "codecs/PngWriter.h"

@@ -1,4 +1,4 @@
-#include "page/FileRotation.h"
+#include "codecs/FileRotation.h"
 
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"

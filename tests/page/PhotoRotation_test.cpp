@@ -1,4 +1,4 @@
-#include "page/FileRotation.h"
+#include "codecs/FileRotation.h"
 
 #include "codecs/Orientation.h"
 #include "codecs/PictureMetadata.h"

@@ -1,7 +1,7 @@
 #include "FileRotation.h"
 
-#include "PictureFiles.h"
-#include "PictureRules.h"
+#include "page/PictureFiles.h"
+#include "page/PictureRules.h"
 #include "platform/AtomicWrite.h"
 #include "platform/FileBytes.h"
 #include "codecs/JpegTurn.h"
