@@ -2,7 +2,6 @@
 #include "app/CanvasMouse.h"
 #include "codecs/DecoderProcess.h"
 #include "app/commands/FileCommands.h"
-#include "codecs/FileRotation.h"
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"
 #include "codecs/PngWriter.h"

@@ -1,7 +1,6 @@
 // Files made as an attacker would, that declare much and hold little: "Leer Imagen" (the
 // picture read in the decoder process) and "Rotar Fichero Imagen" of each, with the peak
 // memory of this process and of the decoder processes so far.
-#include "codecs/FileRotation.h"
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"
 #include "codecs/PictureCodec.h"

@@ -1,7 +1,7 @@
 // cartelio-rotate IN OUT 90|180|270|mirror: "Rotar Fichero Imagen" on given files, so that
 // it can be timed as a whole process beside other programs. OUT's extension picks the
 // format (.png .jpg .gif .tif .bmp).
-#include "codecs/FileRotation.h"
+#include "page/PictureFiles.h"
 #include "page/PictureRules.h"
 #include "platform/Prompts.h"
 

@@ -1,17 +1,15 @@
 #include "FileRotation.h"
 
-#include "page/PictureFiles.h"
-#include "page/PictureRules.h"
+#include "JpegMetadata.h"
+#include "JpegTurn.h"
+#include "Orientation.h"
+#include "PictureCodec.h"
+#include "PictureMetadata.h"
+#include "PictureStripping.h"
+#include "ReadableFormat.h"
 #include "platform/AtomicWrite.h"
 #include "platform/FileBytes.h"
-#include "codecs/JpegTurn.h"
-#include "codecs/ReadableFormat.h"
-#include "codecs/JpegMetadata.h"
-#include "codecs/Orientation.h"
-#include "codecs/PictureMetadata.h"
-#include "codecs/PictureStripping.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <optional>
@@ -101,52 +99,44 @@ SourceFacts FactsOf(const QString& source, int turnCode)
 
 } // namespace
 
-bool RotatePictureFileTo(const QString& source, const QString& target, int turnCode, MessagePrompt& messages,
-                         BusyWork& busy)
+FileTurn TurnPictureFile(const QString& source, const QString& target, std::optional<PictureFormat> format,
+                         int turnCode, const TurnedRows& rows)
 {
-    const std::optional<PictureFormat> format = FormatOfName(target);
-    bool readError = false;
-    bool written = false;
-    QString failure;
-    busy.Run([&] {
-        if (format == PictureFormat::Jpeg && NamesPictureFile(source)) {
-            bool failed = false;
-            written = TurnJpegFile(source, target, turnCode, failed, failure);
-            // A target that cannot be written fails the decoding way alike.
-            if (written || failed)
-                return;
+    FileTurn outcome;
+    if (format == PictureFormat::Jpeg) {
+        bool failed = false;
+        const bool written = TurnJpegFile(source, target, turnCode, failed, outcome.failure);
+        // A target that cannot be written fails the decoding way alike.
+        if (written || failed) {
+            outcome.result = written ? FileTurnResult::Written : FileTurnResult::WriteFailed;
+            return outcome;
         }
-        const QImage picture = ReadPictureBitmap(source, readError);
-        if (picture.isNull())
-            return;
-        if (!format) {
-            failure = UnsupportedFormatFailure();
-            return;
-        }
-        // The encoder asks for the turned rows as it goes: one raster, the source's, is held.
-        const PictureRows rows = [&picture, turnCode](int top, int count, QRgb* out) {
-            TurnRows(picture, turnCode, top, count, out);
-        };
-        const QSize turned = TurnedSize(picture.size(), turnCode);
-        // The resolution turns with the picture.
-        QSize dotsPerMeter(picture.dotsPerMeterX(), picture.dotsPerMeterY());
-        if (turned != picture.size())
-            dotsPerMeter.transpose();
-        const SourceFacts facts = *format == PictureFormat::Jpeg ? FactsOf(source, turnCode) : SourceFacts{};
-        written = WritePictureRows(turned, rows, target, *format, &failure, dotsPerMeter, facts.segments);
-    });
-    if (readError)
-        ShowReadError(source, messages);
-    if (written)
-        ShowSaved(messages);
-    else if (!failure.isEmpty())
-        ShowSaveFailed(target, failure, messages);
-    return written;
-}
-
-QString RotatedPictureName(int saveFormat)
-{
-    return QDir::current().filePath(QStringLiteral("Migrado") + SaveFormatExtension(saveFormat));
+    }
+    PictureReadResult read = PictureReadResult::Ok;
+    const QImage picture = ReadPictureFile(source, &read);
+    if (picture.isNull()) {
+        outcome.result = read == PictureReadResult::Missing ? FileTurnResult::Missing : FileTurnResult::Unreadable;
+        return outcome;
+    }
+    outcome.result = FileTurnResult::WriteFailed;
+    if (!format) {
+        outcome.failure = UnsupportedFormatFailure();
+        return outcome;
+    }
+    // The encoder asks for the turned rows as it goes: one raster, the source's, is held.
+    const PictureRows turnedRows = [&picture, &rows, turnCode](int top, int count, QRgb* out) {
+        rows(picture, turnCode, top, count, out);
+    };
+    const bool quarter = OrientationSwapsSides(FoldTurn(1, turnCode));
+    const QSize turned = quarter ? picture.size().transposed() : picture.size();
+    // The resolution turns with the picture.
+    QSize dotsPerMeter(picture.dotsPerMeterX(), picture.dotsPerMeterY());
+    if (turned != picture.size())
+        dotsPerMeter.transpose();
+    const SourceFacts facts = *format == PictureFormat::Jpeg ? FactsOf(source, turnCode) : SourceFacts{};
+    if (WritePictureRows(turned, turnedRows, target, *format, &outcome.failure, dotsPerMeter, facts.segments))
+        outcome.result = FileTurnResult::Written;
+    return outcome;
 }
 
 } // namespace cartelio

@@ -1,28 +1,42 @@
 #pragma once
 
-#include "platform/Prompts.h"
+#include "codecs/PictureFormats.h"
 
+#include <QImage>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace cartelio {
 
-// The read-turn-write core of "Rotar Fichero Imagen", shared by the command and by the
-// command-line tool: reads `source` as LoadPictureBitmap does (an undecodable file shows
-// its read-error message), turns it by `turnCode` (TurnPicture: 90, 180, 270, -4 mirror;
-// any other code leaves it unturned) and writes it to `target` as SaveBitmapToFile does
-// (format from the target's extension, atomically, "Grabado con exito ..." once written,
-// ShowSaveFailed when the target could not be written; a source that gives no picture has
-// only its own message).
-// The encoder takes the turned rows as they are made, so only the source's raster is held.
-// A JPEG written as JPEG is turned without decoding (TurnJpegLosslessly) when its size
-// allows an exact turn. Returns true when `target` was written; on any failure `target` is
-// untouched. Reading,
-// turning and writing run as one `busy` work, the messages after it.
-bool RotatePictureFileTo(const QString& source, const QString& target, int turnCode, MessagePrompt& messages,
-                         BusyWork& busy = WorkHere());
+// How a file turn ended; the caller says it to the user.
+enum class FileTurnResult {
+    Written,       // the target is in place
+    Missing,       // no file of the source's name: no picture, nothing to say
+    Unreadable,    // the source gave no picture (undecodable, damaged, too large, not a regular file)
+    WriteFailed,   // the target could not be written (or its name has no format): `failure` says why
+};
 
-// Where the command writes: "Migrado" + the extension of `saveFormat`, in the process's
-// current folder.
-QString RotatedPictureName(int saveFormat);
+struct FileTurn {
+    FileTurnResult result = FileTurnResult::Missing;
+    QString failure;   // with WriteFailed: the reason (AtomicFileWriter::ErrorText, UnsupportedFormatFailure)
+};
+
+// Rows [top, top + count) of `picture` turned by `turnCode`, packed into `out` (the turned
+// picture's width a row).
+using TurnedRows = std::function<void(const QImage& picture, int turnCode, int top, int count, QRgb* out)>;
+
+// The read-turn-write of a picture file: reads `source` as ReadPictureFile does (upright),
+// turns it by `turnCode` (90 clockwise, 180, 270 anticlockwise, -4 left and right exchanged;
+// any other code leaves it unturned) and writes it to `target` in `format`, atomically, at
+// the source's resolution turned with it. The encoder asks `rows` for the turned rows as it
+// goes, so only the source's raster is held. A JPEG written as JPEG is turned without
+// decoding (TurnJpegLosslessly, the stored orientation and the turn folded into one change)
+// when its size allows an exact turn, keeping the source's metadata (EXIF saying
+// orientation 1 without its thumbnail, XMP, ICC profile); decoded and written as JPEG it
+// keeps the EXIF and XMP. On any failure `target` is untouched.
+FileTurn TurnPictureFile(const QString& source, const QString& target, std::optional<PictureFormat> format,
+                         int turnCode, const TurnedRows& rows);
 
 } // namespace cartelio

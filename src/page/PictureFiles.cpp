@@ -1,6 +1,8 @@
 #include "PictureFiles.h"
 
+#include "PictureRules.h"
 #include "codecs/DecoderProcess.h"
+#include "codecs/FileRotation.h"
 #include "codecs/PictureMetadata.h"
 
 #include "settings/AppSettings.h"
@@ -151,6 +153,30 @@ bool SaveAs(const QImage& bitmap, const QString& path, const PictureFormatRow* f
 }
 
 } // namespace
+
+bool RotatePictureFileTo(const QString& source, const QString& target, int turnCode, MessagePrompt& messages,
+                         BusyWork& busy)
+{
+    if (!NamesPictureFile(source))
+        return false;
+    FileTurn turn;
+    busy.Run([&] { turn = TurnPictureFile(source, target, FormatOfName(target), turnCode, TurnRows); });
+    switch (turn.result) {
+    case FileTurnResult::Written: ShowSaved(messages); return true;
+    case FileTurnResult::Missing: break;
+    case FileTurnResult::Unreadable: ShowReadError(source, messages); break;
+    case FileTurnResult::WriteFailed:
+        if (!turn.failure.isEmpty())
+            ShowSaveFailed(target, turn.failure, messages);
+        break;
+    }
+    return false;
+}
+
+QString RotatedPictureName(int saveFormat)
+{
+    return QDir::current().filePath(QStringLiteral("Migrado") + SaveFormatExtension(saveFormat));
+}
 
 bool SaveBitmapToFile(const QImage& bitmap, const QString& path, MessagePrompt& messages, BusyWork& busy,
                       const std::function<QByteArray()>& payload)

@@ -102,6 +102,21 @@ SaveOutcome SaveComposedPage(const std::function<QImage()>& compose, const QStri
 // folder, overwriting without asking.
 bool SaveRotatedPicture(const QImage& picture, const PictureFormatRow* format, MessagePrompt& messages);
 
+// "Rotar Fichero Imagen", shared by the command and by the command-line tool: TurnPictureFile
+// (codecs/FileRotation.h) of `source` by `turnCode` (90, 180, 270, -4 mirror; any other code
+// leaves it unturned) into `target`, in the format of the target's extension (FormatOfName),
+// with the page's row turn (TurnRows), as one `busy` work, the messages after it: a source that
+// gives no picture shows its read-error message (a path with "?" or "*", ending with ":" or
+// naming nothing: nothing is said), "Grabado con exito ..." once written, ShowSaveFailed when
+// the target could not be written. Returns true when `target` was written; on any failure
+// `target` is untouched.
+bool RotatePictureFileTo(const QString& source, const QString& target, int turnCode, MessagePrompt& messages,
+                         BusyWork& busy = WorkHere());
+
+// Where the command writes: "Migrado" + the extension of `saveFormat`, in the process's
+// current folder.
+QString RotatedPictureName(int saveFormat);
+
 // The requests of the three picture choosers, starting from `fileName`.
 // The "Images" filter lists every name of the formats read and written. Open choosers add
 // no extension to the chosen name; the save chooser adds "jpg" to a name typed without one.

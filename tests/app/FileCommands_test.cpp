@@ -1,7 +1,7 @@
 #include "app/Dispatcher.h"
 #include "app/Editor.h"
 #include "app/commands/FileCommands.h"
-#include "codecs/FileRotation.h"
+#include "page/PictureFiles.h"
 #include "page/PictureRules.h"
 #include "platform/AtomicWriteFault.h"
 #include "codecs/PictureCodec.h"

@@ -1,4 +1,5 @@
 #include "page/PictureFiles.h"
+#include "page/PictureRules.h"
 #include "platform/AtomicWriteFault.h"
 #include "settings/AppSettings.h"
 #include "support/Fakes.h"
@@ -247,6 +248,59 @@ TEST(PictureFiles, RotatedPictureGoesToTheCurrentFolder)
     EXPECT_TRUE(second);
     EXPECT_EQ(messages.shown.size(), 2u);   // two successes, no question
     EXPECT_EQ(ReadPictureFile(dir.filePath(QStringLiteral("Migrado.png"))), Small().mirrored(true, false));
+}
+
+// "Rotar Fichero Imagen" says what the file turn gave: the turned picture written, the
+// source's read error, the target's save failure, or nothing for a name of no file.
+TEST(PictureFiles, RotatingAFileSaysHowTheTurnEnded)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("fuente.png"));
+    ASSERT_TRUE(WritePictureFile(Small(), picture, PictureFormat::Png));
+    const QString damaged = dir.filePath(QStringLiteral("rota.jpg"));
+    WriteText(damaged, QByteArray("\xFF\xD8\xFF\xE0 no picture"));
+    const QString readError = QStringLiteral("[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <");
+    const QString noFolder = dir.filePath(QStringLiteral("no/Migrado.png"));
+    const QString noFormat = dir.filePath(QStringLiteral("Migrado.xyz"));
+    struct Case {
+        const char* name;
+        QString source;
+        QString target;
+        bool written;
+        QString message;   // empty: nothing said
+        bool reasonAfter;  // the system's reason follows the message
+    };
+    const Case cases[] = {
+        {"written", picture, dir.filePath(QStringLiteral("Migrado.png")), true, QStringLiteral("Grabado con exito ..."), false},
+        {"damaged source", damaged, dir.filePath(QStringLiteral("Migrado.jpg")), false, readError + damaged + ">", false},
+        {"no such folder", picture, noFolder, false,
+         QStringLiteral("No se ha podido grabar ...\r\n") + QDir::toNativeSeparators(noFolder) + "\r\n", true},
+        {"no format", picture, noFormat, false,
+         QStringLiteral("No se ha podido grabar ...\r\n") + QDir::toNativeSeparators(noFormat) + "\r\n" +
+             UnsupportedFormatFailure(), false},
+        {"wildcard", dir.filePath(QStringLiteral("*.png")), dir.filePath(QStringLiteral("Migrado.bmp")), false, {}, false},
+        {"no such file", dir.filePath(QStringLiteral("nada.png")), dir.filePath(QStringLiteral("Migrado.gif")), false, {},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMessagePrompt messages;
+        EXPECT_EQ(RotatePictureFileTo(c.source, c.target, kTurnClockwise, messages), c.written);
+        EXPECT_EQ(FileExists(c.target), c.written);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(messages.shown.size(), 1u);
+        const QString& text = messages.shown[0].text;
+        if (c.reasonAfter)
+            EXPECT_TRUE(text.startsWith(c.message) && text.size() > c.message.size()) << text.toStdString();
+        else
+            EXPECT_EQ(text, c.message);
+        EXPECT_EQ(messages.shown[0].title, c.message.startsWith(readError) ? QString() : kProgramTitle);
+    }
+    // The page's own row turn makes the written picture.
+    EXPECT_EQ(ReadPictureFile(dir.filePath(QStringLiteral("Migrado.png"))), TurnPicture(Small(), kTurnClockwise));
 }
 
 TEST(PictureFiles, ChooserRequests)

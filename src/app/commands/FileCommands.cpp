@@ -1,7 +1,6 @@
 #include "FileCommands.h"
 
 #include "app/Editor.h"
-#include "codecs/FileRotation.h"
 #include "page/PictureFiles.h"
 #include "page/WorkPayload.h"
 #include "settings/AppSettings.h"

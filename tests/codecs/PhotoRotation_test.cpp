@@ -1,12 +1,11 @@
 #include "codecs/FileRotation.h"
 
-#include "codecs/Orientation.h"
-#include "codecs/PictureMetadata.h"
-#include "page/PictureRules.h"
+#include "FileTurnFixture.h"
 #include "codecs/JpegTurn.h"
+#include "codecs/Orientation.h"
 #include "codecs/PictureCodec.h"
+#include "codecs/PictureMetadata.h"
 #include "support/ExifFixture.h"
-#include "support/Fakes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,7 +15,12 @@
 namespace cartelio {
 namespace {
 
-using testing::FakeMessagePrompt;
+using test::kAnticlockwise;
+using test::kClockwise;
+using test::kHalf;
+using test::kMirror;
+using test::TurnFile;
+using test::Turned;
 
 QByteArray Bytes(const QString& path)
 {
@@ -58,7 +62,6 @@ const QByteArray kIcc = QByteArray("ICC_PROFILE\0\1\1", 14) + QByteArray(140, 'p
 
 struct PhotoRotationTest : ::testing::TestWithParam<std::tuple<int, int>> {
     QTemporaryDir dir;
-    FakeMessagePrompt messages;
 
     // A phone photo: 48 x 32 stored, EXIF with the orientation, a 300 x 200 dpi resolution,
     // pixel dimensions and a thumbnail, then XMP and a profile.
@@ -87,10 +90,10 @@ TEST_P(PhotoRotationTest, JpegToJpegTurnsTheUprightPictureLosslesslyAndKeepsTheM
     const auto [orientation, turnCode] = GetParam();
     const QString source = Photo(orientation);
     const QString target = dir.filePath("Migrado.jpg");
-    ASSERT_TRUE(RotatePictureFileTo(source, target, turnCode, messages));
+    ASSERT_EQ(TurnFile(source, target, turnCode).result, FileTurnResult::Written);
 
     const QImage seen = ReadPictureFile(source);
-    const QImage expected = TurnPicture(seen, turnCode);
+    const QImage expected = Turned(seen, turnCode);
     const QImage written = ReadPictureFile(target);
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_LE(MaxDifference(written, expected), 3);
@@ -136,8 +139,7 @@ TEST_P(PhotoRotationTest, JpegToJpegTurnsTheUprightPictureLosslesslyAndKeepsTheM
 
 INSTANTIATE_TEST_SUITE_P(EightWaysFourTurns, PhotoRotationTest,
                          ::testing::Combine(::testing::Range(1, 9),
-                                            ::testing::Values(kTurnClockwise, kTurnHalf, kTurnAnticlockwise,
-                                                              kTurnMirror)),
+                                            ::testing::Values(kClockwise, kHalf, kAnticlockwise, kMirror)),
                          [](const auto& info) {
                              const int turn = std::get<1>(info.param);
                              return "Orientation" + std::to_string(std::get<0>(info.param)) + "Turn" +
@@ -148,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(EightWaysFourTurns, PhotoRotationTest,
 // picture turned 180.
 TEST(PhotoRotation, OrientationSixTurnedNinetyIsAHalfTurnOfTheStoredPicture)
 {
-    EXPECT_EQ(FoldTurn(6, kTurnClockwise), 3);
+    EXPECT_EQ(FoldTurn(6, kClockwise), 3);
 }
 
 // A size that no exact turn takes is turned through the pixels: still upright, the metadata
@@ -156,7 +158,6 @@ TEST(PhotoRotation, OrientationSixTurnedNinetyIsAHalfTurnOfTheStoredPicture)
 TEST(PhotoRotation, AnInexactTurnIsUprightAndKeepsTheMetadata)
 {
     QTemporaryDir dir;
-    FakeMessagePrompt messages;
     const QString plain = dir.filePath("plain.jpg");
     // 45 x 30 with 4:2:0 MCUs of 16: neither side whole.
     QImage picture = Blocks(45, 30);
@@ -168,8 +169,8 @@ TEST(PhotoRotation, AnInexactTurnIsUprightAndKeepsTheMetadata)
     ASSERT_TRUE(Save(source, file));
     for (const char* name : {"Migrado.jpg", "Migrado.png"}) {
         const QString target = dir.filePath(QLatin1String(name));
-        ASSERT_TRUE(RotatePictureFileTo(source, target, kTurnClockwise, messages)) << name;
-        const QImage expected = TurnPicture(ReadPictureFile(source), kTurnClockwise);
+        ASSERT_EQ(TurnFile(source, target, kClockwise).result, FileTurnResult::Written) << name;
+        const QImage expected = Turned(ReadPictureFile(source), kClockwise);
         const QImage written = ReadPictureFile(target);
         ASSERT_EQ(written.size(), expected.size()) << name;
         EXPECT_LE(MaxDifference(written, expected), 4) << name;

@@ -1,9 +1,8 @@
 #include "codecs/FileRotation.h"
 
-#include "page/PictureFiles.h"
-#include "page/PictureRules.h"
+#include "FileTurnFixture.h"
 #include "codecs/JpegTurn.h"
-#include "support/Fakes.h"
+#include "codecs/PictureCodec.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +20,8 @@
 namespace cartelio {
 namespace {
 
-using testing::FakeMessagePrompt;
+using test::TurnFile;
+using test::Turned;
 
 QByteArray Bytes(const QString& path)
 {
@@ -45,7 +45,7 @@ struct Turn {
     const char* name;
     int code;
 };
-const Turn kTurns[] = {{"90", kTurnClockwise}, {"180", kTurnHalf}, {"270", kTurnAnticlockwise}, {"espejo", kTurnMirror}};
+const Turn kTurns[] = {{"90", test::kClockwise}, {"180", test::kHalf}, {"270", test::kAnticlockwise}, {"espejo", test::kMirror}};
 
 struct Format {
     const char* extension;
@@ -62,7 +62,6 @@ protected:
     QString Path(const QString& name) const { return folder.filePath(name); }
 
     QTemporaryDir folder;
-    FakeMessagePrompt messages;
 };
 
 // The encoders take the turned rows as they are made; the file is byte for byte the one the
@@ -77,12 +76,9 @@ TEST_F(FileRotationTest, TurnedRowsWriteTheFileOfTheTurnedPicture)
             SCOPED_TRACE(std::string(turn.name) + format.extension);
             const QString target = Path(QStringLiteral("Migrado") + QLatin1String(format.extension));
             const QString whole = Path(QStringLiteral("entera") + QLatin1String(format.extension));
-            messages.shown.clear();
-            ASSERT_TRUE(RotatePictureFileTo(source, target, turn.code, messages));
-            ASSERT_TRUE(WritePictureFile(TurnPicture(picture, turn.code), whole, format.format));
+            ASSERT_EQ(TurnFile(source, target, turn.code).result, FileTurnResult::Written);
+            ASSERT_TRUE(WritePictureFile(Turned(picture, turn.code), whole, format.format));
             EXPECT_EQ(Bytes(target), Bytes(whole));
-            ASSERT_EQ(messages.shown.size(), 1u);
-            EXPECT_EQ(messages.shown[0].text, QStringLiteral("Grabado con exito ..."));
         }
 }
 
@@ -102,24 +98,24 @@ TEST_F(FileRotationTest, JpegToJpegTurnsLosslesslyWhereTheSizeAllows)
         for (const Turn& turn : kTurns) {
             SCOPED_TRACE(std::string(c.name) + " " + turn.name);
             const QString target = Path(QStringLiteral("Migrado.jpg"));
-            messages.shown.clear();
-            ASSERT_TRUE(RotatePictureFileTo(source, target, turn.code, messages));
-            EXPECT_EQ(messages.shown.size(), 1u);
-            const JpegTurn jpegTurn = turn.code == kTurnClockwise  ? JpegTurn::Clockwise
-                                      : turn.code == kTurnHalf     ? JpegTurn::Half
-                                      : turn.code == kTurnMirror   ? JpegTurn::Mirror
-                                                                   : JpegTurn::Anticlockwise;
+            ASSERT_EQ(TurnFile(source, target, turn.code).result, FileTurnResult::Written);
+            const JpegTurn jpegTurn = turn.code == test::kClockwise ? JpegTurn::Clockwise
+                                      : turn.code == test::kHalf    ? JpegTurn::Half
+                                      : turn.code == test::kMirror  ? JpegTurn::Mirror
+                                                                    : JpegTurn::Anticlockwise;
             const QByteArray lossless = TurnJpegLosslessly(Bytes(source), jpegTurn);
             EXPECT_EQ(lossless.isEmpty(), !c.lossless);
             if (c.lossless) {
                 EXPECT_EQ(Bytes(target), lossless);
             } else {
                 const QString decoded = Path(QStringLiteral("decodificada.jpg"));
-                ASSERT_TRUE(WritePictureFile(TurnPicture(ReadPictureFile(source), turn.code), decoded,
+                ASSERT_TRUE(WritePictureFile(Turned(ReadPictureFile(source), turn.code), decoded,
                                              PictureFormat::Jpeg));
                 EXPECT_EQ(Bytes(target), Bytes(decoded));
             }
-            EXPECT_EQ(ReadPictureFile(target).size(), TurnedSize(c.size, turn.code));
+            EXPECT_EQ(ReadPictureFile(target).size(), turn.code == test::kHalf || turn.code == test::kMirror
+                                                          ? c.size
+                                                          : c.size.transposed());
         }
     }
 }
@@ -129,11 +125,11 @@ TEST_F(FileRotationTest, AJpegWrittenInAnotherFormatIsDecoded)
     const QString source = Path(QStringLiteral("foto.jpg"));
     ASSERT_TRUE(WritePictureFile(Fields(80, 48), source, PictureFormat::Jpeg));
     const QString target = Path(QStringLiteral("Migrado.png"));
-    ASSERT_TRUE(RotatePictureFileTo(source, target, kTurnClockwise, messages));
-    EXPECT_TRUE(ReadPictureFile(target) == TurnPicture(ReadPictureFile(source), kTurnClockwise));
+    ASSERT_EQ(TurnFile(source, target, test::kClockwise).result, FileTurnResult::Written);
+    EXPECT_TRUE(ReadPictureFile(target) == Turned(ReadPictureFile(source), test::kClockwise));
 }
 
-TEST_F(FileRotationTest, ADamagedJpegSaysItCannotBeReadAndWritesNothing)
+TEST_F(FileRotationTest, ADamagedJpegCannotBeReadAndWritesNothing)
 {
     const QString source = Path(QStringLiteral("rota.jpg"));
     ASSERT_TRUE(WritePictureFile(Fields(80, 48), source, PictureFormat::Jpeg));
@@ -142,14 +138,11 @@ TEST_F(FileRotationTest, ADamagedJpegSaysItCannotBeReadAndWritesNothing)
     file.resize(200);
     file.close();
     const QString target = Path(QStringLiteral("Migrado.jpg"));
-    EXPECT_FALSE(RotatePictureFileTo(source, target, kTurnHalf, messages));
+    EXPECT_EQ(TurnFile(source, target, test::kHalf).result, FileTurnResult::Unreadable);
     EXPECT_FALSE(QFile::exists(target));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text,
-              QStringLiteral("[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <") + source + ">");
 }
 
-// Names that are not regular files: each is refused with the read error, without waiting for
+// Names that are not regular files: each is refused as unreadable, without waiting for
 // a writer or reading without end, and nothing is written.
 struct Special {
     const char* name;
@@ -178,7 +171,7 @@ bool Socket(const QString& path)
 }
 const Special kSpecials[] = {{"link to /dev/zero", LinkToZero}, {"FIFO", Fifo}, {"link to a FIFO", LinkToFifo}, {"socket", Socket}};
 
-TEST_F(FileRotationTest, ANameThatIsNotARegularFileGivesTheReadError)
+TEST_F(FileRotationTest, ANameThatIsNotARegularFileIsUnreadable)
 {
     // A short folder name: a socket's path is limited to about a hundred bytes.
     QTemporaryDir shortFolder(QStringLiteral("/tmp/rot"));
@@ -188,12 +181,8 @@ TEST_F(FileRotationTest, ANameThatIsNotARegularFileGivesTheReadError)
             const QString source = shortFolder.filePath(QStringLiteral("s") + QString::number(&special - kSpecials) + extension);
             ASSERT_TRUE(special.make(source)) << strerror(errno);
             const QString target = Path(QStringLiteral("Migrado") + QLatin1String(extension));
-            FakeMessagePrompt seen;
-            EXPECT_FALSE(RotatePictureFileTo(source, target, kTurnHalf, seen));
+            EXPECT_EQ(TurnFile(source, target, test::kHalf).result, FileTurnResult::Unreadable);
             EXPECT_FALSE(QFile::exists(target));
-            ASSERT_EQ(seen.shown.size(), 1u);
-            EXPECT_EQ(seen.shown[0].text,
-                      QStringLiteral("[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <") + source + ">");
             QFile::remove(source);
         }
 }
