@@ -14,7 +14,6 @@
 #include "app/CanvasMouse.h"
 #include "app/MainWindow.h"
 #include "app/commands/FileCommands.h"
-#include "page/FileRotation.h"
 #include "page/Insertion.h"
 #include "page/PictureFiles.h"
 #include "settings/AppSettings.h"
