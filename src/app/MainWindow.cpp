@@ -74,6 +74,22 @@ ScrollBars NeededBars(QSize canvas, QSize room, QSize bars)
     return need;
 }
 
+// Where the sheet goes along one axis for a page `length` long starting at `start` in a
+// view `view` long (the viewport's pixels): the page's place on the sheet, the sheet's
+// length (the page and the view at least) and the scroll value that puts the page there.
+struct AxisPlace {
+    int place = 0;
+    int sheet = 0;
+    int scroll = 0;
+};
+
+AxisPlace PlaceAlong(int start, int length, int view)
+{
+    const int sheetStart = std::min(0, start);
+    const int sheetEnd = std::max(start + length, view);
+    return {start - sheetStart, sheetEnd - sheetStart, -sheetStart};
+}
+
 // The scroll area's size for `need`: the canvas plus its bars, within room.
 QSize ViewSize(QSize canvas, QSize room, QSize bars, ScrollBars need)
 {
@@ -103,10 +119,14 @@ MainWindow::MainWindow(Editor& editor, CommandRoutes routes, std::optional<QRect
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
     m_scroll->setBackgroundRole(QPalette::Window);
-    m_canvas = new CanvasWidget(editor, nullptr);
+    m_sheet = new QWidget;
+    m_sheet->setObjectName(QStringLiteral("hoja"));
+    m_canvas = new CanvasWidget(editor, m_sheet);
     m_canvas->SetScale(ViewScale(), m_pageSize);
-    m_scroll->setWidget(m_canvas);
+    PlacePageAtOrigin();
+    m_scroll->setWidget(m_sheet);
     m_scroll->viewport()->installEventFilter(this);
+    m_sheet->installEventFilter(this);
     m_canvas->installEventFilter(this);
     m_edgeScroll = new QTimer(this);
     m_edgeScroll->setInterval(kEdgeTickMs);
@@ -210,7 +230,7 @@ void MainWindow::showEvent(QShowEvent* event)
         const ViewScale fitted = FittedScale();
         if (!m_canvas->Scale().IsFull() && fitted.Step() < m_canvas->Scale().Step())
             ZoomTo(fitted);
-        SizeWindowTo(m_canvas->size(), true);
+        SizeWindowTo(m_sheet->size(), true);
     });
 }
 
@@ -263,6 +283,7 @@ void MainWindow::FitToPicture(int width, int height)
     const bool fits = m_pageSize.width() <= area.width() && m_pageSize.height() <= area.height();
     const bool kept = isMaximized() || isFullScreen();
     m_canvas->SetScale(fits ? ViewScale() : (kept ? WindowFittedScale() : FittedScale()), m_pageSize);
+    PlacePageAtOrigin();
     // A maximized or full-screen window stays as it is.
     if (kept)
         PlaceScrollArea();
@@ -280,22 +301,89 @@ ViewScale MainWindow::WindowFittedScale() const
 
 void MainWindow::ZoomTo(ViewScale scale, std::optional<QPointF> anchor)
 {
-    if (scale == m_canvas->Scale())
+    // At the same scale, only a placed page goes back to the view's top-left corner.
+    if (scale == m_canvas->Scale() && (anchor || !m_placed))
         return;
     QWidget* viewport = m_scroll->viewport();
     const QPointF at = anchor.value_or(QRectF(viewport->rect()).center());
-    // The canvas lies at minus the scroll offset in the viewport.
-    const QPointF page = m_canvas->Scale().ToPageF(at - QPointF(m_canvas->pos()));
-    // The window keeps its size and state: only the canvas and the bars change.
+    const QPointF page = m_canvas->Scale().ToPageF(ViewToCanvas(at));
+    // The window keeps its size and state: only the canvas, the sheet and the bars change.
     m_canvas->SetScale(scale, m_pageSize);
-    PlaceScrollArea();
-    // The same page point at `at`, or at the centre of the view as the bars leave it, as far
-    // as the scroll range allows.
-    const QPointF target = anchor ? at : QRectF(viewport->rect()).center();
     const QPointF shown = page * scale.Factor();
-    m_scroll->horizontalScrollBar()->setValue(int(std::lround(shown.x() - target.x())));
-    m_scroll->verticalScrollBar()->setValue(int(std::lround(shown.y() - target.y())));
+    if (anchor) {
+        // The same page point at `at`, to the nearest screen pixel.
+        PlacePageAt(QPoint(int(std::lround(at.x() - shown.x())), int(std::lround(at.y() - shown.y()))));
+    } else {
+        // At the centre of the view as the bars leave it, as far as the scroll range allows.
+        PlacePageAtOrigin();
+        PlaceScrollArea();
+        const QPointF target = QRectF(viewport->rect()).center();
+        m_scroll->horizontalScrollBar()->setValue(int(std::lround(shown.x() - target.x())));
+        m_scroll->verticalScrollBar()->setValue(int(std::lround(shown.y() - target.y())));
+    }
     UpdateCaption();
+}
+
+void MainWindow::ZoomAroundCentre(ViewScale scale)
+{
+    if (scale == m_canvas->Scale())
+        return;
+    const QPointF centre = QRectF(m_scroll->viewport()->rect()).center();
+    const QPointF page = m_canvas->Scale().ToPageF(ViewToCanvas(centre));
+    m_canvas->SetScale(scale, m_pageSize);
+    const QPointF shown = page * scale.Factor();
+    const auto placeAt = [&](QPointF at) {
+        PlacePageAt(QPoint(int(std::lround(at.x() - shown.x())), int(std::lround(at.y() - shown.y()))));
+    };
+    placeAt(centre);
+    // At the centre of the view as the bars now leave it.
+    const QPointF now = QRectF(m_scroll->viewport()->rect()).center();
+    if (now != centre)
+        placeAt(now);
+    UpdateCaption();
+}
+
+QPointF MainWindow::ViewToCanvas(QPointF view) const
+{
+    return view - QPointF(m_canvas->mapTo(m_scroll->viewport(), QPoint(0, 0)));
+}
+
+QPointF MainWindow::CanvasToView(QPointF canvas) const
+{
+    return canvas + QPointF(m_canvas->mapTo(m_scroll->viewport(), QPoint(0, 0)));
+}
+
+void MainWindow::PlacePageAtOrigin()
+{
+    m_placed = false;
+    m_canvas->move(0, 0);
+    m_sheet->setFixedSize(m_canvas->size());
+}
+
+void MainWindow::PlacePageAt(QPoint start)
+{
+    m_placed = true;
+    // The view fills the room; a bar narrows the other direction's view.
+    const QSize room = m_client->size() - QSize(kExtraWidth, kExtraHeight);
+    const QSize bars = ScrollBarSizes();
+    const QSize canvas = m_canvas->size();
+    ScrollBars need = NeededBars(canvas, room, bars);
+    AxisPlace across, down;
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSize view(room.width() - (need.vertical ? bars.width() : 0),
+                         room.height() - (need.horizontal ? bars.height() : 0));
+        across = PlaceAlong(start.x(), canvas.width(), std::max(1, view.width()));
+        down = PlaceAlong(start.y(), canvas.height(), std::max(1, view.height()));
+        const ScrollBars now = NeededBars(QSize(across.sheet, down.sheet), room, bars);
+        if (now.horizontal == need.horizontal && now.vertical == need.vertical)
+            break;
+        need = now;
+    }
+    m_canvas->move(across.place, down.place);
+    m_sheet->setFixedSize(across.sheet, down.sheet);
+    PlaceScrollArea();
+    m_scroll->horizontalScrollBar()->setValue(across.scroll);
+    m_scroll->verticalScrollBar()->setValue(down.scroll);
 }
 
 void MainWindow::AddMenuKey()
@@ -314,9 +402,12 @@ void MainWindow::ObjectInserted(int index)
 
 QPoint MainWindow::StartPosition(QPoint start)
 {
-    const QPoint scrolled(m_scroll->horizontalScrollBar()->value(), m_scroll->verticalScrollBar()->value());
+    // The visible part's top-left corner on the canvas: the view's, or the canvas's own
+    // where the page starts inside the view.
+    const QPointF corner = ViewToCanvas(QPointF(0, 0));
+    const QPointF visible(std::max(0.0, corner.x()), std::max(0.0, corner.y()));
     // The distance in page pixels: the page pixel where that screen pixel begins.
-    const QPointF page = m_canvas->Scale().ToPageF(QPointF(scrolled + start));
+    const QPointF page = m_canvas->Scale().ToPageF(visible + QPointF(start));
     return {int(std::floor(page.x())), int(std::floor(page.y()))};
 }
 
@@ -326,7 +417,7 @@ void MainWindow::AddZoomKeys()
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, zoom);
     };
     const auto by = [this](int steps) {
-        return [this, steps] { ZoomTo(ViewScale::AtStep(m_canvas->Scale().Step() + steps)); };
+        return [this, steps] { ZoomAroundCentre(ViewScale::AtStep(m_canvas->Scale().Step() + steps)); };
     };
     for (const Qt::KeyboardModifiers keypad : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
         add(Qt::ControlModifier | keypad | Qt::Key_Plus, by(1));
@@ -352,7 +443,8 @@ void MainWindow::UpdateCaption()
 
 void MainWindow::Reveal(const QRect& area)
 {
-    const QRect shown = m_canvas->Scale().ToScreen(area) & m_canvas->rect();
+    // On the sheet, which the bars scroll.
+    const QRect shown = (m_canvas->Scale().ToScreen(area) & m_canvas->rect()).translated(m_canvas->pos());
     if (shown.isEmpty())
         return;
     // Along each axis: nothing when the area shows whole; else its start in view.
@@ -386,7 +478,7 @@ bool MainWindow::WheelOverView(const QWheelEvent* event, QPointF at)
 
 void MainWindow::FollowHeldPointer(QPointF position)
 {
-    m_heldPointer = m_canvas->mapTo(m_scroll->viewport(), position.toPoint()) + (position - position.toPoint());
+    m_heldPointer = CanvasToView(position);
     if (!m_edgeScroll->isActive())
         ScrollTowardsPointer();
 }
@@ -407,8 +499,7 @@ void MainWindow::ScrollTowardsPointer()
     }
     m_edgeScroll->start();
     // The pointer stays where it is on the screen, over another part of the page.
-    const QPoint canvas = m_canvas->mapFrom(m_scroll->viewport(), m_heldPointer.toPoint());
-    m_canvas->MoveHeldPointer(QPointF(canvas) + (m_heldPointer - m_heldPointer.toPoint()));
+    m_canvas->MoveHeldPointer(ViewToCanvas(m_heldPointer));
 }
 
 void MainWindow::SetPointer(Pointer pointer)
@@ -486,7 +577,7 @@ void MainWindow::SizeWindowTo(QSize canvasSize, bool centre)
 void MainWindow::PlaceScrollArea()
 {
     const QSize room = m_client->size() - QSize(kExtraWidth, kExtraHeight);
-    const QSize canvas = m_canvas->size();
+    const QSize canvas = m_sheet->size();
     const QSize bars = ScrollBarSizes();
     const ScrollBars need = NeededBars(canvas, room, bars);
     // Only the bars needed, so that a vertical bar never calls for a horizontal one that
@@ -503,13 +594,24 @@ void MainWindow::PlaceScrollArea()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_client && event->type() == QEvent::Resize)
-        PlaceScrollArea();
-    // Over the canvas, or over the view where the canvas does not reach.
-    if (m_scroll && (watched == m_canvas || watched == m_scroll->viewport()) && event->type() == QEvent::Wheel) {
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        // A placed page keeps its place in the view; the sheet follows the view's size.
+        if (m_placed)
+            PlacePageAt(CanvasToView(QPointF(0, 0)).toPoint());
+        else
+            PlaceScrollArea();
+    }
+    // Over the canvas, over the sheet or the view where the canvas does not reach, or
+    // beside the view.
+    if (m_scroll && (watched == m_canvas || watched == m_sheet || watched == m_scroll->viewport() || watched == m_client) &&
+        event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
-        const QPointF at = watched == m_canvas ? QPointF(m_canvas->mapTo(m_scroll->viewport(), QPoint(0, 0))) + wheel->position()
-                                               : wheel->position();
+        QWidget* viewport = m_scroll->viewport();
+        const QPointF at = watched == m_canvas  ? CanvasToView(wheel->position())
+                           : watched == m_sheet ? wheel->position() + QPointF(m_sheet->mapTo(viewport, QPoint(0, 0)))
+                           : watched == m_client
+                               ? wheel->position() - QPointF(viewport->mapTo(m_client, QPoint(0, 0)))
+                               : wheel->position();
         if (WheelOverView(wheel, at)) {
             wheel->accept();
             return true;

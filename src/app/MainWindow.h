@@ -39,8 +39,9 @@ class CanvasWidget;
 // The view scale: at start and for a picture within the available area 100 %; a larger
 // picture is shown fitted (the largest step at which all of it shows in the largest
 // window). Ctrl + wheel zooms a step in or out keeping the page point under the pointer in
-// place, Ctrl+plus (or equals) and Ctrl+minus around the centre of the view, Ctrl+0 fits the page into the window as it is,
-// Ctrl+1 shows 100 %. Zooming never changes the window's size or state: the bars follow the
+// place, Ctrl+plus (or equals) and Ctrl+minus the one at the centre of the view: a page
+// smaller than the view then lies wherever that puts it (ZoomTo). Ctrl+0 fits the page
+// into the window as it is, Ctrl+1 shows 100 %, both from the view's top-left corner. Zooming never changes the window's size or state: the bars follow the
 // canvas. Reading a picture sizes the window around it (within the available area), except
 // a maximized or full-screen one, which stays. The window is never narrower than its menu
 // bar's titles. Shift + wheel scrolls sideways. New objects start at the start position
@@ -75,8 +76,11 @@ public:
     void SetPointer(Pointer pointer) override;
     void Reveal(const QRect& area) override;
 
-    // Shows the page at `scale`, keeping the page point at `anchor` (viewport pixels; the
-    // centre of the view when none) where it is.
+    // Shows the page at `scale`, keeping the page point at `anchor` (viewport pixels) where
+    // it is: the page goes where that needs, beside the view's edge too, so that a page
+    // smaller than the view may lie anywhere in it. Without an anchor the page is placed
+    // as when it was first shown: from the view's top-left corner, the point at the
+    // centre of the view kept as far as the scroll range allows (Ctrl+0, Ctrl+1).
     void ZoomTo(ViewScale scale, std::optional<QPointF> anchor = std::nullopt);
     // The fitted scale for the page shown: in the largest window the area allows, and in
     // the window as it is now (Ctrl+0).
@@ -109,9 +113,22 @@ private:
     // The width the menu bar needs to show all its titles in one row (within the area).
     int MenuTitlesWidth() const;
     void AddZoomKeys();
+    // Ctrl+plus and Ctrl+minus: the page point at the centre of the view shown at the
+    // centre of the view as the bars leave it, the page placed as ZoomTo places it.
+    void ZoomAroundCentre(ViewScale scale);
     void UpdateCaption();
     // Ctrl + wheel and Shift + wheel at `at` (viewport pixels); false for a plain wheel.
     bool WheelOverView(const QWheelEvent* event, QPointF at);
+    // The one mapping between the view (viewport pixels) and the canvas (canvas pixels).
+    QPointF ViewToCanvas(QPointF view) const;
+    QPointF CanvasToView(QPointF canvas) const;
+    // The canvas at the top-left corner of a sheet of its own size: as the page is shown
+    // until a zoom places it elsewhere.
+    void PlacePageAtOrigin();
+    // The canvas's top-left corner at `start` (viewport pixels, possibly beyond the view's
+    // edges): the sheet under it grows to hold the canvas and fill the view, and scrolls
+    // so that the canvas is there.
+    void PlacePageAt(QPoint start);
     // While an object or a band is dragged, the pointer held at a canvas position.
     void FollowHeldPointer(QPointF position);
     void ScrollTowardsPointer();
@@ -128,6 +145,10 @@ private:
     std::optional<QRect> m_availableArea;
     QWidget* m_client = nullptr;
     QScrollArea* m_scroll = nullptr;
+    // What the scroll area scrolls: the canvas on it at m_canvas->pos(); as large as the
+    // canvas until a zoom places the page elsewhere (m_placed), then at least the view.
+    QWidget* m_sheet = nullptr;
+    bool m_placed = false;
     CanvasWidget* m_canvas = nullptr;
     QSize m_pageSize;
     QString m_caption;

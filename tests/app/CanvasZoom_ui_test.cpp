@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace cartelio {
 namespace {
@@ -129,6 +131,35 @@ struct ZoomFixture {
     }
     // The page point shown at a viewport position.
     QPoint PageAt(QPoint viewport) { return Canvas()->ToPage(Canvas()->mapFrom(Viewport(), viewport)); }
+    // The widget under a viewport position, as the window system delivers the pointer's
+    // events: the canvas, the sheet around it or the viewport itself.
+    QWidget* Under(QPoint viewport)
+    {
+        QWidget* child = Viewport()->childAt(viewport);
+        return child ? child : Viewport();
+    }
+    // A Ctrl + wheel turn with the pointer at a viewport position.
+    void ControlWheelAt(QPoint viewport, int turn)
+    {
+        QWidget* target = Under(viewport);
+        Wheel(target->mapFrom(Viewport(), viewport), turn, Qt::ControlModifier, target);
+    }
+    // The page point at the centre of the screen pixel at a viewport position, and where
+    // a page point shows now (viewport pixels).
+    QPointF PagePointAt(QPoint viewport)
+    {
+        return Canvas()->Scale().ToPageF(QPointF(Canvas()->mapFrom(Viewport(), viewport)) + QPointF(0.5, 0.5));
+    }
+    QPointF ShownAt(QPointF page)
+    {
+        return QPointF(Canvas()->mapTo(Viewport(), QPoint(0, 0))) + page * Canvas()->Scale().Factor();
+    }
+    // What the view shows, one pixel per viewport pixel.
+    QImage ViewShot()
+    {
+        QApplication::processEvents();
+        return Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     testing::TempHome home;
     testing::FakePrompts fakes;
@@ -446,6 +477,166 @@ TEST(CanvasZoomTest, ControlWheelKeepsThePagePointWithinAScreenPixelAtEveryScale
             }
         }
     }
+}
+
+// Zoomed out until the page is smaller than the view, and in again: at every step, the
+// fitted one included, the page point under the pointer stays within a screen pixel of it,
+// wherever the pointer is (over the page or beside it), and the window stays as it is.
+TEST(CanvasZoomTest, ControlWheelKeepsThePagePointWhereThePageIsSmallerThanTheView)
+{
+    // Down from the fitted step to the smallest, up to the largest, down to the fitted one.
+    std::vector<int> turns(kHalf, -120);
+    turns.insert(turns.end(), ViewScale::kStepCount - 1, 120);
+    turns.insert(turns.end(), ViewScale::kStepCount - 1 - kHalf, -120);
+    for (const QPoint pointer : {QPoint(120, 90), QPoint(433, 287), QPoint(17, 402), QPoint(560, 30)}) {
+        ZoomFixture f;
+        ASSERT_EQ(f.Step(), kHalf);
+        const QRect geometry = f.window.geometry();
+        for (const int turn : turns) {
+            const int from = f.Step();
+            const QPointF page = f.PagePointAt(pointer);
+            f.ControlWheelAt(pointer, turn);
+            ASSERT_EQ(f.Step(), from + turn / 120) << pointer.x();
+            const std::string where = std::to_string(pointer.x()) + ": " + std::to_string(from) + " -> " +
+                                      std::to_string(f.Step());
+            const QPointF now = f.ShownAt(page);
+            EXPECT_NEAR(now.x(), pointer.x() + 0.5, 1.0) << where;
+            EXPECT_NEAR(now.y(), pointer.y() + 0.5, 1.0) << where;
+            EXPECT_EQ(f.window.geometry(), geometry) << where;
+            // Enlarged, the screen pixel under the pointer shows that page pixel (or, a screen
+            // pixel away, its neighbour).
+            const double factor = f.Canvas()->Scale().Factor();
+            if (factor >= 1 && QRectF(QPointF(0, 0), QSizeF(kPicture)).contains(page)) {
+                const QRgb shown = f.ViewShot().pixel(pointer);
+                const int x = qRed(shown) | ((qBlue(shown) >> 4) << 8), y = qGreen(shown) | ((qBlue(shown) & 15) << 8);
+                EXPECT_LE(std::abs(x - page.x()), 1 + 1 / factor) << where;
+                EXPECT_LE(std::abs(y - page.y()), 1 + 1 / factor) << where;
+            }
+        }
+    }
+}
+
+// Until a zoom places the page elsewhere (a picture just read, Ctrl+0, Ctrl+1), the window
+// shows the page from the view's top-left corner: the same pixels as before any zoom.
+TEST(CanvasZoomTest, FitAndFullShowThePageAsItFirstShowed)
+{
+    struct Case {
+        const char* name;
+        QSize picture;   // read first; the fixture's own when empty
+        int stepsBack;   // wheel steps in after two out
+        Qt::Key key;
+    };
+    const Case cases[] = {{"FittedFit", {}, 1, Qt::Key_0},
+                          {"FittedFitAtTheFittedStep", {}, 2, Qt::Key_0},
+                          {"SmallFullAtFull", {300, 200}, 2, Qt::Key_1},
+                          {"SmallFit", {300, 200}, 1, Qt::Key_0},
+                          {"TinyFull", {16, 16}, 1, Qt::Key_1}};
+    for (const Case& c : cases) {
+        ZoomFixture f;
+        if (!c.picture.isEmpty()) {
+            ReadPictureFrom(f.editor, f.Write("otra.png", Located(c.picture.width(), c.picture.height())));
+            f.Settle();
+        }
+        QApplication::processEvents();
+        const QImage before = f.window.grab().toImage();
+        const int step = f.Step();
+        const QPoint pointer = f.Canvas()->mapTo(f.Viewport(), f.Canvas()->rect().center());
+        f.ControlWheelAt(pointer, -120);
+        f.ControlWheelAt(pointer + QPoint(3, 2), -120);
+        ASSERT_NE(f.Canvas()->mapTo(f.Viewport(), QPoint(0, 0)), QPoint(0, 0)) << c.name << ": the page moved";
+        for (int back = 0; back < c.stepsBack; ++back)
+            f.ControlWheelAt(pointer + QPoint(5, 1), 120);
+        QTest::keyClick(&f.window, c.key, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(f.Step(), step) << c.name;
+        EXPECT_EQ(f.Canvas()->mapTo(f.Viewport(), QPoint(0, 0)), QPoint(0, 0)) << c.name;
+        EXPECT_TRUE(f.window.grab().toImage() == before) << c.name << ": the window shows what it showed";
+    }
+}
+
+// The bounding box of the pixels of one colour in an image.
+QRect PixelsOf(const QImage& image, QRgb colour)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A page zoomed out to lie inside the view is worked on where it shows: found by its
+// pixels on the screen, an inserted object starts from the page's corner in view, takes the
+// colour under a right click, follows a drag and a drag of its corner handle.
+TEST(CanvasZoomTest, APlacedPageIsWorkedOnWhereItShows)
+{
+    constexpr QRgb kPaper = 0xFF2040C0u, kStamp = 0xFF20C040u;
+    ZoomFixture f;
+    QImage paper(1200, 1000, QImage::Format_RGB32);
+    paper.fill(kPaper);
+    ReadPictureFrom(f.editor, f.Write("azul.png", paper));
+    QApplication::processEvents();
+    ASSERT_EQ(f.Step(), kHalf);
+    f.ControlWheelAt({450, 350}, -120);
+    f.ControlWheelAt({450, 350}, -120);
+    ASSERT_EQ(f.Step(), kQuarter);
+    const QRect page = PixelsOf(f.ViewShot(), kPaper);
+    EXPECT_EQ(page.size(), QSize(300, 250));
+    EXPECT_GT(page.left(), 0);
+    EXPECT_GT(page.top(), 0);
+
+    f.editor.settings.app.startX = 100;
+    f.editor.settings.app.startY = 60;
+    QImage stamp(80, 60, QImage::Format_RGB32);
+    stamp.fill(kStamp);
+    f.fakes.files.paths.push_back(f.Write("sello.png", stamp));
+    InsertPicture(f.editor);
+    const QRect shown = PixelsOf(f.ViewShot(), kStamp);
+    EXPECT_NEAR(shown.left(), page.left() + 100, 1);
+    EXPECT_NEAR(shown.top(), page.top() + 60, 1);
+    EXPECT_NEAR(shown.width(), 20, 1);
+
+    const auto click = [&](QEvent::Type type, Qt::MouseButton button, QPoint view) {
+        QWidget* target = f.Under(view);
+        const QPoint at = target->mapFrom(f.Viewport(), view);
+        if (type == QEvent::MouseButtonPress)
+            QTest::mousePress(target, button, Qt::NoModifier, at);
+        else if (type == QEvent::MouseButtonRelease)
+            QTest::mouseRelease(target, button, Qt::NoModifier, at);
+        else
+            QTest::mouseMove(target, at);
+    };
+    const auto leave = [&] {
+        QEvent left(QEvent::Leave);
+        QApplication::sendEvent(f.Canvas(), &left);
+    };
+    // "Captar Color" of the stamp, where it shows.
+    click(QEvent::MouseButtonPress, Qt::RightButton, shown.center());
+    click(QEvent::MouseButtonRelease, Qt::RightButton, shown.center());
+    EXPECT_EQ(f.editor.selectedColour, FromQRgb(kStamp));
+    ui::DiscardProgramDialogs();
+
+    f.Choose(CommandId::MoveObjects);
+    click(QEvent::MouseButtonPress, Qt::LeftButton, shown.center());
+    click(QEvent::MouseMove, Qt::LeftButton, shown.center() + QPoint(30, 20));
+    click(QEvent::MouseButtonRelease, Qt::LeftButton, shown.center() + QPoint(30, 20));
+    leave();
+    const QRect moved = PixelsOf(f.ViewShot(), kStamp);
+    EXPECT_EQ(moved, shown.translated(30, 20));
+
+    // Over the page, the selected stamp shows its handles; its bottom-right one resizes it.
+    click(QEvent::MouseMove, Qt::NoButton, moved.center());
+    const QImage marked = f.ViewShot();
+    const QPoint corner = moved.bottomRight() + QPoint(1, 1);
+    EXPECT_EQ(marked.pixel(corner + QPoint(2, 2)), 0xFFFF0000u) << "the handle shows at the corner";
+    click(QEvent::MouseButtonPress, Qt::LeftButton, corner);
+    click(QEvent::MouseMove, Qt::LeftButton, corner + QPoint(20, 15));
+    click(QEvent::MouseButtonRelease, Qt::LeftButton, corner + QPoint(20, 15));
+    leave();
+    const QRect resized = PixelsOf(f.ViewShot(), kStamp);
+    EXPECT_EQ(resized.topLeft(), moved.topLeft());
+    EXPECT_NEAR(resized.width(), 40, 2);
+    EXPECT_NEAR(resized.height(), 30, 2);
 }
 
 // Dragging at any scale: the object follows the pointer exactly, in page pixels.
