@@ -135,12 +135,21 @@ def record(kind, x, y, w, h, blob=0xFFFFFFFF, crc=0, text="", face="", glyph=b""
     out += struct.pack("<iii", g("frameFill"), g("frameColour"), g("frameOn"))
     return out
 
-def payload(background, objects, blobs, raw=False):
+def payload(background, objects, blobs, raw=False, version=1):
     records = background + struct.pack("<I", len(objects)) + b"".join(objects)
     body = struct.pack("<II", len(records), 1 + len(blobs))
     for encoding, data in [(2, records if raw else zlib.compress(records))] + blobs:
         body += struct.pack("<BI", encoding, len(data)) + data
-    return b"CARTELIO" + struct.pack("<HHI", 1, 0, zlib.crc32(body)) + body
+    return b"CARTELIO" + struct.pack("<HHI", version, 0, zlib.crc32(body)) + body
+
+# Version 4 (docs/work-payload.md): after the background's record the page's values (the
+# background's orientation, dots per inch across and down in hundredths); each object's
+# record ends with its orientation (2) and scaled width and height (3).
+def page_values(orientation=1, dpi_x=9600, dpi_y=9600):
+    return struct.pack("<Bii", orientation, dpi_x, dpi_y)
+
+def later_fields(orientation=1, scaled_w=0, scaled_h=0):
+    return struct.pack("<Bii", orientation, scaled_w, scaled_h)
 
 def write(path, data):
     with open(path, "wb") as f:
@@ -160,16 +169,17 @@ objects = [
     record(7, 0, 0, 50, 50, glyph=b"a", glyphSize=20, bubble=0xFFFF),
     record(2, 0, 0, 60, 40, year=2026, month=2, point=8, framed=1, alignment=2, border=0xFF, back=0xFFFFFF),
     record(1, 1, 1, 3, 2, blob=1, crc=crc_rows(picture)),
-    record(8, 2, 1, 3, 2, blob=1, crc=crc_rows(picture)),
-    record(10, 0, 0, 3, 2, blob=1, crc=crc_rows(picture), rotation=90),
-    record(11, 0, 0, 3, 2, blob=1, crc=crc_rows(picture), rotation=-4),
+    record(8, 2, 1, 3, 2, blob=3, crc=crc_rows(picture)),
+    record(10, 0, 0, 3, 2, blob=4, crc=crc_rows(picture), rotation=90),
+    record(11, 0, 0, 3, 2, blob=5, crc=crc_rows(picture), rotation=-4),
 ]
 rows_background = struct.pack("<iiIII", 6, 4, crc_rows(grey), 2, 0)
-bare = payload(rows_background, objects, [(1, rows(picture)), (1, rows(grey))])
+# Each picture its own rows: a rows blob is named once.
+every_blob = [(1, rows(picture)), (1, rows(grey))] + [(1, rows(picture))] * 3
+bare = payload(rows_background, objects, every_blob)
 write("corpus/fuzz_workpayload/every-kind.bin", bare)
 # The same with the records uninflated: the target deflates them (fuzz/WorkPayloadFuzz.cpp).
-write("corpus/fuzz_workpayload/every-kind-raw-records.bin",
-      payload(rows_background, objects, [(1, rows(picture)), (1, rows(grey))], raw=True))
+write("corpus/fuzz_workpayload/every-kind-raw-records.bin", payload(rows_background, objects, every_blob, raw=True))
 write("corpus/fuzz_workpayload/empty-page.bin", payload(rows_background, [], [(1, rows(picture)), (1, rows(grey))]))
 
 # A background from a file (a 6 x 4 BMP) with one changed area, XOR the file's pixels.
@@ -224,6 +234,19 @@ declaring = small_jpeg[:sof + 5] + struct.pack(">HH", 15000, 15000) + small_jpeg
 write("corpus/fuzz_workpayload/declaring-much-raw-records.bin",
       payload(struct.pack("<iiIII", 6, 4, crc_rows(grey), 2, 0),
               [record(1, 0, 0, 15000, 15000, blob=1, crc=0)], [(0, declaring), (1, rows(grey))], raw=True))
+
+# Version 4, raw records: every kind with its later fields, pictures drawn scaled (one far
+# larger than the page), the page at 300 x 150 dpi; and a background stored sideways (the
+# 6 x 4 JPEG given orientation 6, so read upright as 4 x 6).
+scaled = [later_fields()] * 7 + [later_fields(1, 9, 6), later_fields(1, 2, 1), later_fields(1, 3, 2),
+                                  later_fields(1, 4000, 4000)]
+write("corpus/fuzz_workpayload/every-kind-v4-raw-records.bin",
+      payload(rows_background[:20] + page_values(1, 30000, 15000), [o + f for o, f in zip(objects, scaled)],
+              every_blob, raw=True, version=4))
+upright = [jpeg_pixels[(3 - x) * 6 + y] for y in range(6) for x in range(4)]
+write("corpus/fuzz_workpayload/sideways-background-v4-raw-records.bin",
+      payload(struct.pack("<iiIII", 4, 6, crc_rows(upright), 1, 0) + page_values(6),
+              [objects[0] + later_fields()], [(0, small_jpeg)], raw=True, version=4))
 
 # Carried: a PNG chunk, JPEG segments, a GIF extension.
 with open("corpus/fuzz_workpayload/.carrier.png", "rb") as f:

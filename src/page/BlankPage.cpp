@@ -62,6 +62,7 @@ bool StartBlankPage(Page& page, QSize pixels, int dotsPerInch, Colour background
     page.pageBitmap = page.backgroundBitmap;
     page.backgroundSource.clear();
     page.backgroundSourceKey = 0;
+    page.backgroundOrientation = 1;
     page.dotsPerInch = QSizeF(dotsPerInch, dotsPerInch);
     return true;
 }

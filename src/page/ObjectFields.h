@@ -1,63 +1,18 @@
 #pragma once
 
 #include "PageObject.h"
+#include "RecordFields.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <span>
-#include <string>
-#include <type_traits>
 
 namespace cartelio {
 
-// How a field of PageObject is stored in saved work (docs/work-payload.md).
-enum class FieldCoding : std::uint8_t {
-    Int32,    // 4 bytes
-    Int16,    // 2 bytes
-    Uint8,    // 1 byte
-    Kind,     // ObjectKind, 4 bytes, 1 to 11
-    Face,     // a 1-byte length of at most kMaxFaceName, then UTF-16 code units
-    Text,     // a 2-byte length of at most kMaxTextUnits, then UTF-16 code units
-    Glyph,    // a 1-byte length of at most kMaxGlyph, then its bytes
-    Bitmap,   // the bitmap's blob (0xFFFFFFFF for none) and the CRC-32 of its rows, 4 bytes each
-    Source,   // the bitmap's source file: stored as the bitmap's blob, not in the record
-    Unstored, // not saved: every object comes back at rest
-};
-
-// The C++ type of a field of each coding.
-template <FieldCoding> struct FieldTypeOf;
-template <> struct FieldTypeOf<FieldCoding::Int32> { using Type = std::int32_t; };
-template <> struct FieldTypeOf<FieldCoding::Int16> { using Type = std::int16_t; };
-template <> struct FieldTypeOf<FieldCoding::Uint8> { using Type = std::uint8_t; };
-template <> struct FieldTypeOf<FieldCoding::Kind> { using Type = ObjectKind; };
-template <> struct FieldTypeOf<FieldCoding::Face> { using Type = QString; };
-template <> struct FieldTypeOf<FieldCoding::Text> { using Type = QString; };
-template <> struct FieldTypeOf<FieldCoding::Glyph> { using Type = std::string; };
-template <> struct FieldTypeOf<FieldCoding::Bitmap> { using Type = QImage; };
-template <> struct FieldTypeOf<FieldCoding::Source> { using Type = QByteArray; };
-template <> struct FieldTypeOf<FieldCoding::Unstored> { using Type = std::int32_t; };
-
-// One field of PageObject: its name, the payload version it was first saved in (0 for a
-// field never saved), how it is saved, whether it decides what the record draws (compared
-// by the page's extent cache), the range a saved value must lie in, and where it lies in a
-// record.
-struct ObjectField {
-    const char* name;
-    std::uint16_t since;
-    FieldCoding coding;
-    bool drawing;
-    std::int64_t min;
-    std::int64_t max;
-    void* (*at)(PageObject&);
-
-    template <typename T> T& In(PageObject& o) const { return *static_cast<T*>(at(o)); }
-    template <typename T> const T& In(const PageObject& o) const { return *static_cast<const T*>(at(const_cast<PageObject&>(o))); }
-};
+// A field of PageObject (RecordFields.h).
+using ObjectField = RecordField<PageObject>;
 
 // Positions and box sizes beyond this are no page's: a picture is at most kMaxPicturePixels
 // wide, and twice this still fits the renderers' 32-bit arithmetic.
@@ -65,21 +20,14 @@ inline constexpr std::int64_t kMaxCoordinate = 1 << 28;
 // A scaled picture's side at most (its area is bounded by ScaledPictures as well).
 inline constexpr std::int64_t kMaxScaledSide = 1 << 16;
 
-#define CARTELIO_FIELD(member, since, coding, drawing, min, max)                                               \
-    ObjectField{#member, since, FieldCoding::coding, drawing, min, max, [](PageObject& o) -> void* {         \
-                    static_assert(std::is_same_v<std::remove_cvref_t<decltype(o.member)>,                      \
-                                                 FieldTypeOf<FieldCoding::coding>::Type>,                      \
-                                  "the field's type is not that of its coding");                               \
-                    return &o.member;                                                                          \
-                }}
-#define CARTELIO_INT(member, since, coding) \
-    CARTELIO_FIELD(member, since, coding, true, std::numeric_limits<FieldTypeOf<FieldCoding::coding>::Type>::min(), \
-                   std::numeric_limits<FieldTypeOf<FieldCoding::coding>::Type>::max())
+#define CARTELIO_FIELD(member, since, coding, drawing, min, max) \
+    CARTELIO_RECORD_FIELD(PageObject, member, since, coding, drawing, min, max)
+#define CARTELIO_INT(member, since, coding) CARTELIO_RECORD_INT(PageObject, member, since, coding, true)
 
 // Every field of PageObject, in the order saved work stores them. Saved work of version N
 // holds the fields whose `since` is 1 to N; a field added later comes back as a new record
-// has it. To add a field: one row here, `since` the next version (kWorkPayloadVersion + 1),
-// and a line in docs/work-payload.md.
+// has it. To add a field: one row here, `since` the next version (kWorkPayloadVersion + 1,
+// PageFields.h), and a line in docs/work-payload.md.
 inline constexpr ObjectField kObjectFields[] = {
     CARTELIO_FIELD(x, 1, Int32, false, -kMaxCoordinate, kMaxCoordinate),
     CARTELIO_FIELD(y, 1, Int32, false, -kMaxCoordinate, kMaxCoordinate),
@@ -134,16 +82,6 @@ inline constexpr ObjectField kObjectFields[] = {
 #undef CARTELIO_INT
 #undef CARTELIO_FIELD
 
-// The payload version saved work is written in: the latest `since` of the table.
-inline constexpr std::uint16_t kWorkPayloadVersion = [] {
-    std::uint16_t latest = 1;
-    for (const ObjectField& field : kObjectFields)
-        latest = std::max(latest, field.since);
-    return latest;
-}();
-
-// True when field `field` of `a` and of `b` holds the same value (a bitmap: the same pixels).
-bool SameValue(const ObjectField& field, const PageObject& a, const PageObject& b);
 // True when `a` and `b` draw the same, wherever they are: every field marked `drawing` is
 // equal (the bitmap is not compared: callers compare its cache key).
 bool SameDrawing(const PageObject& a, const PageObject& b);

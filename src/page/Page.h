@@ -3,6 +3,7 @@
 #include "History.h"
 #include "KindRenderers.h"
 #include "ObjectTable.h"
+#include "PageFields.h"
 #include "PageView.h"
 #include "ScaledPictures.h"
 #include "platform/Surface.h"
@@ -14,8 +15,9 @@
 namespace cartelio {
 
 // The page: its object table, its two rasters and the composition that rebuilds
-// pageBitmap from the table.
-class Page {
+// pageBitmap from the table; its own values (dotsPerInch, backgroundOrientation) are those
+// of PageValues, which saved work keeps.
+class Page : public PageValues {
 public:
     static constexpr int kStartWidth = 794;
     static constexpr int kStartHeight = 955;
@@ -30,15 +32,11 @@ public:
     // it is known to differ).
     QByteArray backgroundSource;
     qint64 backgroundSourceKey = 0;
+
     bool BackgroundAsRead() const
     {
         return backgroundSourceKey != 0 && backgroundBitmap.Image().cacheKey() == backgroundSourceKey;
     }
-    // How large the page is on paper: dots per inch across and down, kDefaultDotsPerInch
-    // where the picture read carries none. The rasters stay 96 dpi whatever it is (fonts are
-    // made for that); printing, PDF export and saved files use it. A new page sets it.
-    static constexpr double kDefaultDotsPerInch = 96.0;
-    QSizeF dotsPerInch{kDefaultDotsPerInch, kDefaultDotsPerInch};
     ScaledPictures scaledPictures;   // the pictures drawn at a size of their own
     KindRenderers renderers;
     History history{objects, backgroundBitmap};   // every change of the table or the background

@@ -6,6 +6,7 @@
 #include "codecs/Orientation.h"
 #include "codecs/PictureLimits.h"
 #include "codecs/PayloadCarriage.h"
+#include "codecs/PictureMetadata.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,8 @@ namespace {
 
 using namespace work;
 
-constexpr std::uint32_t kMaxPatches = 65535;
 // The records, the background, its changed areas and one picture per object.
-constexpr std::uint32_t kMaxBlobs = 2 + kMaxPatches + (ObjectTable::kLastIndex - 1);
+constexpr std::uint32_t kMaxBlobs = 2 + kMaxChangedAreas + (ObjectTable::kLastIndex - 1);
 // Every bitmap of a payload together: the background, its changed areas and the objects'
 // pictures; a quarter more than the largest picture, so that decoding them all stays within
 // about 1.25 GB.
@@ -93,71 +93,62 @@ private:
     std::set<std::uint32_t> m_named;
 };
 
-bool Saved(const ObjectField& field, std::uint16_t version) { return field.since >= 1 && field.since <= version; }
-
 // Work saved before records held the orientation has its pictures' files as they were read
 // then: their pixels as stored, neither turned upright nor converted to sRGB.
 PictureReading ReadingOf(std::uint16_t version)
 {
-    for (const ObjectField& field : kObjectFields)
-        if (std::string_view(field.name) == "orientation")
-            return version >= field.since ? PictureReading::Shown : PictureReading::AsStored;
-    return PictureReading::Shown;
+    return SavedIn(SinceOf<PageObject>(kObjectFields, "orientation"), version) ? PictureReading::Shown
+                                                                               : PictureReading::AsStored;
 }
 
-// ---- the background's record ----------------------------------------------------------
-
-// The background: its source file while it is that file's picture (as read, or every
-// drawing on it undone), its rows once drawn on, so that nothing under a cover is kept.
-bool WriteBackground(const Page& page, ContainerWriter& blobs, ByteWriter& records)
-{
-    const QImage& background = page.backgroundBitmap.Image();
-    records.Put<std::int32_t>(background.width());
-    records.Put<std::int32_t>(background.height());
-    records.Put<std::uint32_t>(PixelCrc(background));
-    const bool maybeAsRead =
-        page.BackgroundAsRead() || (page.backgroundSourceKey != 0 && !page.history.BackgroundDrawnOn());
-    const std::uint32_t blob = blobs.AddPicture(background, maybeAsRead ? page.backgroundSource : QByteArray());
-    if (blob == kNoBlob)
-        return false;
-    records.Put<std::uint32_t>(blob);
-    records.Put<std::uint32_t>(0);   // no changed areas
-    return blobs.Within();
-}
-
-// ---- the objects' records: kObjectFields walked -----------------------------------------
+// ---- records: a table of fields walked (kObjectFields, kPageFields) -----------------------
 
 QString Kept(const QString& text, std::int64_t max) { return text.left(static_cast<qsizetype>(max)); }
 
-void WriteField(const ObjectField& field, const PageObject& o, std::uint32_t blob, ByteWriter& w)
+std::int32_t Hundredths(double dotsPerInch, std::int64_t min, std::int64_t max)
+{
+    if (std::isnan(dotsPerInch))
+        return 9600;
+    return static_cast<std::int32_t>(std::clamp(std::round(dotsPerInch * 100), double(min), double(max)));
+}
+
+template <typename Record>
+void WriteField(const RecordField<Record>& field, const Record& o, std::uint32_t blob, ByteWriter& w)
 {
     switch (field.coding) {
-    case FieldCoding::Int32: w.Put<std::int32_t>(field.In<std::int32_t>(o)); break;
-    case FieldCoding::Int16: w.Put<std::int16_t>(field.In<std::int16_t>(o)); break;
-    case FieldCoding::Uint8: w.Put<std::uint8_t>(field.In<std::uint8_t>(o)); break;
-    case FieldCoding::Kind: w.Put<std::int32_t>(static_cast<std::int32_t>(field.In<ObjectKind>(o))); break;
+    case FieldCoding::Int32: w.Put<std::int32_t>(field.template In<std::int32_t>(o)); break;
+    case FieldCoding::Int16: w.Put<std::int16_t>(field.template In<std::int16_t>(o)); break;
+    case FieldCoding::Uint8: w.Put<std::uint8_t>(field.template In<std::uint8_t>(o)); break;
+    case FieldCoding::Uint32: w.Put<std::uint32_t>(field.template In<std::uint32_t>(o)); break;
+    case FieldCoding::Kind: w.Put<std::int32_t>(static_cast<std::int32_t>(field.template In<ObjectKind>(o))); break;
     case FieldCoding::Face: {
-        const QString face = Kept(field.In<QString>(o), field.max);
+        const QString face = Kept(field.template In<QString>(o), field.max);
         w.Put<std::uint8_t>(static_cast<std::uint8_t>(face.size()));
         w.PutUnits(face);
         break;
     }
     case FieldCoding::Text: {
-        const QString text = Kept(field.In<QString>(o), field.max);
+        const QString text = Kept(field.template In<QString>(o), field.max);
         w.Put<std::uint16_t>(static_cast<std::uint16_t>(text.size()));
         w.PutUnits(text);
         break;
     }
     case FieldCoding::Glyph: {
-        const std::string glyph = field.In<std::string>(o).substr(0, static_cast<size_t>(field.max));
+        const std::string glyph = field.template In<std::string>(o).substr(0, static_cast<size_t>(field.max));
         w.Put<std::uint8_t>(static_cast<std::uint8_t>(glyph.size()));
         w.PutBytes(QByteArray(glyph.data(), static_cast<qsizetype>(glyph.size())));
         break;
     }
     case FieldCoding::Bitmap: {
-        const QImage& bitmap = field.In<QImage>(o);
+        const QImage& bitmap = field.template In<QImage>(o);
         w.Put<std::uint32_t>(blob);
         w.Put<std::uint32_t>(bitmap.isNull() ? 0 : PixelCrc(bitmap));
+        break;
+    }
+    case FieldCoding::DotsPerInch: {
+        const QSizeF dotsPerInch = field.template In<QSizeF>(o);
+        w.Put<std::int32_t>(Hundredths(dotsPerInch.width(), field.min, field.max));
+        w.Put<std::int32_t>(Hundredths(dotsPerInch.height(), field.min, field.max));
         break;
     }
     case FieldCoding::Source:
@@ -165,12 +156,35 @@ void WriteField(const ObjectField& field, const PageObject& o, std::uint32_t blo
     }
 }
 
-// One object's record of `version`, its bitmap's blob `blob` (kNoBlob for none).
-void WriteRecord(const PageObject& o, std::uint32_t blob, std::uint16_t version, ByteWriter& w)
+// A record of `version`: the fields of `fields` saved in it, a bitmap naming blob `blob`
+// (kNoBlob for none).
+template <typename Record>
+void WriteRecord(std::span<const RecordField<Record>> fields, const Record& o, std::uint32_t blob,
+                 std::uint16_t version, ByteWriter& w)
 {
-    for (const ObjectField& field : kObjectFields)
-        if (Saved(field, version))
+    for (const RecordField<Record>& field : fields)
+        if (SavedIn(field.since, version))
             WriteField(field, o, blob, w);
+}
+
+template <typename Record>
+qsizetype FieldOffset(std::span<const RecordField<Record>> fields, const Record& o, std::string_view name)
+{
+    ByteWriter w;
+    for (const RecordField<Record>& field : fields) {
+        if (name == field.name)
+            return SavedIn(field.since, kWorkPayloadVersion) ? w.Bytes().size() : -1;
+        if (SavedIn(field.since, kWorkPayloadVersion))
+            WriteField(field, o, kNoBlob, w);
+    }
+    return -1;
+}
+
+template <typename Record> qsizetype RecordSize(std::span<const RecordField<Record>> fields, const Record& o)
+{
+    ByteWriter w;
+    WriteRecord(fields, o, kNoBlob, kWorkPayloadVersion, w);
+    return w.Bytes().size();
 }
 
 bool WriteObject(const PageObject& o, ContainerWriter& blobs, ByteWriter& w)
@@ -178,16 +192,36 @@ bool WriteObject(const PageObject& o, ContainerWriter& blobs, ByteWriter& w)
     std::uint32_t blob = kNoBlob;
     if (!o.bitmap.isNull() && (blob = blobs.AddPicture(o.bitmap, o.source, o.orientation)) == kNoBlob)
         return false;
-    WriteRecord(o, blob, kWorkPayloadVersion, w);
+    WriteRecord<PageObject>(kObjectFields, o, blob, kWorkPayloadVersion, w);
     return blobs.Within();
 }
 
-template <typename T> bool ReadNumber(const ObjectField& field, ByteReader& r, PageObject& o)
+// The background: its source file while it is that file's picture (as read, or every
+// drawing on it undone), its rows once drawn on, so that nothing under a cover is kept.
+bool WriteBackground(const Page& page, ContainerWriter& blobs, ByteWriter& records)
+{
+    const QImage& background = page.backgroundBitmap.Image();
+    BackgroundRecord record;
+    record.width = background.width();
+    record.height = background.height();
+    record.crc = PixelCrc(background);
+    const bool maybeAsRead =
+        page.BackgroundAsRead() || (page.backgroundSourceKey != 0 && !page.history.BackgroundDrawnOn());
+    record.blob =
+        blobs.AddPicture(background, maybeAsRead ? page.backgroundSource : QByteArray(), page.backgroundOrientation);
+    if (record.blob == kNoBlob)
+        return false;
+    WriteRecord<BackgroundRecord>(kBackgroundFields, record, kNoBlob, kWorkPayloadVersion, records);
+    WriteRecord<PageValues>(kPageFields, page, kNoBlob, kWorkPayloadVersion, records);
+    return blobs.Within();
+}
+
+template <typename T, typename Record> bool ReadNumber(const RecordField<Record>& field, ByteReader& r, Record& o)
 {
     const T value = r.Get<T>();
     if (value < field.min || value > field.max)
         return false;
-    field.In<T>(o) = value;
+    field.template In<T>(o) = value;
     return true;
 }
 
@@ -196,17 +230,19 @@ struct BitmapReference {
     std::uint32_t crc = 0;
 };
 
-bool ReadField(const ObjectField& field, ByteReader& r, PageObject& o, BitmapReference& bitmap)
+template <typename Record>
+bool ReadField(const RecordField<Record>& field, ByteReader& r, Record& o, BitmapReference& bitmap)
 {
     switch (field.coding) {
     case FieldCoding::Int32: return ReadNumber<std::int32_t>(field, r, o);
     case FieldCoding::Int16: return ReadNumber<std::int16_t>(field, r, o);
     case FieldCoding::Uint8: return ReadNumber<std::uint8_t>(field, r, o);
+    case FieldCoding::Uint32: return ReadNumber<std::uint32_t>(field, r, o);
     case FieldCoding::Kind: {
         const auto kind = r.Get<std::int32_t>();
         if (kind < field.min || kind > field.max)
             return false;
-        field.In<ObjectKind>(o) = static_cast<ObjectKind>(kind);
+        field.template In<ObjectKind>(o) = static_cast<ObjectKind>(kind);
         return true;
     }
     case FieldCoding::Face:
@@ -214,7 +250,7 @@ bool ReadField(const ObjectField& field, ByteReader& r, PageObject& o, BitmapRef
         const int length = field.coding == FieldCoding::Face ? r.Get<std::uint8_t>() : r.Get<std::uint16_t>();
         if (length > field.max)
             return false;
-        field.In<QString>(o) = r.GetUnits(length);
+        field.template In<QString>(o) = r.GetUnits(length);
         return true;
     }
     case FieldCoding::Glyph: {
@@ -222,27 +258,43 @@ bool ReadField(const ObjectField& field, ByteReader& r, PageObject& o, BitmapRef
         if (length > field.max)
             return false;
         const QByteArray glyph = r.GetBytes(length);
-        field.In<std::string>(o).assign(glyph.constData(), static_cast<size_t>(glyph.size()));
+        field.template In<std::string>(o).assign(glyph.constData(), static_cast<size_t>(glyph.size()));
         return true;
     }
     case FieldCoding::Bitmap:
         bitmap.blob = r.Get<std::uint32_t>();
         bitmap.crc = r.Get<std::uint32_t>();
         return true;
+    case FieldCoding::DotsPerInch: {
+        const auto across = r.Get<std::int32_t>();
+        const auto down = r.Get<std::int32_t>();
+        if (std::min(across, down) < field.min || std::max(across, down) > field.max)
+            return false;
+        field.template In<QSizeF>(o) = QSizeF(across / 100.0, down / 100.0);
+        return true;
+    }
     case FieldCoding::Source:
     case FieldCoding::Unstored: return true;
     }
     return false;
 }
 
-// One object's record of `version`: the fields saved since then; those added later keep the
-// values a new record has.
+// A record of `version`: the fields saved since then; those added later keep the values a
+// new record has.
+template <typename Record>
+bool ReadRecord(std::span<const RecordField<Record>> fields, ByteReader& r, std::uint16_t version, Record& o,
+                BitmapReference& bitmap)
+{
+    for (const RecordField<Record>& field : fields)
+        if (SavedIn(field.since, version) && !ReadField(field, r, o, bitmap))
+            return false;
+    return r.Ok();
+}
+
 bool ReadObject(ByteReader& r, std::uint16_t version, PageObject& o, BitmapReference& bitmap)
 {
-    for (const ObjectField& field : kObjectFields)
-        if (Saved(field, version) && !ReadField(field, r, o, bitmap))
-            return false;
-    return r.Ok() && (bitmap.blob != kNoBlob) == IsPictureKind(o.kind);
+    return ReadRecord<PageObject>(kObjectFields, r, version, o, bitmap) &&
+           (bitmap.blob != kNoBlob) == IsPictureKind(o.kind);
 }
 
 bool ValidPictureSize(std::int32_t width, std::int32_t height, std::int64_t& budget)
@@ -265,6 +317,9 @@ void RebuildPage(Page& page, RebuiltWork work)
     page.backgroundBitmap = std::move(work.background);
     page.backgroundSource = std::move(work.backgroundSource);
     page.backgroundSourceKey = work.backgroundAsRead ? page.backgroundBitmap.Image().cacheKey() : 0;
+    for (const PageField& field : kPageFields)
+        if (SavedIn(field.since, work.version))
+            CopyValue<PageValues>(field, work.values, page);
     page.pageBitmap = page.backgroundBitmap;
     page.Recompose();
 }
@@ -295,13 +350,17 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
     std::int64_t budget = kMaxPayloadPixels;
 
     RebuiltWork work;
-    const auto width = r.Get<std::int32_t>();
-    const auto height = r.Get<std::int32_t>();
-    const auto backgroundCrc = r.Get<std::uint32_t>();
-    const auto backgroundBlob = r.Get<std::uint32_t>();
-    const auto patchCount = r.Get<std::uint32_t>();
-    if (!r.Ok() || !ValidPictureSize(width, height, budget) || patchCount > kMaxPatches)
+    BackgroundRecord record;
+    BitmapReference none;
+    const std::uint16_t version = container->Version();
+    work.version = version;
+    if (!ReadRecord<BackgroundRecord>(kBackgroundFields, r, version, record, none) ||
+        !ReadRecord<PageValues>(kPageFields, r, version, work.values, none) ||
+        !ValidPictureSize(record.width, record.height, budget))
         return std::nullopt;
+    const std::int32_t width = record.width;
+    const std::int32_t height = record.height;
+    const int orientation = work.values.backgroundOrientation;
     struct Patch {
         QRect area;
         std::uint32_t blob;
@@ -311,7 +370,7 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
     // Each area below the one before (as they were written: one per run of changed rows), so
     // that none overlaps another; their pixels count in the budget.
     int below = 0;
-    for (std::uint32_t i = 0; i < patchCount; ++i) {
+    for (std::uint32_t i = 0; i < record.areas; ++i) {
         const auto x = r.Get<std::int32_t>();
         const auto y = r.Get<std::int32_t>();
         const auto w = r.Get<std::int32_t>();
@@ -325,8 +384,9 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
         patches.push_back({QRect(x, y, w, h), blob});
     }
     const QSize size(width, height);
-    if (patches.empty() ? !named.Name(*container, backgroundBlob) || !container->MayHold(backgroundBlob, size)
-                        : !container->Holds(backgroundBlob, Encoding::File) || !container->MayHold(backgroundBlob, size))
+    const QSize stored = UprightSize(size, orientation);
+    if (patches.empty() ? !named.Name(*container, record.blob) || !container->MayHold(record.blob, stored)
+                        : !container->Holds(record.blob, Encoding::File) || !container->MayHold(record.blob, stored))
         return std::nullopt;
     const auto objectCount = r.Get<std::uint32_t>();
     if (!r.Ok() || objectCount > ObjectTable::kLastIndex - 1)
@@ -336,7 +396,7 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
     for (std::uint32_t i = 0; i < objectCount; ++i) {
         PageObject object;
         BitmapReference reference;
-        if (!ReadObject(r, container->Version(), object, reference))
+        if (!ReadObject(r, version, object, reference))
             return std::nullopt;
         if (IsPictureKind(object.kind) &&
             (!ValidPictureSize(object.width, object.height, budget) || !named.Name(*container, reference.blob) ||
@@ -355,9 +415,10 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
 
     // Only now that every record is known to be sound, and every picture's size told by its
     // blob, are the pictures decoded.
+    const PictureReading reading = ReadingOf(version);
     if (patches.empty()) {
-        QImage background = container->Picture(backgroundBlob, size, backgroundCrc, &work.backgroundSource,
-                                               ReadingOf(container->Version()));
+        QImage background =
+            container->Picture(record.blob, size, record.crc, &work.backgroundSource, reading, orientation);
         if (background.isNull())
             return std::nullopt;
         work.backgroundAsRead = !work.backgroundSource.isEmpty();
@@ -365,13 +426,13 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
     } else {
         // Earlier versions stored a background drawn on as its file and the changed areas;
         // the file is not kept, so that it is stored as rows from now on.
-        QImage background = container->FilePicture(backgroundBlob, size, ReadingOf(container->Version()));
+        QImage background = container->FilePicture(record.blob, size, reading, orientation);
         if (background.isNull())
             return std::nullopt;
         for (const Patch& patch : patches)
             if (!container->InflateRows(patch.blob, background, patch.area, true))
                 return std::nullopt;
-        if (PixelCrc(background) != backgroundCrc)
+        if (PixelCrc(background) != record.crc)
             return std::nullopt;
         work.background = Surface(background);
     }
@@ -380,7 +441,7 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
         if (!IsPictureKind(object.kind))
             continue;
         object.bitmap = container->Picture(references[i].blob, QSize(object.width, object.height), references[i].crc,
-                                           &object.source, ReadingOf(container->Version()), object.orientation);
+                                           &object.source, reading, object.orientation);
         if (object.bitmap.isNull())
             return std::nullopt;
     }
@@ -410,25 +471,31 @@ void StartPage(Page& page, QImage picture, const QByteArray& file, std::optional
     page.pageBitmap = page.backgroundBitmap;
     page.backgroundSource = WithoutWork(file);
     page.backgroundSourceKey = file.isEmpty() ? 0 : page.backgroundBitmap.Image().cacheKey();
+    page.backgroundOrientation = static_cast<std::uint8_t>(StoredOrientation(page.backgroundSource));
 }
 
 qsizetype SavedFieldOffset(const PageObject& object, std::string_view name)
 {
-    ByteWriter w;
-    for (const ObjectField& field : kObjectFields) {
-        if (name == field.name)
-            return Saved(field, kWorkPayloadVersion) ? w.Bytes().size() : -1;
-        if (Saved(field, kWorkPayloadVersion))
-            WriteField(field, object, kNoBlob, w);
-    }
-    return -1;
+    return FieldOffset<PageObject>(kObjectFields, object, name);
 }
 
-qsizetype SavedRecordSize(const PageObject& object)
+qsizetype SavedRecordSize(const PageObject& object) { return RecordSize<PageObject>(kObjectFields, object); }
+
+qsizetype SavedFieldOffset(const BackgroundRecord& record, std::string_view name)
 {
-    ByteWriter w;
-    WriteRecord(object, kNoBlob, kWorkPayloadVersion, w);
-    return w.Bytes().size();
+    return FieldOffset<BackgroundRecord>(kBackgroundFields, record, name);
 }
+
+qsizetype SavedRecordSize(const BackgroundRecord& record)
+{
+    return RecordSize<BackgroundRecord>(kBackgroundFields, record);
+}
+
+qsizetype SavedFieldOffset(const PageValues& values, std::string_view name)
+{
+    return FieldOffset<PageValues>(kPageFields, values, name);
+}
+
+qsizetype SavedRecordSize(const PageValues& values) { return RecordSize<PageValues>(kPageFields, values); }
 
 } // namespace cartelio

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ObjectFields.h"
+#include "PageFields.h"
 #include "PageObject.h"
 #include "platform/Surface.h"
 
@@ -19,8 +20,6 @@ class Page;
 // background's and, for each object, the fields of kObjectFields (ObjectFields.h).
 // Larger payloads are neither written nor read.
 inline constexpr qsizetype kMaxWorkPayloadBytes = 512 * 1024 * 1024;
-// The background's record: width, height, its rows' CRC-32, its blob, its changed areas.
-inline constexpr qsizetype kBackgroundRecordBytes = 20;
 
 // The payload of `page`: backgroundBitmap and records 2..Count(). Nothing the page hides is
 // kept: a picture that is still exactly the picture of its source file (the background
@@ -35,6 +34,10 @@ struct RebuiltWork {
     Surface background;
     QByteArray backgroundSource;   // the file the background is the picture of, as stored
     bool backgroundAsRead = false; // the background is exactly that file's picture
+    // The page's values, and the payload's version: a value saved only in a later one is not
+    // given to the page.
+    PageValues values;
+    std::uint16_t version = kWorkPayloadVersion;
     std::vector<PageObject> objects;
 };
 
@@ -53,15 +56,20 @@ QByteArray WithoutWork(const QByteArray& file);
 // Starts `page` from a picture just read from `file` (its bytes; empty when not kept): the
 // table and the history emptied and the old rasters dropped first; then with `work`, the
 // table filled with its objects, the history one insertion per object and saved there, the
-// background and its source those of the work, and the page composed for the screen (not
-// shown), which leaves the settings records as a whole composition does; without it, the
-// picture is the background (one raster for both until the page is drawn on) and `file`,
-// without its work, its source.
+// background, its source and orientation (and the resolution, where the work keeps it)
+// those of the work, and the page composed for the screen (not shown), which leaves the
+// settings records as a whole composition does; without it, the picture is the background
+// (one raster for both until the page is drawn on) and `file`, without its work, its source.
 void StartPage(Page& page, QImage picture, const QByteArray& file, std::optional<RebuiltWork> work);
 
 // Where field `name` of kObjectFields starts in the saved record of `object`, counted from
-// the record's start, and the record's whole size; -1 for a field not saved.
+// the record's start, and the record's whole size; -1 for a field not saved. The same for the
+// background's record and the page's values (PageFields.h), which come first in the records.
 qsizetype SavedFieldOffset(const PageObject& object, std::string_view name);
 qsizetype SavedRecordSize(const PageObject& object);
+qsizetype SavedFieldOffset(const BackgroundRecord& record, std::string_view name);
+qsizetype SavedRecordSize(const BackgroundRecord& record);
+qsizetype SavedFieldOffset(const PageValues& values, std::string_view name);
+qsizetype SavedRecordSize(const PageValues& values);
 
 } // namespace cartelio

@@ -9,6 +9,8 @@
 #include "page/WorkPayload.h"
 #include "codecs/PayloadCarriage.h"
 #include "codecs/PictureCodec.h"
+#include "codecs/PictureStripping.h"
+#include "support/ExifFixture.h"
 #include "support/EditorTest.h"
 #include "support/PrivateFiles.h"
 
@@ -389,12 +391,10 @@ TEST_F(WorkReopenTest, TheFileGrowsByItsSourcesAndTheRecordsOnly)
     qint64 sources = 0;
     for (const char* name : {"foto.jpg", "logo.png", "sello.bmp", "flecha.jpg", "marca.bmp"})
         sources += QFileInfo(home.File(QLatin1String(name))).size();
-    // The records uncompressed: 133 bytes of fields each, texts in UTF-16, and the headers.
+    // The records uncompressed (ObjectFields.h), and the headers.
     qint64 records = 1024;
-    for (int i = 2; i <= editor.page.objects.Count(); ++i) {
-        const PageObject& o = editor.page.objects[i];
-        records += 133 + 2 * (o.text.size() + o.faceName.size()) + static_cast<qint64>(o.glyph.size());
-    }
+    for (int i = 2; i <= editor.page.objects.Count(); ++i)
+        records += SavedRecordSize(editor.page.objects[i]);
 
     for (int format : {kFormatPng, kFormatJpeg}) {
         SCOPED_TRACE(format);
@@ -406,6 +406,43 @@ TEST_F(WorkReopenTest, TheFileGrowsByItsSourcesAndTheRecordsOnly)
                                      format == kFormatPng ? PictureFormat::Png : PictureFormat::Jpeg));
         EXPECT_GT(grown, QFileInfo(plain).size());
         EXPECT_LE(grown - QFileInfo(plain).size(), sources + records);
+    }
+}
+
+// A phone photo stored sideways with a colour profile, read as the page at a resolution of
+// its own: saved with work in each format, it is carried as its stripped file (no EXIF) and
+// comes back upright, in the colours it was read in and at its resolution.
+TEST_F(WorkReopenTest, ASidewaysPhotoWithAProfileComesBackAsItsFileUprightAtItsResolution)
+{
+    QByteArray photo = ReadAll(home.File(QStringLiteral("foto.jpg")));
+    photo = test::WithJpegSegment(photo, 0xE2, QByteArray("ICC_PROFILE\0\x01\x01", 14) +
+                                                    QColorSpace(QColorSpace::AdobeRgb).iccProfile());
+    photo = test::WithJpegSegment(photo, 0xE1, test::ExifApp1(test::MakeExifBlock({6})));
+    const QString path = home.File(QStringLiteral("movil.jpg"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(photo);
+    }
+    fakes.files.paths.push_back(path);
+    ReadPicture(editor);
+    ASSERT_EQ(editor.page.backgroundBitmap.Image().size(), QSize(240, 300));
+    editor.page.dotsPerInch = QSizeF(300, 150);
+    AddDrawn(DrawnKinds()[0], {20, 20});
+    const QByteArray stripped = StrippedPicture(photo).value();
+
+    for (int format : {kFormatPng, kFormatJpeg, kFormatGif}) {
+        SCOPED_TRACE(format);
+        const QString saved = Save(format);
+        const QByteArray payload = FindPicturePayload(ReadAll(saved));
+        EXPECT_TRUE(payload.contains(stripped));
+        EXPECT_FALSE(payload.contains(QByteArray("Exif\0\0", 6)));
+        Restarted run;
+        run.Read(saved);
+        ExpectRebuilt(run);
+        EXPECT_EQ(run.editor.page.backgroundOrientation, 6);
+        EXPECT_EQ(run.editor.page.dotsPerInch, QSizeF(300, 150));
+        EXPECT_TRUE(run.editor.page.BackgroundAsRead());
     }
 }
 

@@ -1,6 +1,7 @@
 // The payload a saved picture carries: what it keeps small, and that nothing but a whole,
 // valid one of this version is taken.
 #include "page/Page.h"
+#include "page/WorkContainer.h"
 #include "page/WorkPayload.h"
 #include "codecs/PictureCodec.h"
 #include "codecs/PictureStripping.h"
@@ -10,9 +11,11 @@
 #include "support/PrivateFiles.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QtEndian>
 
 #include <array>
+#include <span>
 #include <functional>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -113,18 +116,28 @@ TEST(WorkPayload, PicturesStillAsReadAreTheirStrippedFilesOnceEach)
     EXPECT_TRUE(work->objects[3].bitmap == f.page.objects[5].bitmap);
 }
 
+// A 40 x 24 photo as cameras store it: sideways by its EXIF `orientation` (1: none), and
+// with an Adobe RGB profile when told.
+QByteArray Photo(int orientation, bool profile)
+{
+    QByteArray photo;
+    QBuffer buffer(&photo);
+    buffer.open(QIODevice::WriteOnly);
+    Numbered(40, 24, 3).save(&buffer, "jpeg", 100);
+    if (profile)
+        photo = test::WithJpegSegment(photo, 0xE2, QByteArray("ICC_PROFILE\0\x01\x01", 14) +
+                                                        QColorSpace(QColorSpace::AdobeRgb).iccProfile());
+    if (orientation != 1)
+        photo = test::WithJpegSegment(photo, 0xE1, test::ExifApp1(test::MakeExifBlock({orientation})));
+    return photo;
+}
+
 // A phone photo stored sideways is kept as its stripped file, which says no orientation:
 // the record says it, and the picture comes back upright from that file.
 TEST(WorkPayload, APhotosOrientationIsInTheRecordNotInTheStrippedFile)
 {
     PageFixture f;
-    QByteArray photo;
-    {
-        QBuffer buffer(&photo);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(Numbered(40, 24, 3).save(&buffer, "jpeg", 100));
-    }
-    photo = test::WithJpegSegment(photo, 0xE1, test::ExifApp1(test::MakeExifBlock({6})));
+    const QByteArray photo = Photo(6, false);
     PageObject picture = PageFixture::Picture(photo, {20, 10});
     picture.orientation = static_cast<std::uint8_t>(StoredOrientation(photo));
     ASSERT_EQ(picture.orientation, 6);
@@ -279,20 +292,72 @@ QByteArray Join(Parts parts, bool keepRecordsSize = false)
 
 template <typename T> void Put(QByteArray& bytes, qsizetype at, T value) { qToLittleEndian(value, bytes.data() + at); }
 
-// Offsets in the records: the objects follow the background's record and their count.
-constexpr qsizetype kObjects = kBackgroundRecordBytes;
-constexpr qsizetype kFirst = kObjects + 4;
+// Offsets in the records: the background's record, the page's values, the objects' count
+// (changed areas, in earlier saves, go before it), then the objects' records.
+qsizetype InBackground(const char* field) { return SavedFieldOffset(BackgroundRecord{}, field); }
+qsizetype InValues(const char* field) { return SavedRecordSize(BackgroundRecord{}) + SavedFieldOffset(PageValues{}, field); }
+const qsizetype kObjects = SavedRecordSize(BackgroundRecord{}) + SavedRecordSize(PageValues{});
+const qsizetype kFirst = kObjects + 4;
 
-// A resized picture keeps its drawn size in saved work (version 3); the same work as
-// versions 2 and 1 wrote it, without the later fields, opens with the picture at its own size.
+// Where each saved field of a record of `o` lies, and the version it was added in.
+struct SavedSpan {
+    qsizetype at;
+    qsizetype size;
+    std::uint16_t since;
+};
+template <typename Record> std::vector<SavedSpan> SavedSpans(std::span<const RecordField<Record>> fields, const Record& o)
+{
+    std::vector<SavedSpan> spans;
+    for (const RecordField<Record>& field : fields)
+        if (field.since != 0)
+            spans.push_back({SavedFieldOffset(o, field.name), 0, field.since});
+    for (size_t i = 0; i < spans.size(); ++i)
+        spans[i].size = (i + 1 < spans.size() ? spans[i + 1].at : SavedRecordSize(o)) - spans[i].at;
+    return spans;
+}
+
+// Takes out of `records` the fields added after `version` of the record of `o` at `start`.
+template <typename Record>
+void CutAfter(QByteArray& records, qsizetype start, std::span<const RecordField<Record>> fields, const Record& o,
+              quint16 version)
+{
+    const std::vector<SavedSpan> spans = SavedSpans(fields, o);
+    for (auto span = spans.rbegin(); span != spans.rend(); ++span)
+        if (span->since > version)
+            records.remove(start + span->at, span->size);
+}
+
+// `saved` as an earlier version wrote it: without the fields added after `version`, in the
+// page's values and in the records of `objects` (the page's objects, in order).
+QByteArray AsVersion(const QByteArray& saved, quint16 version, const std::vector<PageObject>& objects)
+{
+    Parts parts = Split(saved);
+    Put<quint16>(parts.header, 8, version);
+    std::vector<qsizetype> starts;
+    qsizetype at = kFirst;
+    for (const PageObject& object : objects) {
+        starts.push_back(at);
+        at += SavedRecordSize(object);
+    }
+    for (size_t i = objects.size(); i-- > 0;)
+        CutAfter<PageObject>(parts.records, starts[i], kObjectFields, objects[i], version);
+    CutAfter<PageValues>(parts.records, SavedRecordSize(BackgroundRecord{}), kPageFields, PageValues{}, version);
+    return Join(parts);
+}
+
+// A resized picture keeps its drawn size in saved work (since version 3), and the page its
+// resolution (since 4); the same work as versions 3, 2 and 1 wrote it, without the later
+// fields, opens with what those versions kept: the picture at its own size before 3, the
+// resolution the page already had before 4.
 TEST(WorkPayload, AResizedPictureKeepsItsSizeAndEarlierVersionsStillOpen)
 {
     PageFixture f;
     PageObject& logo = f.page.objects[3];
     logo.scaledWidth = 48;
     logo.scaledHeight = 27;
+    f.page.dotsPerInch = QSizeF(150, 300);
     const QByteArray saved = MakeWorkPayload(f.page);
-    ASSERT_EQ(qFromLittleEndian<quint16>(saved.constData() + 8), 3);
+    ASSERT_EQ(qFromLittleEndian<quint16>(saved.constData() + 8), 4);
     const std::optional<RebuiltWork> work = ReadWorkPayload(saved);
     ASSERT_TRUE(work);
     ASSERT_EQ(work->objects.size(), 2u);
@@ -300,32 +365,84 @@ TEST(WorkPayload, AResizedPictureKeepsItsSizeAndEarlierVersionsStillOpen)
     EXPECT_EQ(work->objects[1].bitmap.size(), QSize(16, 9)) << "the whole bitmap, as it was";
     EXPECT_EQ(PictureSize(work->objects[1]), QSize(48, 27));
 
-    // Earlier versions: the same records without the fields added after them (each record
-    // ends with orientation, then the two sizes).
-    const PageObject& text = f.page.objects[2];
-    const qsizetype second = kFirst + SavedRecordSize(text);
-    ASSERT_EQ(SavedRecordSize(logo) - SavedFieldOffset(logo, "orientation"), 9) << "the last fields of a record";
-    for (const auto& [version, field] : {std::pair<quint16, const char*>{2, "scaledWidth"}, {1, "orientation"}}) {
-        Parts parts = Split(saved);
-        const qsizetype inLogo = second + SavedFieldOffset(logo, field);
-        const qsizetype inText = kFirst + SavedFieldOffset(text, field);
-        const qsizetype cut = SavedRecordSize(logo) - SavedFieldOffset(logo, field);
-        parts.records.remove(inLogo, cut);
-        parts.records.remove(inText, cut);
-        Put<quint16>(parts.header, 8, version);
-        const std::optional<RebuiltWork> earlier = ReadWorkPayload(Join(parts));
-        ASSERT_TRUE(earlier) << version;
-        ASSERT_EQ(earlier->objects.size(), 2u) << version;
-        EXPECT_EQ(PictureSize(earlier->objects[1]), QSize(16, 9)) << version;
-        EXPECT_EQ(earlier->objects[1].scaledWidth, 0) << version;
-        EXPECT_EQ(earlier->objects[0].text, QStringLiteral("Hola")) << version;
-        EXPECT_EQ(QPoint(earlier->objects[1].x, earlier->objects[1].y), QPoint(30, 20)) << version;
+    const std::vector<PageObject> objects = {f.page.objects[2], logo};
+    const struct {
+        quint16 version;
+        QSize drawn;
+        QSizeF dotsPerInch;
+    } versions[] = {
+        {4, {48, 27}, {150, 300}},
+        {3, {48, 27}, {72, 72}},
+        {2, {16, 9}, {72, 72}},
+        {1, {16, 9}, {72, 72}},
+    };
+    for (const auto& v : versions) {
+        SCOPED_TRACE(v.version);
+        std::optional<RebuiltWork> earlier = ReadWorkPayload(AsVersion(saved, v.version, objects));
+        ASSERT_TRUE(earlier);
+        ASSERT_EQ(earlier->objects.size(), 2u);
+        EXPECT_EQ(PictureSize(earlier->objects[1]), v.drawn);
+        EXPECT_EQ(earlier->objects[0].text, QStringLiteral("Hola"));
+        EXPECT_EQ(QPoint(earlier->objects[1].x, earlier->objects[1].y), QPoint(30, 20));
+        // The page read from the file had 72 dpi.
+        Page page;
+        page.dotsPerInch = QSizeF(72, 72);
+        StartPage(page, {}, {}, std::move(earlier));
+        EXPECT_EQ(page.dotsPerInch, v.dotsPerInch);
+        EXPECT_TRUE(page.backgroundBitmap.Image() == f.page.backgroundBitmap.Image());
     }
 
     // A size beyond what a picture may have is refused.
     Parts huge = Split(saved);
+    const qsizetype second = kFirst + SavedRecordSize(objects[0]);
     Put<qint32>(huge.records, second + SavedFieldOffset(logo, "scaledWidth"), std::int32_t{1} << 20);
     EXPECT_FALSE(ReadWorkPayload(Join(huge)));
+}
+
+// A photo read as the page, sideways, with a profile or both, is kept as its stripped file
+// (no EXIF in the payload; its orientation among the page's values) and comes back upright
+// and in the colours it was read in, pixel for pixel. Work of version 1 held such a file as
+// it was read then: as stored, neither turned nor converted, and so it still opens.
+TEST(WorkPayload, APhotoAsThePageIsKeptAsItsStrippedFileAndComesBackAsItWasRead)
+{
+    const struct {
+        const char* name;
+        int orientation;
+        bool profile;
+    } photos[] = {{"sideways", 6, false}, {"with a profile", 1, true}, {"sideways with a profile", 8, true}};
+    for (const auto& c : photos) {
+        SCOPED_TRACE(c.name);
+        const QByteArray photo = Photo(c.orientation, c.profile);
+        const QImage read = ReadPictureData(photo);
+        const QImage stored = ReadPictureData(photo, nullptr, PictureReading::AsStored);
+        ASSERT_EQ(read.size(), c.orientation == 1 ? QSize(40, 24) : QSize(24, 40));
+        ASSERT_EQ(stored.size(), QSize(40, 24));
+        Page page;
+        StartPage(page, read, photo, std::nullopt);
+        ASSERT_EQ(page.backgroundOrientation, c.orientation);
+
+        const QByteArray payload = MakeWorkPayload(page);
+        const QByteArray stripped = StrippedPicture(photo).value();
+        EXPECT_EQ(Occurrences(payload, stripped), 1);
+        EXPECT_FALSE(payload.contains(QByteArray("Exif\0\0", 6)));
+        std::optional<RebuiltWork> work = ReadWorkPayload(payload);
+        ASSERT_TRUE(work);
+        EXPECT_TRUE(work->backgroundAsRead);
+        EXPECT_EQ(work->backgroundSource, stripped);
+        Page reopened;
+        StartPage(reopened, {}, {}, std::move(work));
+        EXPECT_TRUE(reopened.backgroundBitmap.Image() == read);
+        EXPECT_EQ(reopened.backgroundOrientation, c.orientation);
+        EXPECT_EQ(Occurrences(MakeWorkPayload(reopened), stripped), 1) << "saved again, the same file";
+
+        Parts first = Split(AsVersion(payload, 1, {}));
+        Put<qint32>(first.records, InBackground("width"), 40);
+        Put<qint32>(first.records, InBackground("height"), 24);
+        Put<quint32>(first.records, InBackground("crc"), work::PixelCrc(stored));
+        const std::optional<RebuiltWork> old = ReadWorkPayload(Join(first));
+        ASSERT_TRUE(old);
+        EXPECT_TRUE(old->background.Image() == stored);
+    }
 }
 
 TEST(WorkPayload, OnlyAWholeValidPayloadOfThisVersionIsTaken)
@@ -376,13 +493,21 @@ TEST(WorkPayload, OnlyAWholeValidPayloadOfThisVersionIsTaken)
         {"a byte after the records", edit([&](Parts& p) { p.records += '\0'; })},
         {"the first blob no records", edit([&](Parts& p) { p.blobs[0].encoding = 1; })},
         {"an unknown encoding", edit([&](Parts& p) { p.blobs[1].encoding = 3; })},
-        {"a background of no width", edit([&](Parts& p) { Put<qint32>(p.records, 0, 0); })},
+        {"a background of no width", edit([&](Parts& p) { Put<qint32>(p.records, InBackground("width"), 0); })},
         {"a background past the pixel limit",
-         edit([&](Parts& p) { Put<qint32>(p.records, 0, 20000), Put<qint32>(p.records, 4, 20000); })},
-        {"a background of another size than its file", edit([&](Parts& p) { Put<qint32>(p.records, 0, 119); })},
-        {"the background's checksum wrong", edit([&](Parts& p) { p.records[8] = static_cast<char>(p.records[8] ^ 1); })},
-        {"the background a blob that is not there", edit([&](Parts& p) { Put<quint32>(p.records, 12, 9); })},
-        {"a changed area without its record", edit([&](Parts& p) { Put<quint32>(p.records, 16, 1); })},
+         edit([&](Parts& p) {
+             Put<qint32>(p.records, InBackground("width"), 20000), Put<qint32>(p.records, InBackground("height"), 20000);
+         })},
+        {"a background of another size than its file",
+         edit([&](Parts& p) { Put<qint32>(p.records, InBackground("width"), 119); })},
+        {"the background's checksum wrong", edit([&](Parts& p) { p.records[InBackground("crc")] ^= 1; })},
+        {"the background a blob that is not there",
+         edit([&](Parts& p) { Put<quint32>(p.records, InBackground("blob"), 9); })},
+        {"a changed area without its record", edit([&](Parts& p) { Put<quint32>(p.records, InBackground("areas"), 1); })},
+        {"an orientation of 9", edit([&](Parts& p) { p.records[InValues("backgroundOrientation")] = 9; })},
+        {"an orientation of 0", edit([&](Parts& p) { p.records[InValues("backgroundOrientation")] = 0; })},
+        {"no dots per inch", edit([&](Parts& p) { Put<qint32>(p.records, InValues("dotsPerInch") + 4, 0); })},
+        {"a negative resolution", edit([&](Parts& p) { Put<qint32>(p.records, InValues("dotsPerInch"), -9600); })},
         {"500 objects", edit([&](Parts& p) { Put<quint32>(p.records, kObjects, 500); })},
         {"one object fewer than there are", edit([&](Parts& p) { Put<quint32>(p.records, kObjects, 1); })},
         {"an object far off the page", edit([&](Parts& p) { Put<qint32>(p.records, inText("x"), (1 << 28) + 1); })},
@@ -444,8 +569,8 @@ TEST(WorkPayload, ABackgroundSavedAsItsFileAndChangedAreasStillOpens)
     quint32 crc = 0;
     for (int y = 0; y < changed.height(); ++y)
         crc = static_cast<quint32>(crc32(crc, changed.constScanLine(y), static_cast<uInt>(changed.width() * 4)));
-    Put<quint32>(parts.records, 8, crc);
-    Put<quint32>(parts.records, 16, 1);
+    Put<quint32>(parts.records, InBackground("crc"), crc);
+    Put<quint32>(parts.records, InBackground("areas"), 1);
     QByteArray patch(20, '\0');
     for (int i = 0; i < 4; ++i)
         Put<qint32>(patch, 4 * i, std::array{area.x(), area.y(), area.width(), area.height()}[static_cast<size_t>(i)]);
@@ -483,7 +608,7 @@ TEST(WorkPayload, WorkThatWouldCostMoreThanItHoldsIsRefused)
     // Changed areas (as earlier versions wrote them) after the background's record.
     const auto withAreas = [&](std::vector<QRect> areas, bool sameRows) {
         Parts p = parts;
-        Put<quint32>(p.records, 16, static_cast<quint32>(areas.size()));
+        Put<quint32>(p.records, InBackground("areas"), static_cast<quint32>(areas.size()));
         QByteArray records;
         for (const QRect& area : areas) {
             if (!sameRows || p.blobs.size() == 3)
@@ -540,7 +665,7 @@ TEST(WorkPayload, WorkThatWouldCostMoreThanItHoldsIsRefused)
         Put<qint32>(record, SavedFieldOffset(logo, "width"), 120);
         Put<qint32>(record, SavedFieldOffset(logo, "height"), 80);
         Put<quint32>(record, SavedFieldOffset(logo, "bitmap"), 1);
-        Put<quint32>(record, SavedFieldOffset(logo, "bitmap") + 4, qFromLittleEndian<quint32>(p.records.constData() + 8));
+        Put<quint32>(record, SavedFieldOffset(logo, "bitmap") + 4, qFromLittleEndian<quint32>(p.records.constData() + InBackground("crc")));
         Put<qint32>(record, SavedFieldOffset(logo, "scaledWidth"), scaled.width());
         Put<qint32>(record, SavedFieldOffset(logo, "scaledHeight"), scaled.height());
         for (int i = 0; i < count; ++i)
