@@ -12,6 +12,8 @@
 #include "dialogs/ui/InsertTextDialog.h"
 #include "dialogs/ui/ShapesDialog.h"
 #include "dialogs/ui/TextPropertiesDialog.h"
+#include "page/ObjectFields.h"
+#include "page/ObjectResize.h"
 #include "page/TextFile.h"
 #include "page/TextRenderers.h"
 #include "support/EditorTest.h"
@@ -19,7 +21,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -680,6 +684,276 @@ TEST_F(EditTest, OnlyAnInsertionsDialogsChangeTheSettingsAsTheyAreUsed)
         EXPECT_EQ(editor.page.objects.Count(), 4) << "nothing inserted";
         ui::DiscardProgramDialogs();
     }
+}
+
+// The names of the fields in which `a` and `b` differ.
+std::vector<std::string> DifferentFields(const PageObject& a, const PageObject& b)
+{
+    std::vector<std::string> names;
+    for (const ObjectField& field : kObjectFields)
+        if (!SameValue(field, a, b))
+            names.push_back(field.name);
+    return names;
+}
+
+// "Propiedades Texto" shows `points` in its size field and offers its list only; with
+// `choose`, 20 is chosen from the open list; then "Aceptar".
+void AcceptStyleSize(int points, bool choose)
+{
+    auto* style = Showing<ui::TextPropertiesDialog>();
+    ASSERT_TRUE(style);
+    auto* sizes = ui::FindControl<QComboBox>(style, ui::TextPropertiesDialog::kSizeList);
+    EXPECT_EQ(sizes->currentText().toInt(), points);
+    EXPECT_EQ(sizes->count(), 65);
+    if (choose) {
+        sizes->setFocus();
+        QTest::keyClick(sizes, Qt::Key_Down);   // opens the list
+        sizes->view()->setCurrentIndex(sizes->model()->index(20 - 6, 0));
+        QTest::keyClick(sizes->view(), Qt::Key_Return);
+    }
+    Click(style, ui::TextPropertiesDialog::kAccept);
+}
+
+QString BoxText(QWidget* dialog, int id) { return ui::FindControl<QLineEdit>(dialog, id)->text(); }
+
+struct OwnSizeCase {
+    const char* name;
+    std::function<PageObject(EditTest&)> make;   // the object before it is resized
+    // Whether the resized object is beyond its dialog's list or limits.
+    std::function<bool(const PageObject&)> beyond;
+    // Checks that its dialogs show the object's own size and ends them with "Aceptar",
+    // after choosing another size when `choose`.
+    std::function<void(EditTest&, const PageObject& resized, bool choose)> drive;
+    std::function<bool(const PageObject& changed)> chosen;   // the other size is the object's
+};
+
+std::vector<OwnSizeCase> OwnSizeCases()
+{
+    const auto textBeyond = [](const PageObject& o) { return o.pointSize < 6 || o.pointSize > 70; };
+    const auto styleChosen = [](const PageObject& o) { return o.pointSize == 20; };
+    return {
+        {"text line", [](EditTest&) { return Text(ObjectKind::AngledText, QStringLiteral("Cartel")); }, textBeyond,
+         [](EditTest&, const PageObject& o, bool choose) {
+             Click(Showing<ui::InsertTextDialog>(), ui::InsertTextDialog::kAccept);
+             AcceptStyleSize(o.pointSize, choose);
+         },
+         styleChosen},
+        {"lined text",
+         [](EditTest& t) {
+             t.fakes.files.paths.push_back(t.WriteText("mismo.txt", "uno\ndos\n"));   // its chooser's answer
+             return Text(ObjectKind::LinedText, QStringLiteral("uno\r\ndos\r\n"));
+         },
+         textBeyond, [](EditTest&, const PageObject& o, bool choose) { AcceptStyleSize(o.pointSize, choose); },
+         styleChosen},
+        {"paragraph",
+         [](EditTest&) {
+             PageObject o = Text(ObjectKind::AlignedText, QStringLiteral("Un parrafo que se ajusta a su area"));
+             o.alignment = kAlignLeft;
+             o.width = 200;
+             o.height = 150;
+             return o;
+         },
+         [](const PageObject& o) { return o.width > 1200 || o.height > 900 || o.width < 20; },
+         [](EditTest&, const PageObject& o, bool choose) {
+             auto* block = Showing<ui::AlignedTextDialog>();
+             ASSERT_TRUE(block);
+             EXPECT_EQ(BoxText(block, ui::AlignedTextDialog::kWidth), QString::number(o.width));
+             EXPECT_EQ(BoxText(block, ui::AlignedTextDialog::kHeight), QString::number(o.height));
+             if (choose) {
+                 Type(block, ui::AlignedTextDialog::kWidth, QStringLiteral("300"));
+                 Type(block, ui::AlignedTextDialog::kHeight, QStringLiteral("200"));
+             }
+             Click(block, ui::AlignedTextDialog::kAccept);
+             AcceptStyleSize(o.pointSize, false);
+         },
+         [](const PageObject& o) { return o.width == 300 && o.height == 200; }},
+        {"shape",
+         [](EditTest&) {
+             ShapeSettings shape;
+             shape.shapeWidth = 60;
+             shape.shapeHeight = 40;
+             return ShapeObject(shape);
+         },
+         [](const PageObject&) { return true; },
+         [](EditTest&, const PageObject& o, bool choose) {
+             auto* shapes = Showing<ui::ShapesDialog>();
+             ASSERT_TRUE(shapes);
+             EXPECT_EQ(BoxText(shapes, ui::ShapesDialog::kPixelWidth), QString::number(o.width));
+             EXPECT_EQ(BoxText(shapes, ui::ShapesDialog::kPixelHeight), QString::number(o.height));
+             if (choose) {
+                 Type(shapes, ui::ShapesDialog::kPixelWidth, QStringLiteral("70"));
+                 Type(shapes, ui::ShapesDialog::kPixelHeight, QStringLiteral("50"));
+             }
+             Click(shapes, ui::ShapesDialog::kAccept);
+         },
+         [](const PageObject& o) { return o.width == 70 && o.height == 50; }},
+        {"arrow",
+         [](EditTest&) {
+             PageObject o;
+             o.kind = ObjectKind::Arrow;
+             o.width = o.height = 10;
+             o.arrow.length = 60;
+             o.arrow.headSize = 12;
+             o.arrow.penWidth = 2;
+             return o;
+         },
+         [](const PageObject&) { return true; },
+         [](EditTest&, const PageObject& o, bool choose) {
+             auto* arrows = Showing<ui::ArrowsDialog>();
+             ASSERT_TRUE(arrows);
+             EXPECT_EQ(BoxText(arrows, ui::ArrowsDialog::kLengthPixels), QString::number(o.arrow.length));
+             EXPECT_EQ(BoxText(arrows, ui::ArrowsDialog::kHeadPixels), QString::number(o.arrow.headSize));
+             if (choose) {
+                 Type(arrows, ui::ArrowsDialog::kLengthPixels, QStringLiteral("70"));
+                 Type(arrows, ui::ArrowsDialog::kHeadPixels, QStringLiteral("9"));
+             }
+             Click(arrows, ui::ArrowsDialog::kAccept);
+         },
+         [](const PageObject& o) { return o.arrow.length == 70 && o.arrow.headSize == 9; }},
+        {"bubble",
+         [](EditTest&) {
+             BubbleSettings bubble;
+             bubble.glyph = "(";
+             bubble.glyphSize = 120;
+             return BubbleObject(bubble);
+         },
+         [](const PageObject& o) { return o.glyphSize < BubbleSettings::kMinSize || o.glyphSize > BubbleSettings::kMaxSize; },
+         [](EditTest&, const PageObject& o, bool choose) {
+             auto* bubbles = Showing<ui::BubbleDialog>();
+             ASSERT_TRUE(bubbles);
+             EXPECT_EQ(ui::FindControl<QLabel>(bubbles, ui::BubbleDialog::kSizeLabel)->text(),
+                       QString::number(o.glyphSize));
+             if (choose) {   // a step toward the limits
+                 Click(bubbles, o.glyphSize > BubbleSettings::kMaxSize ? ui::BubbleDialog::kSmaller
+                                                                       : ui::BubbleDialog::kLarger);
+                 EXPECT_EQ(ui::FindControl<QLabel>(bubbles, ui::BubbleDialog::kSizeLabel)->text(),
+                           QString::number(o.glyphSize + (o.glyphSize > BubbleSettings::kMaxSize ? -1 : 1)));
+             }
+             Click(bubbles, ui::BubbleDialog::kAccept);
+         },
+         nullptr},
+        {"month",
+         [](EditTest&) {
+             PageObject o;
+             o.kind = ObjectKind::Month;
+             o.alignment = static_cast<std::int16_t>(NameAlignment::Left);
+             o.year = 2026;
+             o.month = 5;
+             o.pointSize = 30;
+             o.SetFaceName(QStringLiteral("Liberation Sans"));
+             const MonthExtent extent = MeasureMonth(2026, 5, 0, 0, 30);
+             o.width = extent.right;
+             o.height = extent.bottom;
+             return o;
+         },
+         textBeyond,
+         [](EditTest&, const PageObject&, bool) {
+             // Its dialog shows no size: the month keeps its own point size.
+             Click(Showing<ui::MonthConfigurator>(), ui::MonthConfigurator::kAccept);
+         },
+         nullptr},
+    };
+}
+
+// A double-clicked object resized beyond its dialog's list or limits shows its own size
+// there and keeps it exactly when "Aceptar" leaves the size alone; another size chosen is
+// taken. Larger and smaller than the lists, on a page large enough for both.
+TEST_F(EditTest, AResizedObjectKeepsItsOwnSizeThroughItsDialog)
+{
+    QImage large(2400, 2000, QImage::Format_RGB32);
+    large.fill(qRgb(230, 240, 250));
+    editor.page.backgroundBitmap = Surface(large);
+    for (const OwnSizeCase& c : OwnSizeCases())
+        for (const bool larger : {true, false})
+            for (const bool choose : {false, true}) {
+                if (choose && !c.chosen && c.name != std::string("bubble"))
+                    continue;
+                SCOPED_TRACE(::testing::Message() << c.name << (larger ? " larger" : " smaller")
+                                                  << (choose ? ", another size chosen" : ""));
+                editor.page.objects.Reset();
+                editor.page.history.Clear();
+                fakes.files.paths.clear();
+                Build(editor, c.make(*this));
+                const QRect box = editor.page.PickBox(3);
+                const QPoint pointer = larger ? QPoint(2390, 1990) : box.topLeft() + QPoint(3, 3);
+                const PageObject resized =
+                    ResizedObject(editor.page, editor.page.objects[3], box, BoxCorner::BottomRight, pointer, false);
+                editor.page.history.Change(3, resized);
+                editor.page.RefreshPage();
+                ASSERT_TRUE(c.beyond(editor.page.objects[3]))
+                    << "not resized beyond the dialog's list: " << editor.page.objects[3].pointSize << " points, "
+                    << editor.page.objects[3].width << " x " << editor.page.objects[3].height << " from "
+                    << box.width() << " x " << box.height();
+                const PageObject before = editor.page.objects[3];
+                const QImage page = editor.page.pageBitmap.Image().copy();
+
+                // A point of the object that the square over it leaves free.
+                const QRect record = editor.page.RecordBox(before);
+                QPoint inside = record.topLeft() + QPoint(record.width() / 2, record.height() / 2);
+                if (editor.page.ObjectAt(inside) != 3)
+                    inside = record.topLeft() + QPoint(1, 1);
+                ASSERT_EQ(editor.page.ObjectAt(inside), 3);
+                CanvasDoubleClick(editor, inside);
+                c.drive(*this, before, choose);
+                CanvasLeftRelease(editor, inside);
+                EXPECT_FALSE(Showing<ui::ProgramDialog>()) << "a dialog left open";
+
+                const PageObject& after = editor.page.objects[3];
+                if (!choose) {
+                    std::vector<std::string> expected;
+                    if (before.kind == ObjectKind::Month) {
+                        // Its box is measured at its point size, as an insertion at that size
+                        // measures it, where the resize scaled it.
+                        const MonthExtent extent = MeasureMonth(before.year, before.month, 0, 0, before.pointSize);
+                        EXPECT_EQ(QSize(after.width, after.height), QSize(extent.right, extent.bottom));
+                        if (after.width != before.width)
+                            expected.push_back("width");
+                        if (after.height != before.height)
+                            expected.push_back("height");
+                    }
+                    EXPECT_EQ(DifferentFields(before, after), expected);
+                    EXPECT_EQ(editor.page.pageBitmap.Image(), page);
+                } else if (c.chosen)
+                    EXPECT_TRUE(c.chosen(after));
+                else
+                    EXPECT_EQ(after.glyphSize, before.glyphSize + (larger ? -1 : 1));
+                ui::DiscardProgramDialogs();
+            }
+}
+
+// New objects keep the dialogs' lists and limits after a change has kept a size beyond
+// them.
+TEST_F(EditTest, NewObjectsKeepTheListsAfterAChangeBeyondThem)
+{
+    PageObject big = Text(ObjectKind::AlignedText, QStringLiteral("Un parrafo grande"));
+    big.width = 2400;
+    big.height = 1500;
+    big.pointSize = 120;
+    Build(editor, big);
+    CanvasDoubleClick(editor, kPlace + QPoint(3, 3));
+    Click(Showing<ui::AlignedTextDialog>(), ui::AlignedTextDialog::kAccept);
+    AcceptStyleSize(120, false);
+    ASSERT_EQ(editor.page.objects[3].width, 2400);
+    ui::DiscardProgramDialogs();
+
+    ShowTextProperties(editor);
+    auto* style = Showing<ui::TextPropertiesDialog>();
+    ASSERT_TRUE(style);
+    auto* sizes = ui::FindControl<QComboBox>(style, ui::TextPropertiesDialog::kSizeList);
+    ASSERT_EQ(sizes->count(), 65);
+    for (int i = 0; i < sizes->count(); ++i)
+        EXPECT_EQ(sizes->itemText(i).toInt(), 6 + i);
+    Click(style, ui::TextPropertiesDialog::kCancel);
+
+    fakes.messages.shown.clear();
+    InsertAlignedText(editor);
+    auto* block = Showing<ui::AlignedTextDialog>();
+    ASSERT_TRUE(block);
+    EXPECT_EQ(BoxText(block, ui::AlignedTextDialog::kWidth), QStringLiteral("2400"));   // the last area
+    Click(block, ui::AlignedTextDialog::kAccept);
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_TRUE(fakes.messages.shown[0].text.startsWith(QStringLiteral("Datos Incorrectos ...")));
+    EXPECT_EQ(editor.page.objects.Count(), 4);
 }
 
 TEST_F(EditTest, ChangeOfAnObjectRemovedMeanwhileChangesNothing)
