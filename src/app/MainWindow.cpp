@@ -305,8 +305,16 @@ void MainWindow::ZoomTo(ViewScale scale, std::optional<QPointF> anchor)
     if (scale == m_canvas->Scale() && (anchor || !m_placed))
         return;
     QWidget* viewport = m_scroll->viewport();
-    const QPointF at = anchor.value_or(QRectF(viewport->rect()).center());
-    const QPointF page = m_canvas->Scale().ToPageF(ViewToCanvas(at));
+    QPointF at = anchor.value_or(QRectF(viewport->rect()).center());
+    QPointF page = m_canvas->Scale().ToPageF(ViewToCanvas(at));
+    if (anchor) {
+        // Beside the page, the page's nearest point stays where it is, so that the page
+        // stays in view.
+        const QPointF nearest(std::clamp(page.x(), 0.0, double(m_pageSize.width())),
+                              std::clamp(page.y(), 0.0, double(m_pageSize.height())));
+        at -= (page - nearest) * m_canvas->Scale().Factor();
+        page = nearest;
+    }
     // The window keeps its size and state: only the canvas, the sheet and the bars change.
     m_canvas->SetScale(scale, m_pageSize);
     const QPointF shown = page * scale.Factor();

@@ -76,9 +76,9 @@ public:
     void SetPointer(Pointer pointer) override;
     void Reveal(const QRect& area) override;
 
-    // Shows the page at `scale`, keeping the page point at `anchor` (viewport pixels) where
-    // it is: the page goes where that needs, beside the view's edge too, so that a page
-    // smaller than the view may lie anywhere in it. Without an anchor the page is placed
+    // Shows the page at `scale`, keeping the page point at `anchor` (viewport pixels; beside
+    // the page, the page's point nearest to it) where it is: the page goes where that needs,
+    // beside the view's edge too, so that a page smaller than the view may lie anywhere in it. Without an anchor the page is placed
     // as when it was first shown: from the view's top-left corner, the point at the
     // centre of the view kept as far as the scroll range allows (Ctrl+0, Ctrl+1).
     void ZoomTo(ViewScale scale, std::optional<QPointF> anchor = std::nullopt);

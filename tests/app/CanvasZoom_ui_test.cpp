@@ -480,28 +480,43 @@ TEST(CanvasZoomTest, ControlWheelKeepsThePagePointWithinAScreenPixelAtEveryScale
 }
 
 // Zoomed out until the page is smaller than the view, and in again: at every step, the
-// fitted one included, the page point under the pointer stays within a screen pixel of it,
-// wherever the pointer is (over the page or beside it), and the window stays as it is.
+// fitted one included, the page point under the pointer stays within a screen pixel of it
+// (beside the page, the page's point nearest to the pointer stays where it was, so that the
+// page stays in view), and the window stays as it is.
 TEST(CanvasZoomTest, ControlWheelKeepsThePagePointWhereThePageIsSmallerThanTheView)
 {
     // Down from the fitted step to the smallest, up to the largest, down to the fitted one.
     std::vector<int> turns(kHalf, -120);
     turns.insert(turns.end(), ViewScale::kStepCount - 1, 120);
     turns.insert(turns.end(), ViewScale::kStepCount - 1 - kHalf, -120);
-    for (const QPoint pointer : {QPoint(120, 90), QPoint(433, 287), QPoint(17, 402), QPoint(560, 30)}) {
+    // The pointer goes from one place to the next at every step, over the page or beside it.
+    const QPoint pointers[] = {{120, 90}, {433, 287}, {17, 402}, {560, 30}, {300, 460}};
+    for (int first = 0; first < 5; ++first) {
         ZoomFixture f;
         ASSERT_EQ(f.Step(), kHalf);
         const QRect geometry = f.window.geometry();
-        for (const int turn : turns) {
+        for (size_t i = 0; i < turns.size(); ++i) {
+            const int turn = turns[i];
+            const QPoint pointer = pointers[(first + i) % 5];
             const int from = f.Step();
-            const QPointF page = f.PagePointAt(pointer);
+            const QPointF under = f.PagePointAt(pointer);
+            const QPointF page(std::clamp(under.x(), 0.0, double(kPicture.width())),
+                               std::clamp(under.y(), 0.0, double(kPicture.height())));
+            const QPointF before = f.ShownAt(page);
             f.ControlWheelAt(pointer, turn);
             ASSERT_EQ(f.Step(), from + turn / 120) << pointer.x();
             const std::string where = std::to_string(pointer.x()) + ": " + std::to_string(from) + " -> " +
                                       std::to_string(f.Step());
             const QPointF now = f.ShownAt(page);
-            EXPECT_NEAR(now.x(), pointer.x() + 0.5, 1.0) << where;
-            EXPECT_NEAR(now.y(), pointer.y() + 0.5, 1.0) << where;
+            if (page == under) {
+                EXPECT_NEAR(now.x(), pointer.x() + 0.5, 1.0) << where;
+                EXPECT_NEAR(now.y(), pointer.y() + 0.5, 1.0) << where;
+            } else {
+                EXPECT_NEAR(now.x(), before.x(), 1.0) << where << " beside the page";
+                EXPECT_NEAR(now.y(), before.y(), 1.0) << where << " beside the page";
+            }
+            const QRect shown(f.Canvas()->mapTo(f.Viewport(), QPoint(0, 0)), f.Canvas()->size());
+            EXPECT_TRUE(shown.intersects(f.Viewport()->rect())) << where << ": the page is in view";
             EXPECT_EQ(f.window.geometry(), geometry) << where;
             // Enlarged, the screen pixel under the pointer shows that page pixel (or, a screen
             // pixel away, its neighbour).
