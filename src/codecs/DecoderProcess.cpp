@@ -1,6 +1,7 @@
 #include "DecoderProcess.h"
 
 #include "PictureLimits.h"
+#include "platform/FileBytes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -17,10 +18,12 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -37,16 +40,28 @@ struct Child {
     int socket = -1;
 };
 
-void End(Child& child)
+void Reap(pid_t pid)
+{
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Kills `child`; true when it is gone, false when it is still ending (its memory being given
+// back), to be reaped later.
+bool End(Child& child, bool wait)
 {
     if (child.socket >= 0)
         ::close(child.socket);
-    if (child.pid > 0) {
-        ::kill(child.pid, SIGKILL);
-        while (::waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
+    const pid_t pid = child.pid;
     child = {};
+    if (pid <= 0)
+        return true;
+    ::kill(pid, SIGKILL);
+    if (wait) {
+        Reap(pid);
+        return true;
+    }
+    return ::waitpid(pid, nullptr, WNOHANG) == pid;
 }
 
 std::optional<Child> Spawn()
@@ -152,7 +167,8 @@ bool WriteAll(int fd, const char* at, qsizetype left)
     return true;
 }
 
-// A sealed memfd holding the rest of `file`, or -1.
+// A sealed memfd holding the rest of `file`, or -1. A regular file is copied by the kernel,
+// from its cached pages straight into the memfd's.
 int SealedCopy(QIODevice& file, std::uint64_t& size)
 {
     const int fd = ::memfd_create("cartelio-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
@@ -164,6 +180,15 @@ int SealedCopy(QIODevice& file, std::uint64_t& size)
         const QByteArray& bytes = buffer->data();
         ok = WriteAll(fd, bytes.constData() + buffer->pos(), bytes.size() - buffer->pos());
         size = static_cast<std::uint64_t>(bytes.size() - buffer->pos());
+    } else if (auto* regular = dynamic_cast<RegularFile*>(&file); regular && regular->handle() >= 0) {
+        // Only as far as the file went when it was opened; a file that shrank since is not read.
+        off_t at = static_cast<off_t>(regular->pos());
+        const off_t end = static_cast<off_t>(regular->size());
+        while (ok && at < end) {
+            const ssize_t sent = ::sendfile(fd, regular->handle(), &at, static_cast<std::size_t>(end - at));
+            ok = sent > 0 || (sent < 0 && errno == EINTR);
+        }
+        size = static_cast<std::uint64_t>(end - regular->pos());
     } else {
         QByteArray chunk;
         while (ok && !(chunk = file.read(16 << 20)).isEmpty()) {
@@ -176,6 +201,22 @@ int SealedCopy(QIODevice& file, std::uint64_t& size)
         return -1;
     }
     return fd;
+}
+
+// The `size` bytes of the sealed memfd `fd`: the very bytes a decoder was handed.
+QByteArray BytesOf(int fd, std::uint64_t size)
+{
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    std::uint64_t at = 0;
+    while (at < size) {
+        const ssize_t got = ::pread(fd, bytes.data() + at, static_cast<std::size_t>(size - at), static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return {};
+        at += static_cast<std::uint64_t>(got);
+    }
+    return bytes;
 }
 
 struct Mapping {
@@ -247,12 +288,15 @@ public:
     {
         std::lock_guard lock(m_mutex);
         if (m_spare)
-            End(*m_spare);
+            End(*m_spare, true);
         m_spare.reset();
+        for (const pid_t pid : m_ending)
+            Reap(pid);
+        m_ending.clear();
     }
 
     SandboxedPicture Decode(QIODevice& file, DecoderHook hook, int timeLimitMs, int* probeErrno,
-                            bool asStored = false)
+                            bool asStored = false, QByteArray* kept = nullptr)
     {
         std::lock_guard lock(m_mutex);
         if (probeErrno)
@@ -262,8 +306,11 @@ public:
             return {};
         Child child = *m_spare;
         m_spare.reset();
-        SandboxedPicture picture = Serve(child, file, hook, timeLimitMs, probeErrno, asStored);
-        End(child);
+        const pid_t pid = child.pid;
+        SandboxedPicture picture = Serve(child, file, hook, timeLimitMs, probeErrno, asStored, kept);
+        // The read does not wait for the decoder to give its memory back.
+        if (!End(child, false))
+            m_ending.push_back(pid);
         PrepareLocked();
         return picture;
     }
@@ -271,19 +318,20 @@ public:
 private:
     void PrepareLocked()
     {
+        std::erase_if(m_ending, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
         if (m_spare) {
             // A decoder that died while waiting (killed from outside) is replaced.
             if (::waitpid(m_spare->pid, nullptr, WNOHANG) == 0)
                 return;
             m_spare->pid = -1;
-            End(*m_spare);
+            End(*m_spare, true);
             m_spare.reset();
         }
         m_spare = Spawn();
     }
 
     static SandboxedPicture Serve(const Child& child, QIODevice& file, DecoderHook hook, int timeLimitMs,
-                                  int* probeErrno, bool asStored)
+                                  int* probeErrno, bool asStored, QByteArray* kept)
     {
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimitMs);
         DecoderReady ready;
@@ -296,8 +344,11 @@ private:
         if (input < 0)
             return {};
         const bool sent = SendRequest(child.socket, request, input);
+        // The bytes to keep are copied while the decoder decodes them.
+        if (sent && kept)
+            *kept = BytesOf(input, request.size);
         ::close(input);
-        if (!sent)
+        if (!sent || (kept && kept->size() != static_cast<qsizetype>(request.size)))
             return {};
         DecodeReply reply;
         int pixels = -1;
@@ -329,6 +380,7 @@ private:
 
     std::mutex m_mutex;
     std::optional<Child> m_spare;
+    std::vector<pid_t> m_ending;   // decoders killed after their read, not reaped yet
 };
 
 DecoderProcesses& Processes()
@@ -366,9 +418,14 @@ SandboxedPicture DecodeInDecoderProcess(const QByteArray& bytes, bool asStored)
     return Processes().Decode(buffer, DecoderHook::None, kDecodeTimeLimitMs, nullptr, asStored);
 }
 
-SandboxedPicture DecodeInDecoderProcess(QIODevice& file)
+SandboxedPicture DecodeInDecoderProcess(QIODevice& file, QByteArray* kept)
 {
-    return Processes().Decode(file, DecoderHook::None, kDecodeTimeLimitMs, nullptr);
+    if (kept)
+        kept->clear();
+    SandboxedPicture picture = Processes().Decode(file, DecoderHook::None, kDecodeTimeLimitMs, nullptr, false, kept);
+    if (kept && picture.status != SandboxedDecode::Decoded)
+        kept->clear();
+    return picture;
 }
 
 void PrepareDecoderProcess()

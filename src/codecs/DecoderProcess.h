@@ -30,8 +30,10 @@ struct SandboxedPicture {
 // one. Starts the next one before returning. Thread-safe; reads are served one at a time.
 // With `asStored`, the pixels as the file holds them (PictureReading::AsStored).
 SandboxedPicture DecodeInDecoderProcess(const QByteArray& bytes, bool asStored = false);
-// The same for the rest of `file` (read in pieces into the memfd the decoder is handed).
-SandboxedPicture DecodeInDecoderProcess(QIODevice& file);
+// The same for the rest of `file` (copied into the memfd the decoder is handed; a RegularFile
+// as far as it went when opened). With `kept`, also the bytes the decoder was handed, copied
+// while it decodes them; empty unless the picture was decoded.
+SandboxedPicture DecodeInDecoderProcess(QIODevice& file, QByteArray* kept = nullptr);
 
 // Starts the next decoder process ahead of the next read, if none is waiting. Cheap: the
 // process loads its libraries on its own while the program goes on.

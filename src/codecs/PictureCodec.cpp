@@ -730,7 +730,9 @@ QImage ReadPictureFile(const QString& path, PictureReadResult* result, QByteArra
         return {};
     }
     SetResult(result, PictureReadResult::Undecodable);
-    if (bytes && file.size() <= kMaxKeptPictureBytes) {
+    const bool keep = bytes && file.size() <= kMaxKeptPictureBytes;
+#ifdef CARTELIO_DECODE_IN_PROCESS
+    if (keep) {
         QByteArray read = ReadWholeFile(file);
         if (read.size() != file.size())
             return {};
@@ -739,10 +741,10 @@ QImage ReadPictureFile(const QString& path, PictureReadResult* result, QByteArra
             *bytes = std::move(read);
         return picture;
     }
-#ifdef CARTELIO_DECODE_IN_PROCESS
     return ReadFrom(file, result);
 #else
-    return FromDecoderProcess(DecodeInDecoderProcess(file), result);
+    // The bytes kept are those the decoder was handed.
+    return FromDecoderProcess(DecodeInDecoderProcess(file, keep ? bytes : nullptr), result);
 #endif
 }
 

@@ -12,16 +12,21 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -115,19 +120,44 @@ bool ReceiveRequest(DecodeRequest& request, int& fd)
     Answer(reply);
 }
 
-// The memfd the first large raster of the decoding lies in, mapped while the raster lives:
-// when that raster is the picture, its pixels are handed on as they are, without a copy.
+// The memfds the decoding's large rasters lie in, each mapped while its raster lives: when one
+// of them holds the picture, its pixels are handed on as they are, without a copy. A thread of
+// its own fills each one's pages ahead of the decoder writing them, so that the decoding does
+// not wait for their page faults.
 struct PixelFile {
     int fd = -1;
-    void* address = nullptr;
+    uchar* address = nullptr;
     std::size_t size = 0;
+    bool handedOn = false;   // its fd outlives the raster: it is the picture's
+    std::atomic<bool> stop{false};
+    std::thread filling;
 };
-PixelFile g_pixels;
+std::vector<std::unique_ptr<PixelFile>> g_pixelFiles;   // the process ends after one picture
+
+void ReleasePixelFile(void* info)
+{
+    auto* file = static_cast<PixelFile*>(info);
+    file->stop = true;
+    if (file->filling.joinable())
+        file->filling.join();
+    ::munmap(file->address, file->size);
+    file->address = nullptr;
+    if (!file->handedOn) {
+        ::close(file->fd);
+        file->fd = -1;
+    }
+}
+
+void FillPages(PixelFile* file)
+{
+    constexpr std::size_t kStep = std::size_t(2) << 20;
+    for (std::size_t at = 0; at < file->size && !file->stop.load(std::memory_order_relaxed); at += kStep)
+        if (::madvise(file->address + at, std::min(kStep, file->size - at), MADV_POPULATE_WRITE) != 0)
+            return;   // a kernel before 5.14: the decoder's writes fault the pages in
+}
 
 QImage RasterInPixelFile(QSize size)
 {
-    if (g_pixels.fd >= 0)
-        return {};
     const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
     const int fd = ::memfd_create("cartelio-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0)
@@ -139,27 +169,39 @@ QImage RasterInPixelFile(QSize size)
         ::close(fd);
         return {};
     }
-    g_pixels = {fd, address, bytes};
-    return QImage(static_cast<uchar*>(address), size.width(), size.height(), static_cast<qsizetype>(size.width()) * 4,
-                  QImage::Format_RGB32, [](void*) {
-                      ::munmap(g_pixels.address, g_pixels.size);
-                      g_pixels.address = nullptr;
-                  }, nullptr);
+    auto* file = g_pixelFiles.emplace_back(std::make_unique<PixelFile>()).get();
+    file->fd = fd;
+    file->address = static_cast<uchar*>(address);
+    file->size = bytes;
+    try {
+        file->filling = std::thread(FillPages, file);
+    } catch (const std::system_error&) {
+    }
+    QImage image(file->address, size.width(), size.height(), static_cast<qsizetype>(size.width()) * 4,
+                 QImage::Format_RGB32, ReleasePixelFile, file);
+    if (image.isNull())
+        ReleasePixelFile(file);
+    return image;
 }
 
 // The picture's rows in a sealed memfd (not sealed when a test asks so); -1 on failure. The
-// picture is let go of: its raster may be the memfd, whose writable mapping must end before
-// the seals can be set.
+// picture is let go of: its raster may be a pixel file, whose writable mapping must end
+// before the seals can be set.
 int PixelsIn(QImage& picture, bool seal)
 {
     const std::size_t line = static_cast<std::size_t>(picture.width()) * 4;
     const std::size_t size = line * static_cast<std::size_t>(picture.height());
     int fd = -1;
-    if (g_pixels.fd >= 0 && picture.constBits() == g_pixels.address && g_pixels.size == size &&
-        static_cast<std::size_t>(picture.bytesPerLine()) == line) {
-        fd = g_pixels.fd;
+    PixelFile* own = nullptr;
+    for (const auto& file : g_pixelFiles)
+        if (file->address && file->address == picture.constBits() && file->size == size &&
+            static_cast<std::size_t>(picture.bytesPerLine()) == line)
+            own = file.get();
+    if (own) {
+        own->handedOn = true;
+        fd = own->fd;
         picture = QImage();
-        if (g_pixels.address)
+        if (own->address)
             return -1;   // the raster is still held somewhere: the memfd cannot be sealed
     } else {
         fd = ::memfd_create("cartelio-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);

@@ -1,12 +1,17 @@
 #include "codecs/DecoderProcess.h"
 #include "codecs/PictureCodec.h"
+#include "platform/FileBytes.h"
+#include "support/ExifFixture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/wait.h>
 
 namespace cartelio {
 namespace {
@@ -55,20 +60,68 @@ TEST_P(DecoderProcessTest, GivesThePixelsTheProgramsOwnDecodingGives)
 
 INSTANTIATE_TEST_SUITE_P(Formats, DecoderProcessTest, ::testing::Values("png", "jpeg", "bmp", "tiff", "webp", "ico"));
 
-// A photo-sized picture is decoded straight into the memory handed back; a small one is
-// copied there. Both come back whole.
+// A photo-sized picture is decoded straight into the memory handed back (a JPEG turned
+// upright by its EXIF orientation into a second such raster); a small one is copied there.
+// All come back whole.
 TEST(DecoderProcess, GivesLargePicturesWhole)
 {
     QImage large(2400, 1300, QImage::Format_RGB32);
     for (int y = 0; y < large.height(); ++y)
         for (int x = 0; x < large.width(); ++x)
             large.setPixel(x, y, qRgb(x % 251, y % 241, (x ^ y) % 256));
-    for (const char* format : {"png", "jpeg"}) {
-        const QByteArray bytes = Encoded(large, format);
+    const QByteArray jpeg = Encoded(large, "jpeg");
+    const QByteArray turned = test::WithJpegSegment(jpeg, 0xE1, test::ExifApp1(test::MakeExifBlock({6})));
+    for (const QByteArray& bytes : {Encoded(large, "png"), jpeg, turned}) {
         const SandboxedPicture there = DecodeInDecoderProcess(bytes);
-        ASSERT_EQ(there.status, SandboxedDecode::Decoded) << format;
-        EXPECT_EQ(there.image, DecodePictureInProcess(bytes)) << format;
+        ASSERT_EQ(there.status, SandboxedDecode::Decoded) << bytes.left(4).toHex().constData();
+        EXPECT_EQ(there.image, DecodePictureInProcess(bytes)) << bytes.left(4).toHex().constData();
     }
+    EXPECT_EQ(DecodeInDecoderProcess(turned).image.size(), QSize(1300, 2400));
+}
+
+// A file is handed over as far as it went when opened, and the bytes kept are those: a file
+// that grew since reads as it was, one that shrank is not read.
+TEST(DecoderProcess, ReadsAFileAsOpenedAndKeepsTheBytesItWasHanded)
+{
+    const QByteArray png = Encoded(Sample(), "png");
+    for (const bool grows : {true, false}) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("p.png"));
+        QFile write(path);
+        ASSERT_TRUE(write.open(QIODevice::WriteOnly));
+        write.write(png);
+        write.flush();
+        RegularFile file(path);
+        ASSERT_TRUE(file.open());
+        if (grows)
+            write.write("more bytes written while it is read");
+        else
+            write.resize(png.size() / 2);
+        write.close();
+        QByteArray kept("left from before");
+        const SandboxedPicture picture = DecodeInDecoderProcess(file, &kept);
+        if (grows) {
+            ASSERT_EQ(picture.status, SandboxedDecode::Decoded);
+            EXPECT_EQ(picture.image, Sample());
+            EXPECT_EQ(kept, png);
+        } else {
+            EXPECT_NE(picture.status, SandboxedDecode::Decoded);
+            EXPECT_TRUE(kept.isEmpty());
+        }
+    }
+}
+
+// Decoders are not waited for after their read, but none is left behind once they stop.
+TEST(DecoderProcess, LeavesNoProcessBehind)
+{
+    const QByteArray bytes = Encoded(Sample(), "png");
+    for (int read = 0; read < 3; ++read)
+        ASSERT_EQ(DecodeInDecoderProcess(bytes).status, SandboxedDecode::Decoded);
+    EXPECT_EQ(DecodeWithHookForTesting(bytes, DecoderHook::Hang, 300).status, SandboxedDecode::Failed);
+    StopDecoderProcess();
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(DecoderProcess, ThePixelsMayBeDrawnOn)
