@@ -23,8 +23,8 @@ struct ShapeDialogValues {
 
 // State of the picture, shape, arrow and speech bubble tools: their settings records,
 // the custom colour slots of the shape and bubble dialogs and the dialogs' guards.
-// A guard is set by the command that opens its dialog and cleared by the dialog when it
-// closes, whichever way; an accepted flag is 1 only after the dialog's "Aceptar".
+// A guard is set by the command that opens its dialog and cleared by that command when the
+// dialog finishes, whichever way; an accepted flag is 1 only after the dialog's "Aceptar".
 struct ObjectDialogsState {
     ShapeSettings shape;
     ShapeDialogValues shapeDialog;

@@ -9,7 +9,7 @@
 namespace cartelio {
 
 // The font and colour choices every text feature draws with. The program keeps one
-// current style, which renderers read, and a working copy that "Propiedades Texto" edits
+// current style, which renderers read; "Propiedades Texto" edits a working copy of its own
 // (only the first nine fields are copied between the two; the last four live in the
 // current style and are edited in place).
 struct TextStyle {
