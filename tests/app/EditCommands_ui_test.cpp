@@ -102,6 +102,22 @@ PageObject Text(ObjectKind kind, const QString& text)
     return o;
 }
 
+// A month of 2026 at `points`, its box measured as an insertion measures it.
+PageObject Month(int month, int points)
+{
+    PageObject o;
+    o.kind = ObjectKind::Month;
+    o.alignment = static_cast<std::int16_t>(NameAlignment::Left);
+    o.year = 2026;
+    o.month = month;
+    o.pointSize = static_cast<std::int16_t>(points);
+    o.SetFaceName(QStringLiteral("Liberation Sans"));
+    const MonthExtent extent = MeasureMonth(2026, month, 0, 0, points);
+    o.width = extent.right;
+    o.height = extent.bottom;
+    return o;
+}
+
 struct EditTest;
 
 struct EditCase {
@@ -311,18 +327,10 @@ std::vector<EditCase> Cases()
          [](PageObject& o) { o.SetGlyph("*"); }},
         {"month: another month of its year",
          [](EditTest&) {
-             PageObject o;
-             o.kind = ObjectKind::Month;
-             o.year = 2026;
-             o.month = 2;
-             o.pointSize = 8;
-             o.SetFaceName(QStringLiteral("Liberation Sans"));
+             PageObject o = Month(2, 8);
              o.borderColour = RgbColour(0, 0, 120);
              o.backColour = RgbColour(220, 255, 220);
              o.framed = 1;
-             const MonthExtent extent = MeasureMonth(2026, 2, 0, 0, 8);
-             o.width = extent.right;
-             o.height = extent.bottom;
              return o;
          },
          [](EditTest&) {
@@ -621,18 +629,7 @@ std::vector<LiveCase> LiveCases()
                                 Number(v.savedFillColour),     Number(v.pixelWidth)};
          }},
         {"Configurador de mes",
-         [](EditTest&) {
-             PageObject o;
-             o.kind = ObjectKind::Month;
-             o.year = 2026;
-             o.month = 2;
-             o.pointSize = 8;
-             o.SetFaceName(QStringLiteral("Liberation Sans"));
-             const MonthExtent extent = MeasureMonth(2026, 2, 0, 0, 8);
-             o.width = extent.right;
-             o.height = extent.bottom;
-             return o;
-         },
+         [](EditTest&) { return Month(2, 8); },
          InsertMonth,
          [](EditTest& t) {
              auto* month = Showing<ui::MonthConfigurator>();
@@ -833,19 +830,7 @@ std::vector<OwnSizeCase> OwnSizeCases()
          },
          nullptr},
         {"month",
-         [](EditTest&) {
-             PageObject o;
-             o.kind = ObjectKind::Month;
-             o.alignment = static_cast<std::int16_t>(NameAlignment::Left);
-             o.year = 2026;
-             o.month = 5;
-             o.pointSize = 30;
-             o.SetFaceName(QStringLiteral("Liberation Sans"));
-             const MonthExtent extent = MeasureMonth(2026, 5, 0, 0, 30);
-             o.width = extent.right;
-             o.height = extent.bottom;
-             return o;
-         },
+         [](EditTest&) { return Month(5, 30); },
          textBeyond,
          [](EditTest&, const PageObject&, bool) {
              // Its dialog shows no size: the month keeps its own point size.
