@@ -47,16 +47,16 @@ protected:
     void TearDown() override { ui::DiscardProgramDialogs(); }
 
     // Runs "Insertar Mes de Almanaque" for January 2024 and presses the given button.
-    void InsertJanuary2024(int button = 7721)
+    void InsertJanuary2024(int button = ui::MonthConfigurator::kAccept)
     {
         InsertMonth(editor);
         const auto dialogs = OpenDialogs<ui::MonthConfigurator>();
         ASSERT_EQ(dialogs.size(), 1u);
         ui::MonthConfigurator* dialog = dialogs.front();
-        auto* year = ui::FindControl<QLineEdit>(dialog, 7703);
+        auto* year = ui::FindControl<QLineEdit>(dialog, ui::MonthConfigurator::kYear);
         year->clear();
         QTest::keyClicks(year, QStringLiteral("2024"));
-        ui::FindControl<QComboBox>(dialog, 7705)->setCurrentIndex(0);
+        ui::FindControl<QComboBox>(dialog, ui::MonthConfigurator::kMonth)->setCurrentIndex(0);
         QTest::mouseClick(ui::FindControl<QPushButton>(dialog, button), Qt::LeftButton);
     }
 
@@ -110,7 +110,7 @@ TEST_F(CalendarCommandsTest, CancelInsertsNothingAndASecondCommandWaits)
     delete OpenDialogs<ui::MonthConfigurator>().front();
     editor.calendar.monthDialogOpen = false;
 
-    InsertJanuary2024(7722);
+    InsertJanuary2024(ui::MonthConfigurator::kCancel);
     EXPECT_EQ(editor.page.objects.Count(), 1);
     EXPECT_FALSE(editor.calendar.monthDialogOpen);
     EXPECT_TRUE(fakes.sound.played.empty());

@@ -64,9 +64,9 @@ TEST_F(ObjectCommandsTest, ShapeIsDrawnAtTheStartAndStoredWithItsSettings)
     InsertShape(editor);   // the guard keeps a second copy away
     EXPECT_EQ(OpenDialogs<ui::ShapesDialog>().size(), 1u);
 
-    Type(dialog, 7007, "100");
-    Type(dialog, 7008, "50");
-    Click(dialog, 7035);
+    Type(dialog, ui::ShapesDialog::kPixelWidth, "100");
+    Type(dialog, ui::ShapesDialog::kPixelHeight, "50");
+    Click(dialog, ui::ShapesDialog::kAccept);
     ASSERT_EQ(Count(), 2);
     EXPECT_EQ(Last().kind, ObjectKind::Shape);
     EXPECT_EQ(Last().x, 100);
@@ -92,7 +92,7 @@ TEST_F(ObjectCommandsTest, ShapeIsDrawnAtTheStartAndStoredWithItsSettings)
 TEST_F(ObjectCommandsTest, CancelledDialogsInsertNothing)
 {
     InsertShape(editor);
-    Click(TheDialog<ui::ShapesDialog>(), 7034);
+    Click(TheDialog<ui::ShapesDialog>(), ui::ShapesDialog::kCancel);
     InsertArrow(editor);
     Click(TheDialog<ui::ArrowsDialog>(), 8022);
     InsertBubble(editor);
