@@ -233,12 +233,17 @@ std::uint32_t ContainerWriter::Add(Encoding encoding, QByteArray bytes)
     return static_cast<std::uint32_t>(m_blobs.size() - 1);
 }
 
-std::uint32_t ContainerWriter::AddFileOf(const QByteArray& source, const QImage& picture, int orientation)
+std::uint32_t ContainerWriter::AddFileOf(QByteArray source, const QImage& picture, int orientation)
 {
+    // Sources are told apart by size and CRC-32: one taken for another would still have to
+    // decode to the very pixels of its picture below.
+    const qsizetype size = source.size();
+    const std::uint32_t crc = Crc(0, source.constData(), size);
     auto known = std::find_if(m_stripped.begin(), m_stripped.end(),
-                              [&](const Stripped& entry) { return entry.source == source; });
+                              [&](const Stripped& entry) { return entry.size == size && entry.crc == crc; });
     if (known == m_stripped.end()) {
-        Stripped entry{source, StrippedPicture(source).value_or(QByteArray()), {}};
+        Stripped entry{size, crc, StrippedPicture(source).value_or(QByteArray()), {}};
+        source = QByteArray();   // let go before the check decodes the stripped file
         if (!entry.file.isEmpty())
             entry.picture = ReadPictureData(entry.file);
         known = m_stripped.insert(m_stripped.end(), std::move(entry));
@@ -254,14 +259,15 @@ std::uint32_t ContainerWriter::AddRows(const QImage& picture)
     return rows.isEmpty() ? kNoBlob : Add(Encoding::Rows, std::move(rows));
 }
 
-std::uint32_t ContainerWriter::AddPicture(const QImage& picture, const QByteArray& source, int orientation)
+std::uint32_t ContainerWriter::AddPicture(const QImage& picture, QByteArray source, int orientation)
 {
-    const std::uint32_t blob = source.isEmpty() ? kNoBlob : AddFileOf(source, picture, orientation);
+    const std::uint32_t blob = source.isEmpty() ? kNoBlob : AddFileOf(std::move(source), picture, orientation);
     return blob != kNoBlob ? blob : AddRows(picture);
 }
 
-QByteArray ContainerWriter::Finish(std::uint16_t version, const QByteArray& records) const
+QByteArray ContainerWriter::Finish(std::uint16_t version, const QByteArray& records)
 {
+    m_stripped.clear();
     if (records.size() > kMaxRecordsBytes)
         return {};
     Deflater packed;
@@ -387,6 +393,13 @@ QImage ContainerReader::Picture(std::uint32_t index, QSize size, std::uint32_t c
     if (picture.size() != size || PixelCrc(picture) != crc)
         return {};
     return picture;
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> ContainerReader::FileSpan(std::uint32_t index) const
+{
+    if (!Holds(index, Encoding::File))
+        return std::nullopt;
+    return std::pair(m_views[index].start, m_views[index].size);
 }
 
 bool ContainerReader::InflateRows(std::uint32_t index, QImage& target, const QRect& area, bool xorInto) const

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace cartelio {
@@ -88,19 +89,22 @@ public:
     // when that still decodes to exactly `picture` once made upright by `orientation` (the
     // source's, which the stripped file no longer says); kNoBlob otherwise. Shared with an
     // equal one already there; a source is stripped and decoded once however many pictures
-    // name it.
-    std::uint32_t AddFileOf(const QByteArray& source, const QImage& picture, int orientation = 1);
+    // name it. `source` is let go once stripped, before the stripped file is decoded: a
+    // caller that moves the only copy in never holds both beside the decoded picture.
+    std::uint32_t AddFileOf(QByteArray source, const QImage& picture, int orientation = 1);
     // A rows blob of `picture`, deflated on all cores as the PNG writer deflates; kNoBlob
     // when it failed or would pass the limit.
     std::uint32_t AddRows(const QImage& picture);
     // The file where it still gives the picture, the rows otherwise.
-    std::uint32_t AddPicture(const QImage& picture, const QByteArray& source, int orientation = 1);
+    std::uint32_t AddPicture(const QImage& picture, QByteArray source, int orientation = 1);
     // True while the blobs and `more` bytes stay within the limit.
     bool Within(qsizetype more = 0) const { return m_total + more <= m_limit; }
 
     // The payload of `version` with `records` (deflated into blob 0) and the blobs; empty
-    // when it would pass the limit or the records are over kMaxRecordsBytes.
-    QByteArray Finish(std::uint16_t version, const QByteArray& records) const;
+    // when it would pass the limit or the records are over kMaxRecordsBytes. The sources and
+    // the pictures their files were checked against are let go first, so that they never
+    // stand beside the payload being put together.
+    QByteArray Finish(std::uint16_t version, const QByteArray& records);
 
 private:
     std::uint32_t Add(Encoding encoding, QByteArray bytes);
@@ -110,9 +114,10 @@ private:
         QByteArray bytes;
     };
     struct Stripped {
-        QByteArray source;
-        QByteArray file;   // empty when it could not be stripped
-        QImage picture;    // what it decodes to
+        qsizetype size;       // the source's
+        std::uint32_t crc;    // the source's CRC-32
+        QByteArray file;      // empty when it could not be stripped
+        QImage picture;       // what it decodes to
     };
     std::vector<Blob> m_blobs{{Encoding::Records, {}}};   // 0: the records, given to Finish
     std::vector<Stripped> m_stripped;
@@ -152,6 +157,9 @@ public:
     // Inflates rows blob `index` into `area` of `target`, XOR-ing them into the pixels there
     // or replacing them; false unless it holds exactly those rows.
     bool InflateRows(std::uint32_t index, QImage& target, const QRect& area, bool xorInto) const;
+    // Where file blob `index`'s bytes lie in the payload: their first byte and their count;
+    // none unless it is a file blob.
+    std::optional<std::pair<qsizetype, qsizetype>> FileSpan(std::uint32_t index) const;
 
 private:
     struct View {

@@ -198,7 +198,7 @@ bool WriteObject(const PageObject& o, ContainerWriter& blobs, ByteWriter& w)
 
 // The background: its source file while it is that file's picture (as read, or every
 // drawing on it undone), its rows once drawn on, so that nothing under a cover is kept.
-bool WriteBackground(const Page& page, ContainerWriter& blobs, ByteWriter& records)
+bool WriteBackground(const Page& page, QByteArray& source, ContainerWriter& blobs, ByteWriter& records)
 {
     const QImage& background = page.backgroundBitmap.Image();
     BackgroundRecord record;
@@ -208,7 +208,7 @@ bool WriteBackground(const Page& page, ContainerWriter& blobs, ByteWriter& recor
     const bool maybeAsRead =
         page.BackgroundAsRead() || (page.backgroundSourceKey != 0 && !page.history.BackgroundDrawnOn());
     record.blob =
-        blobs.AddPicture(background, maybeAsRead ? page.backgroundSource : QByteArray(), page.backgroundOrientation);
+        blobs.AddPicture(background, maybeAsRead ? std::move(source) : QByteArray(), page.backgroundOrientation);
     if (record.blob == kNoBlob)
         return false;
     WriteRecord<BackgroundRecord>(kBackgroundFields, record, kNoBlob, kWorkPayloadVersion, records);
@@ -328,17 +328,36 @@ void RebuildPage(Page& page, RebuiltWork work)
 
 QByteArray MakeWorkPayload(const Page& page, qsizetype limit)
 {
+    QByteArray source = page.backgroundSource;
+    return MakeWorkPayload(page, source, limit);
+}
+
+QByteArray MakeWorkPayload(const Page& page, QByteArray& backgroundSource, qsizetype limit)
+{
     if (page.backgroundBitmap.IsNull())
         return {};
     ContainerWriter blobs(std::min(limit, kMaxWorkPayloadBytes));
     ByteWriter records;
-    if (!WriteBackground(page, blobs, records))
+    if (!WriteBackground(page, backgroundSource, blobs, records))
         return {};
     records.Put<std::uint32_t>(static_cast<std::uint32_t>(page.objects.Count() - 1));
     for (int i = 2; i <= page.objects.Count(); ++i)
         if (!WriteObject(page.objects[i], blobs, records))
             return {};
     return blobs.Finish(kWorkPayloadVersion, records.Bytes());
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> BackgroundFileInWork(const QByteArray& payload)
+{
+    const std::optional<ContainerReader> container = ContainerReader::Open(payload, kWorkPayloadVersion, kMaxBlobs);
+    if (!container)
+        return std::nullopt;
+    ByteReader r(container->Records());
+    BackgroundRecord record;
+    BitmapReference none;
+    if (!ReadRecord<BackgroundRecord>(kBackgroundFields, r, container->Version(), record, none) || record.areas != 0)
+        return std::nullopt;
+    return container->FileSpan(record.blob);
 }
 
 std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)

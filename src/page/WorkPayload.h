@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,15 @@ inline constexpr qsizetype kMaxWorkPayloadBytes = 512 * 1024 * 1024;
 // on included, as its rows. Empty when there is no background or the payload would pass
 // `limit` (kMaxWorkPayloadBytes unless told).
 QByteArray MakeWorkPayload(const Page& page, qsizetype limit = kMaxWorkPayloadBytes);
+// The same with the background's source given apart (the page holding none meanwhile): it is
+// taken (left empty) when the background may be stored as its file, and let go as soon as it
+// is stripped, so that it never stands beside the check's decoding of the stripped file; left
+// as it was otherwise.
+QByteArray MakeWorkPayload(const Page& page, QByteArray& backgroundSource, qsizetype limit = kMaxWorkPayloadBytes);
+// Where in `payload` (as MakeWorkPayload makes it) the file its background is stored as
+// lies: its first byte and its size; none when it stores the background's rows or is not
+// whole.
+std::optional<std::pair<qsizetype, qsizetype>> BackgroundFileInWork(const QByteArray& payload);
 
 // What a payload rebuilds.
 struct RebuiltWork {

@@ -5,6 +5,7 @@
 #include "page/PictureRules.h"
 #include "platform/AtomicWriteFault.h"
 #include "codecs/PictureCodec.h"
+#include "codecs/PictureStripping.h"
 #include "support/EditorTest.h"
 
 #include <QColorSpace>
@@ -221,6 +222,44 @@ TEST_F(FileCommandsTest, SavePictureWritesTheConfiguredFormatWithoutFrames)
         }
         // The screen shows the frame again.
         EXPECT_EQ(view.shown.pixel(20, 10), 0xFFFF0000u);
+    }
+}
+
+// Saving with the work keeps one copy of each raster and of the background's file: the
+// background is never copied, the page keeps the file the saved work carries (the one a page
+// reopened from it keeps), and a background no longer its file's picture keeps its file.
+TEST_F(FileCommandsTest, SavingWithTheWorkKeepsTheBackgroundAndItsFileOnce)
+{
+    struct Case {
+        const char* name;
+        int saveFormat;
+        bool asRead;
+    };
+    const Case cases[] = {{"png", kFormatPng, true}, {"jpeg", kFormatJpeg, true}, {"drawn_on", kFormatPng, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPage();
+        Page& page = editor.page;
+        const QByteArray read = page.backgroundSource;
+        ASSERT_FALSE(read.isEmpty());
+        if (!c.asRead)
+            page.backgroundSourceKey = 0;
+        const uchar* background = page.backgroundBitmap.Image().constBits();
+        editor.settings.app.saveFormat = c.saveFormat;
+        fakes.files.paths.push_back(home.File(QLatin1String(c.name)));
+        SavePicture(editor);
+
+        ASSERT_EQ(fakes.messages.shown.size(), 1u);
+        EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("Grabado con exito ..."));
+        EXPECT_EQ(page.backgroundBitmap.Image().constBits(), background);
+        EXPECT_TRUE(page.backgroundBitmap.Image().isDetached()) << "nothing else holds the background";
+        EXPECT_TRUE(page.pageBitmap.Image().isDetached());
+        EXPECT_EQ(page.backgroundSource, c.asRead ? StrippedPicture(read).value() : read);
+        if (c.asRead) {
+            EXPECT_TRUE(page.backgroundSource.isDetached()) << "no payload is left holding it";
+        }
+        EXPECT_EQ(view.shown.pixel(2, 3), qRgb(0, 255, 0));
+        EXPECT_EQ(view.shown.pixel(30, 20), Numbered(40, 30).pixel(30, 20));
     }
 }
 

@@ -88,6 +88,14 @@ std::vector<WriterCase> Writers()
              EXPECT_EQ(written, !messages.shown.empty() && messages.shown.back().text == "Grabado con exito ...");
              return written;
          }},
+        {"PageJpegWithWork", QStringLiteral("carta.jpg"),
+         [](const QString& folder) {
+             testing::FakeMessagePrompt messages;
+             // A payload of several segments, written as the encoder goes.
+             const QByteArray work(300000, 'w');
+             return SavePage(NoisyPicture(), folder + QStringLiteral("carta.jpg"), FormatOfSetting(kFormatJpeg),
+                             messages, WorkHere(), [&work] { return work; }) == SaveOutcome::Written;
+         }},
         {"Migrado", QStringLiteral("Migrado.bmp"),
          [](const QString& folder) {
              const QString previous = QDir::currentPath();

@@ -308,6 +308,7 @@ TEST(MainWindowTest, HeldPageStaysShownUntilTheNextShow)
     page.setPixel(10, 20, qRgb(255, 0, 0));
     f.editor.page.ShowPage();
     f.window.HoldShownPage();
+    EXPECT_TRUE(page.isDetached()) << "the canvas keeps what it shows, not a share of the raster";
     page.setPixel(10, 20, qRgb(0, 0, 255));   // after the hold: not shown
     QApplication::processEvents();
     QImage grabbed = f.window.Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -5,6 +5,8 @@
 #include "page/WorkPayload.h"
 #include "settings/AppSettings.h"
 
+#include <utility>
+
 namespace cartelio {
 namespace {
 
@@ -129,11 +131,24 @@ void SavePicture(Editor& editor)
         page.pageBitmap.Image() = page.backgroundBitmap.Image();
     // Work too large to carry leaves the picture written without it and the work unsaved.
     bool workCarried = true;
-    const auto work = [&page, format, &workCarried] {
+    // Once the payload carries the background's file, that is the one copy of it held while
+    // the file is written; the page keeps the payload's (stripped) copy afterwards, as a page
+    // reopened from the file does.
+    QByteArray carrier;
+    std::optional<std::pair<qsizetype, qsizetype>> carried;
+    const auto work = [&page, format, &workCarried, &carrier, &carried] {
         if (!format || !format->carriesWork)
             return QByteArray();
-        QByteArray payload = MakeWorkPayload(page);
+        // The page's copy of its background's file is taken for the payload: let go once
+        // stripped, or given back when the payload does not try it.
+        QByteArray source = std::exchange(page.backgroundSource, QByteArray());
+        const bool hadSource = !source.isEmpty();
+        QByteArray payload = MakeWorkPayload(page, source);
         workCarried = !payload.isEmpty();
+        if (!source.isEmpty())
+            page.backgroundSource = std::move(source);
+        else if (hadSource && (carried = BackgroundFileInWork(payload)))
+            carrier = payload;
         return payload;
     };
     const auto compose = [&page, whole] {
@@ -146,6 +161,13 @@ void SavePicture(Editor& editor)
         return WithDotsPerInch(page.pageBitmap.Image(), page.dotsPerInch);
     };
     const SaveOutcome outcome = SaveComposedPage(compose, name, format, editor.Messages(), editor.Busy(), work);
+    // The file's composition is let go before the page takes its copy of the background's
+    // file, and the screen's made again.
+    if (whole)
+        page.pageBitmap.Image() = page.backgroundBitmap.Image();
+    if (carried)
+        page.backgroundSource = carrier.mid(carried->first, carried->second);
+    carrier.clear();
     // Written without its work, the file is named as written but the work stays unsaved.
     settle(outcome == SaveOutcome::Written && !workCarried ? SaveOutcome::Declined : outcome);
     page.RefreshPage();
