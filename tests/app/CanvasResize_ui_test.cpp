@@ -98,6 +98,15 @@ struct ResizeFixture {
         editor.page.pageBitmap.Image() = shown;
         return whole;
     }
+    // The same with record `index` replaced by `object`.
+    QImage ComposedWith(int index, const PageObject& object)
+    {
+        const PageObject kept = editor.page.objects[index];
+        editor.page.objects[index] = object;
+        const QImage whole = Composed();
+        editor.page.objects[index] = kept;
+        return whole;
+    }
 
     testing::TempHome home;
     testing::FakePrompts fakes;
@@ -195,6 +204,9 @@ struct KindCase {
     // What the resize leaves, checked against `before` (the record at the press); may
     // compare with the object an insertion makes at that size.
     std::function<void(Editor&, const PageObject& before, const PageObject& after, const char* scale)> check;
+    // The object an insertion makes at the size the resize left (where a dialog can make
+    // it); the page must look as with that object in its place.
+    std::function<PageObject(Editor&, const PageObject& before, const PageObject& after)> inserted = nullptr;
 };
 
 const auto kLarger = [](int after, int before) { return after > before; };
@@ -209,27 +221,32 @@ std::vector<KindCase> Kinds()
              const PageObject inserted = TextLine(e, a.pointSize);
              EXPECT_EQ(QSize(a.width, a.height), QSize(inserted.width, inserted.height)) << s;
              EXPECT_EQ(a.text, inserted.text) << s;
-         }},
+         },
+         [](Editor& e, const PageObject&, const PageObject& a) { return TextLine(e, a.pointSize); }},
         {"TextLineSmaller", [](Editor& e) { return TextLine(e, 40); }, BoxCorner::TopLeft, {40, 30},
-         [](Editor&, const PageObject& b, const PageObject& a, const char* s) { EXPECT_LT(a.pointSize, b.pointSize) << s; }},
+         [](Editor&, const PageObject& b, const PageObject& a, const char* s) { EXPECT_LT(a.pointSize, b.pointSize) << s; },
+         [](Editor& e, const PageObject&, const PageObject& a) { return TextLine(e, a.pointSize); }},
         {"LinedText", [](Editor& e) { return Lined(e, 16); }, BoxCorner::BottomLeft, {-30, 50},
          [](Editor& e, const PageObject& b, const PageObject& a, const char* s) {
              EXPECT_GT(a.pointSize, b.pointSize) << s;
              const PageObject inserted = Lined(e, a.pointSize);
              EXPECT_EQ(QSize(a.width, a.height), QSize(inserted.width, inserted.height)) << s;
-         }},
+         },
+         [](Editor& e, const PageObject&, const PageObject& a) { return Lined(e, a.pointSize); }},
         {"Month", [](Editor& e) { return Month(e, 12); }, BoxCorner::BottomRight, {80, 80},
          [](Editor&, const PageObject& b, const PageObject& a, const char* s) {
              EXPECT_TRUE(kLarger(a.pointSize, b.pointSize)) << s;
              EXPECT_EQ(a.year, b.year);
-         }},
+         },
+         [](Editor& e, const PageObject&, const PageObject& a) { return Month(e, a.pointSize); }},
         {"Paragraph", [](Editor& e) { return Paragraph(e, {200, 120}); }, BoxCorner::BottomRight, {-90, 60},
          [](Editor&, const PageObject& b, const PageObject& a, const char* s) {
              // The area follows the corner, in page pixels.
              EXPECT_LT(a.width, b.width) << s;
              EXPECT_GT(a.height, b.height) << s;
              EXPECT_EQ(QPoint(a.x, a.y), QPoint(b.x, b.y)) << s;
-         }},
+         },
+         [](Editor& e, const PageObject&, const PageObject& a) { return Paragraph(e, {a.width, a.height}); }},
         {"ParagraphAtLeastTenByTen", [](Editor& e) { return Paragraph(e, {40, 30}); }, BoxCorner::TopLeft, {300, 300},
          [](Editor&, const PageObject&, const PageObject& a, const char* s) {
              EXPECT_EQ(QSize(a.width, a.height), QSize(10, 10)) << s;
@@ -244,15 +261,23 @@ std::vector<KindCase> Kinds()
              shape.shapeHeight = a.height;
              PageObject inserted = ShapeObject(shape);
              EXPECT_EQ(QSize(inserted.width, inserted.height), QSize(a.width, a.height)) << s;
+         },
+         [](Editor&, const PageObject& b, const PageObject& a) {
+             ShapeSettings shape = ShapeSettingsOf(b);
+             shape.shapeWidth = a.width;
+             shape.shapeHeight = a.height;
+             return ShapeObject(shape);
          }},
         {"Arrow", [](Editor&) { return Arrow(100, 10); }, BoxCorner::BottomRight, {50, 50},
          [](Editor&, const PageObject& b, const PageObject& a, const char* s) {
              EXPECT_GT(a.arrow.length, b.arrow.length) << s;
              EXPECT_GT(a.arrow.headSize, b.arrow.headSize) << s;
              EXPECT_EQ(a.arrow.penWidth, b.arrow.penWidth) << s;
-         }},
+         },
+         [](Editor&, const PageObject&, const PageObject& a) { return Arrow(a.arrow.length, a.arrow.headSize); }},
         {"Bubble", [](Editor&) { return Bubble(100); }, BoxCorner::BottomRight, {-40, -40},
-         [](Editor&, const PageObject& b, const PageObject& a, const char* s) { EXPECT_LT(a.glyphSize, b.glyphSize) << s; }},
+         [](Editor&, const PageObject& b, const PageObject& a, const char* s) { EXPECT_LT(a.glyphSize, b.glyphSize) << s; },
+         [](Editor&, const PageObject&, const PageObject& a) { return Bubble(a.glyphSize); }},
         {"Picture", [](Editor&) { return Picture(ObjectKind::Image, {160, 100}); }, BoxCorner::BottomRight, {80, 10},
          [](Editor&, const PageObject& b, const PageObject& a, const char* s) {
              // Its aspect kept, its whole bitmap kept.
@@ -295,6 +320,12 @@ TEST(CanvasResizeTest, EveryKindResizesByACornerAtEveryScale)
             f.DragCorner(index, c.corner, c.by * f.Scale().Factor());
             const PageObject& after = f.editor.page.objects[index];
             c.check(f.editor, before, after, scale.c_str());
+            if (c.inserted) {
+                PageObject inserted = c.inserted(f.editor, before, after);
+                inserted.x = after.x;
+                inserted.y = after.y;
+                EXPECT_EQ(f.ComposedWith(index, inserted), f.Composed()) << scale << ": as inserted at that size";
+            }
             const QPoint kept = CornerPoint(f.editor.page.PickBox(index), stays);
             EXPECT_LE((kept - CornerPoint(box, stays)).manhattanLength(), 0) << scale;
             EXPECT_EQ(f.editor.page.pageBitmap.Image(), f.Composed()) << scale << ": partial recomposition";
@@ -320,6 +351,39 @@ TEST(CanvasResizeTest, EveryKindResizesByACornerAtEveryScale)
             EXPECT_EQ(redone.glyphSize, resized.glyphSize) << scale;
         }
     }
+}
+
+// A resized picture is saved with its new size in the work; reopened by a restarted
+// program it shows as it did and resizes again by its corners.
+TEST(CanvasResizeTest, AResizedPictureReopensAtItsSizeAndResizesAgain)
+{
+    ResizeFixture first;
+    first.ZoomTo(kFull);
+    const int index = first.Insert(Picture(ObjectKind::Image, {160, 100}), {150, 120});
+    first.DragCorner(index, BoxCorner::BottomRight, {80, 50});
+    const PageObject resized = first.editor.page.objects[index];
+    ASSERT_GT(resized.scaledWidth, 160);
+    first.editor.settings.app.saveFormat = kFormatPng;
+    const QString saved = first.home.File(QStringLiteral("cartel.png"));
+    first.fakes.files.paths.push_back(saved);
+    SavePicture(first.editor);
+    const QImage page = first.editor.page.FileComposition();
+
+    ResizeFixture again;
+    again.fakes.files.paths.push_back(saved);
+    ReadPicture(again.editor);
+    QApplication::processEvents();
+    ASSERT_EQ(again.editor.page.objects.Count(), 2) << "the work was rebuilt";
+    const PageObject& reopened = again.editor.page.objects[2];
+    EXPECT_EQ(QSize(reopened.scaledWidth, reopened.scaledHeight), QSize(resized.scaledWidth, resized.scaledHeight));
+    EXPECT_EQ(again.editor.page.FileComposition(), page);
+
+    again.ZoomTo(kFull);
+    SelectObject(again.editor, 2);
+    again.DragCorner(2, BoxCorner::BottomRight, {40, 25});
+    EXPECT_GT(again.editor.page.objects[2].scaledWidth, resized.scaledWidth);
+    EXPECT_EQ(QPoint(again.editor.page.objects[2].x, again.editor.page.objects[2].y), QPoint(resized.x, resized.y));
+    EXPECT_EQ(again.editor.page.pageBitmap.Image(), again.Composed());
 }
 
 // A picture at a new size is its whole bitmap scaled, area-averaged or smooth, the key
