@@ -1,6 +1,7 @@
 // Picture files: "Rotar Fichero Imagen", reading the photo and saving the page.
 #include "app/CanvasMouse.h"
 #include "codecs/DecoderProcess.h"
+#include "codecs/FileRotation.h"
 #include "app/commands/FileCommands.h"
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"
@@ -110,18 +111,55 @@ void BM_ReadPhotoMetadata(benchmark::State& state)
 BENCHMARK(BM_ReadPhotoMetadata)->ArgName("metadata")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The lossless turn of the photo, plain and with its metadata kept (orientation folded in:
-// 6 then 90 is a half turn, so the plain photo's half turn is its like).
+// 6 then 90 is a half turn, so the plain photo's half turn is its like), in this process and
+// in a decoder process started ahead and ready (as "Rotar Fichero Imagen" runs it).
 void BM_TurnPhotoMetadata(benchmark::State& state)
 {
     const bool metadata = state.range(0) != 0;
+    const bool sandboxed = state.range(1) != 0;
     const QString source = metadata ? PhotoWithMetadata() : PhotoJpeg();
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("Migrado.jpg"));
-    QuietPrompts prompts;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RotatePictureFileTo(source, target, metadata ? kTurnClockwise : kTurnHalf, prompts));
+    for (auto _ : state) {
+        if (sandboxed) {
+            state.PauseTiming();
+            WaitForDecoderProcess(10'000);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(TurnPictureFile(source, target, PictureFormat::Jpeg,
+                                                 metadata ? kTurnClockwise : kTurnHalf, TurnRows,
+                                                 sandboxed ? LosslessTurnPlace::DecoderProcess
+                                                           : LosslessTurnPlace::ThisProcess));
+    }
 }
-BENCHMARK(BM_TurnPhotoMetadata)->ArgName("metadata")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TurnPhotoMetadata)
+    ->ArgNames({"metadata", "sandboxed"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The turn's own cost of the sandbox: the photo's bytes turned losslessly (a quarter turn) into
+// memory, in this process and in a decoder process started ahead and ready.
+void BM_TurnPhotoBytes(benchmark::State& state)
+{
+    const bool sandboxed = state.range(0) != 0;
+    QFile file(PhotoJpeg());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        if (sandboxed) {
+            state.PauseTiming();
+            WaitForDecoderProcess(10'000);
+            state.ResumeTiming();
+        }
+        QByteArray turned;
+        const bool done = sandboxed ? TurnJpegInDecoderProcess(bytes, JpegTurn::Clockwise, {}, AppendingTo(turned)) ==
+                                          SandboxedDecode::Decoded
+                                    : TurnJpegLosslessly(bytes, JpegTurn::Clockwise, AppendingTo(turned));
+        benchmark::DoNotOptimize(done);
+    }
+}
+BENCHMARK(BM_TurnPhotoBytes)->ArgName("sandboxed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sandbox's cost: the photo's bytes decoded in this process, and in a decoder process
 // started ahead and ready (as the program starts one while it is idle).

@@ -219,6 +219,49 @@ QByteArray BytesOf(int fd, std::uint64_t size)
     return bytes;
 }
 
+// A sealed memfd holding `parts` one after another, or -1.
+int SealedCopyOf(std::initializer_list<QByteArrayView> parts)
+{
+    const int fd = ::memfd_create("cartelio-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return -1;
+    bool ok = true;
+    for (const QByteArrayView part : parts)
+        ok = ok && WriteAll(fd, part.data(), part.size());
+    if (!ok || ::fcntl(fd, F_ADD_SEALS, kRequiredSeals) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the memfd `fd` is sealed as a decoder's answer must be and holds `size` bytes.
+bool SealedAndSized(int fd, std::int64_t size)
+{
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    if (seals < 0 || (static_cast<unsigned>(seals) & kRequiredSeals) != kRequiredSeals)
+        return false;
+    struct stat info{};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == size;
+}
+
+// The turned JPEG in the decoder's memfd `fd`, handed to `sink` once its seals and its size
+// (at most `bound`) are what `reply` says and it starts as a JPEG does; false otherwise.
+bool HandOnTurnedFile(int fd, const DecodeReply& reply, std::int64_t bound, const ByteSink& sink)
+{
+    if (reply.fileBytes < 4 || reply.fileBytes > bound || !SealedAndSized(fd, reply.fileBytes))
+        return false;
+    const auto size = static_cast<std::size_t>(reply.fileBytes);
+    // Mapped in one go: the sink reads it all at once.
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (address == MAP_FAILED)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(address);
+    const bool handed = bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF && sink(address, size);
+    ::munmap(address, size);
+    return handed;
+}
+
 struct Mapping {
     void* address;
     std::size_t size;
@@ -240,12 +283,8 @@ QImage MapPixels(int fd, const DecodeReply& reply)
     if (reply.width <= 0 || reply.height <= 0 || pixels > kMaxPicturePixels ||
         reply.bytesPerLine != static_cast<std::int64_t>(reply.width) * 4)
         return {};
-    const int seals = ::fcntl(fd, F_GET_SEALS);
-    if (seals < 0 || (static_cast<unsigned>(seals) & kRequiredSeals) != kRequiredSeals)
-        return {};
-    struct stat info{};
     const std::int64_t size = reply.bytesPerLine * reply.height;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size)
+    if (!SealedAndSized(fd, size))
         return {};
     void* address = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
     if (address == MAP_FAILED)
@@ -299,6 +338,7 @@ public:
                             bool asStored = false, QByteArray* kept = nullptr)
     {
         std::lock_guard lock(m_mutex);
+        TakeHook(hook, timeLimitMs);
         if (probeErrno)
             *probeErrno = -1;
         PrepareLocked();
@@ -315,7 +355,86 @@ public:
         return picture;
     }
 
+    SandboxedDecode Turn(const QByteArray& jpeg, JpegTurn turn, const QByteArray& segments, const ByteSink& sink,
+                         int timeLimitMs)
+    {
+        std::lock_guard lock(m_mutex);
+        DecoderHook hook = DecoderHook::None;
+        TakeHook(hook, timeLimitMs);
+        PrepareLocked();
+        if (!m_spare)
+            return SandboxedDecode::Failed;
+        Child child = *m_spare;
+        m_spare.reset();
+        const pid_t pid = child.pid;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimitMs);
+        DecodeRequest request;
+        request.task = DecoderTask::TurnJpeg;
+        request.hook = hook;
+        request.jpegTurn = static_cast<std::uint32_t>(turn);
+        request.size = static_cast<std::uint64_t>(jpeg.size());
+        request.segmentBytes = static_cast<std::uint64_t>(segments.size());
+        DecodeReply reply;
+        int answer = -1;
+        SandboxedDecode result = SandboxedDecode::Failed;
+        if (Ask(child, request, SealedCopyOf({jpeg, segments}), deadline, reply, answer)) {
+            const std::int64_t bound = 4 * (static_cast<std::int64_t>(jpeg.size()) + segments.size()) + (16 << 20);
+            if (reply.status == DecodeStatus::Turned && answer >= 0 && HandOnTurnedFile(answer, reply, bound, sink))
+                result = SandboxedDecode::Decoded;
+            else if (reply.status == DecodeStatus::Undecodable)
+                result = SandboxedDecode::Undecodable;
+        }
+        if (answer >= 0)
+            ::close(answer);
+        // The turn does not wait for the decoder to give its memory back.
+        if (!End(child, false))
+            m_ending.push_back(pid);
+        PrepareLocked();
+        return result;
+    }
+
+    void ArmHook(DecoderHook hook, int timeLimitMs)
+    {
+        std::lock_guard lock(m_mutex);
+        m_nextHook = hook;
+        m_nextTimeLimitMs = timeLimitMs;
+    }
+
 private:
+    // The hook a test armed for this request, if it gave none of its own.
+    void TakeHook(DecoderHook& hook, int& timeLimitMs)
+    {
+        if (m_nextHook == DecoderHook::None || hook != DecoderHook::None)
+            return;
+        hook = m_nextHook;
+        timeLimitMs = m_nextTimeLimitMs;
+        m_nextHook = DecoderHook::None;
+    }
+
+    // Waits for the decoder to be ready, hands it `request` with the memfd `input` (closed
+    // here; -1 fails) and waits for its reply until `deadline`; `answer` gets the descriptor
+    // that came with the reply (-1 when none). False when any of it failed.
+    static bool Ask(const Child& child, const DecodeRequest& request, int input, Clock::time_point deadline,
+                    DecodeReply& reply, int& answer)
+    {
+        answer = -1;
+        if (input < 0)
+            return false;
+        DecoderReady ready;
+        const bool sent = Receive(child.socket, &ready, sizeof ready, nullptr, deadline) &&
+                          ready.magic == kDecoderMagic && SendRequest(child.socket, request, input);
+        ::close(input);
+        if (!sent)
+            return false;
+        if (!Receive(child.socket, &reply, sizeof reply, &answer, deadline) || reply.magic != kDecoderMagic) {
+            if (answer >= 0)
+                ::close(answer);
+            answer = -1;
+            return false;
+        }
+        return true;
+    }
+
     void PrepareLocked()
     {
         std::erase_if(m_ending, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
@@ -367,6 +486,8 @@ private:
         case DecodeStatus::Undecodable:
             picture.status = SandboxedDecode::Undecodable;
             break;
+        case DecodeStatus::Turned:   // no answer to a decode: it stays Failed
+            break;
         case DecodeStatus::Probed:
             if (probeErrno)
                 *probeErrno = reply.probeErrno;
@@ -381,6 +502,8 @@ private:
     std::mutex m_mutex;
     std::optional<Child> m_spare;
     std::vector<pid_t> m_ending;   // decoders killed after their read, not reaped yet
+    DecoderHook m_nextHook = DecoderHook::None;
+    int m_nextTimeLimitMs = 0;
 };
 
 DecoderProcesses& Processes()
@@ -426,6 +549,17 @@ SandboxedPicture DecodeInDecoderProcess(QIODevice& file, QByteArray* kept)
     if (kept && picture.status != SandboxedDecode::Decoded)
         kept->clear();
     return picture;
+}
+
+SandboxedDecode TurnJpegInDecoderProcess(const QByteArray& jpeg, JpegTurn turn, const QByteArray& segments,
+                                         const ByteSink& sink)
+{
+    return Processes().Turn(jpeg, turn, segments, sink, kDecodeTimeLimitMs);
+}
+
+void HookNextDecoderRequestForTesting(DecoderHook hook, int timeLimitMs)
+{
+    Processes().ArmHook(hook, timeLimitMs);
 }
 
 void PrepareDecoderProcess()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ByteSink.h"
 #include "DecoderProtocol.h"
+#include "JpegTurn.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -35,6 +37,17 @@ SandboxedPicture DecodeInDecoderProcess(const QByteArray& bytes, bool asStored =
 // while it decodes them; empty unless the picture was decoded.
 SandboxedPicture DecodeInDecoderProcess(QIODevice& file, QByteArray* kept = nullptr);
 
+// `jpeg` (a whole JPEG file) turned losslessly by `turn` in a decoder process, as
+// TurnJpegLosslessly turns it (libjpeg and TurboJPEG are outside code), with `segments`
+// (JpegSegmentBytes) put in after its start marker and its JFIF segment. The turned file is
+// handed to `sink` at once, once the seals and the size of the decoder's memfd are checked
+// (at most 4 x the file and the segments, + 16 MiB). Decoded when the sink took it all;
+// Undecodable when no exact turn is made (TurnJpegLosslessly's empty answer); Failed when the
+// decoder crashed, hung, ran out of memory, broke the protocol or could not start, or the sink
+// refused the bytes. Nothing is handed to the sink unless the whole file is there.
+SandboxedDecode TurnJpegInDecoderProcess(const QByteArray& jpeg, JpegTurn turn, const QByteArray& segments,
+                                         const ByteSink& sink);
+
 // Starts the next decoder process ahead of the next read, if none is waiting. Cheap: the
 // process loads its libraries on its own while the program goes on.
 void PrepareDecoderProcess();
@@ -56,5 +69,8 @@ QString DecoderExecutable();
 // in `probeErrno` (-1 when the decoder gave no answer).
 SandboxedPicture DecodeWithHookForTesting(const QByteArray& bytes, DecoderHook hook, int timeLimitMs,
                                           int* probeErrno = nullptr);
+// For tests: the next request of any kind (a decode or a turn) runs with `hook` under
+// `timeLimitMs`; the one after it as usual.
+void HookNextDecoderRequestForTesting(DecoderHook hook, int timeLimitMs);
 
 } // namespace cartelio

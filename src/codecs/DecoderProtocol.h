@@ -12,6 +12,10 @@ namespace cartelio {
 // program -> decoder: DecodeRequest with a sealed memfd holding the file's bytes.
 // decoder -> program: DecodeReply, with a memfd of the pixels when `status` is Decoded,
 //                      sealed against shrinking, growing and writing. Then it exits.
+// A request of `task` TurnJpeg instead hands it a JPEG file followed by `segmentBytes` of
+// JPEG segments; it answers Turned with the file turned losslessly by `jpegTurn` (JpegTurn),
+// the segments put in after its start marker and JFIF segment, in a memfd sealed alike
+// (`fileBytes` long), or Undecodable when no exact turn is made.
 
 inline constexpr int kDecoderSocketFd = 3;
 inline constexpr std::uint32_t kDecoderMagic = 0x43445231;   // "CDR1"
@@ -32,17 +36,26 @@ struct DecoderReady {
     std::uint32_t magic = kDecoderMagic;
 };
 
+enum class DecoderTask : std::uint32_t {
+    Decode = 0,
+    TurnJpeg = 1,
+};
+
 struct DecodeRequest {
     std::uint32_t magic = kDecoderMagic;
     DecoderHook hook = DecoderHook::None;
     std::uint64_t size = 0;           // bytes of the file in the memfd
     std::uint32_t asStored = 0;       // 1: the pixels as stored (PictureReading::AsStored)
+    DecoderTask task = DecoderTask::Decode;
+    std::uint32_t jpegTurn = 0;       // TurnJpeg: the JpegTurn
+    std::uint64_t segmentBytes = 0;   // TurnJpeg: bytes of segments after the file in the memfd
 };
 
 enum class DecodeStatus : std::uint32_t {
     Decoded = 0,
     Undecodable = 1,
     Probed = 2,                       // answer to OpenFile / OpenSocket: `probeErrno`
+    Turned = 3,                       // answer to TurnJpeg: the turned file, `fileBytes` long
 };
 
 struct DecodeReply {
@@ -54,6 +67,7 @@ struct DecodeReply {
     std::int32_t dotsPerMeterX = 0;
     std::int32_t dotsPerMeterY = 0;
     std::int32_t probeErrno = 0;
+    std::int64_t fileBytes = 0;
 };
 
 } // namespace cartelio

@@ -1,5 +1,6 @@
 #include "FileRotation.h"
 
+#include "DecoderProcess.h"
 #include "JpegMetadata.h"
 #include "JpegTurn.h"
 #include "Orientation.h"
@@ -36,18 +37,41 @@ std::optional<JpegTurn> JpegTurnOf(int change)
     }
 }
 
+// How the lossless way ended.
+enum class Lossless {
+    NotTaken,      // not a JPEG, damaged, too large, or edge blocks in the way: nothing written
+    Written,
+    WriteFailed,   // the target could not be written: `failure` says why
+    Unreadable,    // the decoder process turning it failed (crashed, hung, ran out of memory)
+};
+
+// `jpeg` turned by `turn` with `segments` put in, handed to `sink`: in a decoder process, or
+// here.
+SandboxedDecode TurnJpegBytes(QByteArray jpeg, JpegTurn turn, const std::vector<JpegSegment>& segments,
+                              const ByteSink& sink, LosslessTurnPlace place)
+{
+#ifndef CARTELIO_DECODE_IN_PROCESS
+    if (place == LosslessTurnPlace::DecoderProcess)
+        return TurnJpegInDecoderProcess(jpeg, turn, JpegSegmentBytes(segments), sink);
+#endif
+    (void)place;
+    return TurnJpegLosslessly(std::move(jpeg), turn, WithJpegSegments(sink, segments)) ? SandboxedDecode::Decoded
+                                                                                       : SandboxedDecode::Undecodable;
+}
+
 // The JPEG source turned without decoding into `target`, when its size allows an exact turn:
 // the upright picture turned by `turnCode`, its stored orientation and the turn folded into
 // one change, the source's metadata kept (its EXIF saying orientation 1, its thumbnail
-// dropped; its XMP and ICC profile as they were). Not done (and nothing written) when it is
-// not a JPEG, is damaged or too large, or edge blocks are in the way; `failed` when the
-// target could not be written, with the reason in `failure`.
-bool TurnJpegFile(const QString& source, const QString& target, int turnCode, bool& failed, QString& failure)
+// dropped; its XMP and ICC profile as they were).
+Lossless TurnJpegFile(const QString& source, const QString& target, int turnCode, QString& failure,
+                      LosslessTurnPlace place)
 {
     RegularFile file(source);
     if (!file.open() || file.size() > kMaxLosslessBytes)
-        return false;
+        return Lossless::NotTaken;
     QByteArray bytes = ReadWholeFile(file);
+    if (ReadableFormatOf(bytes) != ReadableFormat::Jpeg)
+        return Lossless::NotTaken;
     const PictureMetadata meta = ReadPictureMetadata(bytes, ReadableFormat::Jpeg);
     const int change = FoldTurn(meta.exif.orientation, turnCode);
     const std::optional<JpegTurn> turn = JpegTurnOf(change);
@@ -56,24 +80,29 @@ bool TurnJpegFile(const QString& source, const QString& target, int turnCode, bo
     if (!turn) {
         unchanged = StrippedPicture(bytes);
         if (!unchanged)
-            return false;
+            return Lossless::NotTaken;
     }
     // The target is opened with the first bytes, once the source has turned out a JPEG.
     std::optional<AtomicFileWriter> writer;
-    const ByteSink sink = WithJpegSegments(
-        [&](const void* data, std::size_t size) {
-            if (!writer)
-                writer.emplace(target);
-            return writer->Append(static_cast<const char*>(data), static_cast<qint64>(size));
-        },
-        UprightJpegSegments(meta.jpegSegments, OrientationSwapsSides(change), turn.has_value()));
-    const bool turned = turn ? TurnJpegLosslessly(std::move(bytes), *turn, sink)
-                             : sink(unchanged->constData(), static_cast<std::size_t>(unchanged->size()));
-    const bool written = turned && writer && writer->Commit();
-    failed = writer && writer->Error() != QFileDevice::NoError;
-    if (failed)
+    const ByteSink sink = [&](const void* data, std::size_t size) {
+        if (!writer)
+            writer.emplace(target);
+        return writer->Append(static_cast<const char*>(data), static_cast<qint64>(size));
+    };
+    const std::vector<JpegSegment> segments =
+        UprightJpegSegments(meta.jpegSegments, OrientationSwapsSides(change), turn.has_value());
+    const SandboxedDecode turned =
+        turn ? TurnJpegBytes(std::move(bytes), *turn, segments, sink, place)
+             : (WithJpegSegments(sink, segments)(unchanged->constData(), static_cast<std::size_t>(unchanged->size()))
+                    ? SandboxedDecode::Decoded
+                    : SandboxedDecode::Failed);
+    if (turned == SandboxedDecode::Decoded && writer && writer->Commit())
+        return Lossless::Written;
+    if (writer && writer->Error() != QFileDevice::NoError) {
         failure = writer->ErrorText();
-    return written;
+        return Lossless::WriteFailed;
+    }
+    return turned == SandboxedDecode::Failed ? Lossless::Unreadable : Lossless::NotTaken;
 }
 
 // What a JPEG source says beside its pixels, for the decoding way to a JPEG target: its
@@ -100,17 +129,17 @@ SourceFacts FactsOf(const QString& source, int turnCode)
 } // namespace
 
 FileTurn TurnPictureFile(const QString& source, const QString& target, std::optional<PictureFormat> format,
-                         int turnCode, const TurnedRows& rows)
+                         int turnCode, const TurnedRows& rows, LosslessTurnPlace place)
 {
     FileTurn outcome;
-    if (format == PictureFormat::Jpeg) {
-        bool failed = false;
-        const bool written = TurnJpegFile(source, target, turnCode, failed, outcome.failure);
-        // A target that cannot be written fails the decoding way alike.
-        if (written || failed) {
-            outcome.result = written ? FileTurnResult::Written : FileTurnResult::WriteFailed;
-            return outcome;
-        }
+    switch (format == PictureFormat::Jpeg ? TurnJpegFile(source, target, turnCode, outcome.failure, place)
+                                          : Lossless::NotTaken) {
+    case Lossless::NotTaken: break;
+    case Lossless::Written: outcome.result = FileTurnResult::Written; return outcome;
+    // A target that cannot be written fails the decoding way alike.
+    case Lossless::WriteFailed: outcome.result = FileTurnResult::WriteFailed; return outcome;
+    // A decoder that failed on it would fail again, or be taken over again, decoding it.
+    case Lossless::Unreadable: outcome.result = FileTurnResult::Unreadable; return outcome;
     }
     PictureReadResult read = PictureReadResult::Ok;
     const QImage picture = ReadPictureFile(source, &read);

@@ -27,6 +27,11 @@ struct FileTurn {
 // picture's width a row).
 using TurnedRows = std::function<void(const QImage& picture, int turnCode, int top, int count, QRgb* out)>;
 
+// Where the lossless JPEG turn runs: in a decoder process (libjpeg and TurboJPEG are not the
+// program's own code), or in this process, for benchmarks that compare the two (the fuzz build
+// turns here always).
+enum class LosslessTurnPlace { DecoderProcess, ThisProcess };
+
 // The read-turn-write of a picture file: reads `source` as ReadPictureFile does (upright),
 // turns it by `turnCode` (90 clockwise, 180, 270 anticlockwise, -4 left and right exchanged;
 // any other code leaves it unturned) and writes it to `target` in `format`, atomically, at
@@ -35,8 +40,11 @@ using TurnedRows = std::function<void(const QImage& picture, int turnCode, int t
 // decoding (TurnJpegLosslessly, the stored orientation and the turn folded into one change)
 // when its size allows an exact turn, keeping the source's metadata (EXIF saying
 // orientation 1 without its thumbnail, XMP, ICC profile); decoded and written as JPEG it
-// keeps the EXIF and XMP. On any failure `target` is untouched.
+// keeps the EXIF and XMP. A decoder process that fails on the lossless turn (crashes, hangs,
+// runs out of memory, is killed) makes the source Unreadable. On any failure `target` is
+// untouched.
 FileTurn TurnPictureFile(const QString& source, const QString& target, std::optional<PictureFormat> format,
-                         int turnCode, const TurnedRows& rows);
+                         int turnCode, const TurnedRows& rows,
+                         LosslessTurnPlace place = LosslessTurnPlace::DecoderProcess);
 
 } // namespace cartelio

@@ -65,7 +65,20 @@ std::vector<JpegSegment> UprightJpegSegments(const std::vector<JpegSegment>& seg
     return out;
 }
 
+QByteArray JpegSegmentBytes(const std::vector<JpegSegment>& segments)
+{
+    QByteArray bytes;
+    for (const JpegSegment& segment : segments)
+        PutSegment(bytes, segment);
+    return bytes;
+}
+
 ByteSink WithJpegSegments(const ByteSink& sink, std::vector<JpegSegment> segments)
+{
+    return WithJpegSegments(sink, JpegSegmentBytes(segments));
+}
+
+ByteSink WithJpegSegments(const ByteSink& sink, QByteArray segmentBytes)
 {
     struct State {
         ByteSink sink;
@@ -75,8 +88,7 @@ ByteSink WithJpegSegments(const ByteSink& sink, std::vector<JpegSegment> segment
     };
     auto state = std::make_shared<State>();
     state->sink = sink;
-    for (const JpegSegment& segment : segments)
-        PutSegment(state->insert, segment);
+    state->insert = std::move(segmentBytes);
     return [state](const void* data, std::size_t size) {
         State& s = *state;
         if (s.done)

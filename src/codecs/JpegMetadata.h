@@ -18,5 +18,9 @@ std::vector<JpegSegment> UprightJpegSegments(const std::vector<JpegSegment>& seg
 // A sink that hands on the JPEG written through it with `segments` put in after its start
 // marker and its JFIF segment, if any; the rest as it comes.
 ByteSink WithJpegSegments(const ByteSink& sink, std::vector<JpegSegment> segments);
+// The same with the segments as they lie in a file (JpegSegmentBytes).
+ByteSink WithJpegSegments(const ByteSink& sink, QByteArray segmentBytes);
+// `segments` as a JPEG file holds them: FF, the marker, the length, the data, one after another.
+QByteArray JpegSegmentBytes(const std::vector<JpegSegment>& segments);
 
 } // namespace cartelio

@@ -4,6 +4,8 @@
 
 #include "codecs/DecoderProtocol.h"
 #include "codecs/DecoderSandbox.h"
+#include "codecs/JpegMetadata.h"
+#include "codecs/JpegTurn.h"
 #include "codecs/LargeRaster.h"
 #include "codecs/PictureCodec.h"
 
@@ -221,6 +223,79 @@ int PixelsIn(QImage& picture, bool seal)
     return fd;
 }
 
+// A growing memfd that the turned file is written into (the filter grants no write to it):
+// mapped shared, its size doubled as it fills.
+class FileInMemfd {
+public:
+    explicit FileInMemfd(std::size_t capacity) : m_fd(::memfd_create("cartelio-turned", MFD_CLOEXEC | MFD_ALLOW_SEALING))
+    {
+        m_ok = m_fd >= 0 && Reserve(std::max<std::size_t>(capacity, 1 << 16));
+    }
+
+    bool Append(const void* data, std::size_t size)
+    {
+        if (!m_ok || (m_size + size > m_capacity && !Reserve(std::max(m_capacity * 2, m_size + size))))
+            return m_ok = false;
+        std::memcpy(static_cast<char*>(m_address) + m_size, data, size);
+        m_size += size;
+        return true;
+    }
+
+    // The memfd cut to what was written and sealed (unless a test asks otherwise); -1 on failure.
+    int Finish(bool seal)
+    {
+        if (m_address)
+            ::munmap(m_address, m_capacity);
+        m_address = nullptr;
+        if (!m_ok || ::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0 ||
+            (seal && ::fcntl(m_fd, F_ADD_SEALS, kSeals) != 0))
+            return -1;
+        return m_fd;
+    }
+
+    std::size_t Size() const { return m_size; }
+
+private:
+    bool Reserve(std::size_t capacity)
+    {
+        if (::ftruncate(m_fd, static_cast<off_t>(capacity)) != 0)
+            return false;
+        void* address = m_address ? ::mremap(m_address, m_capacity, capacity, MREMAP_MAYMOVE)
+                                  : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+        if (address == MAP_FAILED)
+            return false;
+        m_address = address;
+        m_capacity = capacity;
+        return true;
+    }
+
+    int m_fd;
+    bool m_ok = false;
+    void* m_address = nullptr;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
+};
+
+// The JPEG of the request turned losslessly, its segments put in, answered in a sealed memfd.
+[[noreturn]] void AnswerTurn(const DecodeRequest& request, const char* input)
+{
+    if (request.jpegTurn > static_cast<std::uint32_t>(JpegTurn::FlipVertical))
+        Answer({});
+    const QByteArray jpeg = QByteArray::fromRawData(input, static_cast<qsizetype>(request.size));
+    const QByteArray segments(input + request.size, static_cast<qsizetype>(request.segmentBytes));
+    FileInMemfd turned(static_cast<std::size_t>(request.size + request.segmentBytes) + (1 << 20));
+    const ByteSink sink = [&turned](const void* data, std::size_t size) { return turned.Append(data, size); };
+    if (!TurnJpegLosslessly(jpeg, static_cast<JpegTurn>(request.jpegTurn), WithJpegSegments(sink, segments)))
+        Answer({});
+    DecodeReply reply;
+    reply.status = DecodeStatus::Turned;
+    reply.fileBytes = static_cast<std::int64_t>(turned.Size()) + (request.hook == DecoderHook::BadSize ? 1 : 0);
+    const int fd = turned.Finish(request.hook != DecoderHook::BadSeals);
+    if (fd < 0)
+        Answer({});
+    Answer(reply, fd);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -243,8 +318,10 @@ int main(int argc, char** argv)
     if (!ReceiveRequest(request, input))
         return 0;   // the program ended, or sent nothing usable
     struct stat inputInfo{};
-    if (::fstat(input, &inputInfo) != 0 || static_cast<std::uint64_t>(inputInfo.st_size) != request.size ||
-        request.size > static_cast<std::uint64_t>(kMemoryLimitBytes))
+    const std::uint64_t segmentBytes = request.task == DecoderTask::TurnJpeg ? request.segmentBytes : 0;
+    if (::fstat(input, &inputInfo) != 0 || request.size > static_cast<std::uint64_t>(kMemoryLimitBytes) ||
+        segmentBytes > static_cast<std::uint64_t>(kMemoryLimitBytes) ||
+        static_cast<std::uint64_t>(inputInfo.st_size) != request.size + segmentBytes)
         Answer({});
 
     switch (request.hook) {
@@ -272,12 +349,16 @@ int main(int argc, char** argv)
     }
 
     QByteArray bytes;
-    if (request.size > 0) {
-        void* mapped = ::mmap(nullptr, request.size, PROT_READ, MAP_PRIVATE, input, 0);
+    if (request.size + segmentBytes > 0) {
+        void* mapped = ::mmap(nullptr, request.size + segmentBytes, PROT_READ, MAP_PRIVATE, input, 0);
         if (mapped == MAP_FAILED)
             Answer({});
+        if (request.task == DecoderTask::TurnJpeg)
+            AnswerTurn(request, static_cast<const char*>(mapped));
         bytes = QByteArray::fromRawData(static_cast<const char*>(mapped), static_cast<qsizetype>(request.size));
     }
+    if (request.task != DecoderTask::Decode)
+        Answer({});
     PictureReadResult result = PictureReadResult::Undecodable;
     SetLargeRasterSource(RasterInPixelFile);
     QImage picture = DecodePictureInProcess(bytes, &result,

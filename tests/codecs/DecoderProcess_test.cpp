@@ -1,4 +1,5 @@
 #include "codecs/DecoderProcess.h"
+#include "codecs/JpegMetadata.h"
 #include "codecs/PictureCodec.h"
 #include "platform/FileBytes.h"
 #include "support/ExifFixture.h"
@@ -141,6 +142,72 @@ TEST(DecoderProcess, RefusesWhatIsNoPicture)
     EXPECT_EQ(DecodeInDecoderProcess(Encoded(Sample(), "png").left(60)).status, SandboxedDecode::Undecodable);
 }
 
+// A JPEG of whole MCUs (4:2:0 at Qt's default), so that every change is exact.
+QByteArray TurnableJpeg()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 5, (x / 8 + y / 8) % 2 * 200));
+    return Encoded(image, "jpeg");
+}
+
+// What the sink of a turn was handed.
+struct Collected {
+    QByteArray bytes;
+    int calls = 0;
+    ByteSink Sink()
+    {
+        return [this](const void* data, std::size_t size) {
+            ++calls;
+            bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+            return true;
+        };
+    }
+};
+
+// The decoder process turns a JPEG byte for byte as this process does, the segments put in
+// after the JFIF segment, and hands the whole file on at once.
+TEST(DecoderProcess, TurnsAJpegLosslesslyAsThisProcessDoes)
+{
+    const QByteArray jpeg = TurnableJpeg();
+    const std::vector<JpegSegment> segments = {{0xFE, QByteArray("un comentario")},
+                                               {0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 33)}};
+    for (const JpegTurn turn : {JpegTurn::Clockwise, JpegTurn::Half, JpegTurn::Anticlockwise, JpegTurn::Mirror,
+                                JpegTurn::Transpose, JpegTurn::Transverse, JpegTurn::FlipVertical}) {
+        SCOPED_TRACE(static_cast<int>(turn));
+        QByteArray here;
+        ASSERT_TRUE(TurnJpegLosslessly(jpeg, turn, WithJpegSegments(AppendingTo(here), segments)));
+        Collected there;
+        EXPECT_EQ(TurnJpegInDecoderProcess(jpeg, turn, JpegSegmentBytes(segments), there.Sink()),
+                  SandboxedDecode::Decoded);
+        EXPECT_EQ(there.bytes, here);
+        EXPECT_EQ(there.calls, 1);
+        EXPECT_TRUE(there.bytes.contains("un comentario"));
+    }
+}
+
+// What allows no exact turn is refused, and the sink is handed nothing.
+TEST(DecoderProcess, RefusesToTurnWhatAllowsNoExactTurn)
+{
+    QImage cut(37, 23, QImage::Format_RGB32);
+    cut.fill(Qt::darkCyan);
+    const QByteArray cases[] = {Encoded(cut, "jpeg"), Encoded(Sample(), "png"), TurnableJpeg().left(300), QByteArray()};
+    for (const QByteArray& bytes : cases) {
+        Collected there;
+        EXPECT_EQ(TurnJpegInDecoderProcess(bytes, JpegTurn::Clockwise, {}, there.Sink()), SandboxedDecode::Undecodable)
+            << &bytes - cases;
+        EXPECT_EQ(there.calls, 0);
+    }
+}
+
+// A turn whose sink refuses the file fails.
+TEST(DecoderProcess, ATurnWhoseSinkRefusesFails)
+{
+    const ByteSink refusing = [](const void*, std::size_t) { return false; };
+    EXPECT_EQ(TurnJpegInDecoderProcess(TurnableJpeg(), JpegTurn::Half, {}, refusing), SandboxedDecode::Failed);
+}
+
 struct FailureCase {
     const char* name;
     DecoderHook hook;
@@ -162,6 +229,20 @@ TEST_P(DecoderFailureTest, FailsAndTheNextFileIsReadAgain)
     EXPECT_EQ(next.image, Sample());
 }
 
+TEST_P(DecoderFailureTest, TheTurnFailsHandsNothingOnAndTheNextFileIsTurnedAgain)
+{
+    if (GetParam().hook == DecoderHook::Exhaust && kUnderAddressSanitizer)
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    const QByteArray jpeg = TurnableJpeg();
+    HookNextDecoderRequestForTesting(GetParam().hook, GetParam().hook == DecoderHook::Hang ? 1500 : 5000);
+    Collected failed;
+    EXPECT_EQ(TurnJpegInDecoderProcess(jpeg, JpegTurn::Clockwise, {}, failed.Sink()), SandboxedDecode::Failed);
+    EXPECT_EQ(failed.calls, 0);
+    Collected next;
+    EXPECT_EQ(TurnJpegInDecoderProcess(jpeg, JpegTurn::Clockwise, {}, next.Sink()), SandboxedDecode::Decoded);
+    EXPECT_EQ(next.bytes, TurnJpegLosslessly(jpeg, JpegTurn::Clockwise));
+}
+
 INSTANTIATE_TEST_SUITE_P(Hooks, DecoderFailureTest,
                          ::testing::Values(FailureCase{"Crash", DecoderHook::Crash},
                                            FailureCase{"Killed", DecoderHook::Killed},
@@ -178,6 +259,15 @@ TEST(DecoderProcess, CannotOpenAFileOrASocket)
         DecodeWithHookForTesting(QByteArray("x"), hook, 3000, &probeErrno);
         EXPECT_EQ(probeErrno, EACCES) << static_cast<int>(hook);
     }
+}
+
+// A hook armed for the next request serves that one only, whatever its kind.
+TEST(DecoderProcess, AnArmedHookServesTheNextRequestOnly)
+{
+    const QByteArray png = Encoded(Sample(), "png");
+    HookNextDecoderRequestForTesting(DecoderHook::Crash, 5000);
+    EXPECT_EQ(DecodeInDecoderProcess(png).status, SandboxedDecode::Failed);
+    EXPECT_EQ(DecodeInDecoderProcess(png).status, SandboxedDecode::Decoded);
 }
 
 } // namespace

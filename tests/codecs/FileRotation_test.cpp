@@ -1,9 +1,11 @@
 #include "codecs/FileRotation.h"
 
 #include "FileTurnFixture.h"
+#include "codecs/DecoderProcess.h"
 #include "codecs/JpegTurn.h"
 #include "codecs/PictureCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -140,6 +142,42 @@ TEST_F(FileRotationTest, ADamagedJpegCannotBeReadAndWritesNothing)
     const QString target = Path(QStringLiteral("Migrado.jpg"));
     EXPECT_EQ(TurnFile(source, target, test::kHalf).result, FileTurnResult::Unreadable);
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// The lossless turn runs in a decoder process: one that fails on it makes the source
+// unreadable (no second try by decoding), writes nothing and leaves the source as it was; the
+// next turn works.
+TEST_F(FileRotationTest, ADecoderThatFailsOnTheTurnLeavesTheSourceUnreadableAndWritesNothing)
+{
+    const QString source = Path(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(WritePictureFile(Fields(80, 48), source, PictureFormat::Jpeg));
+    const QByteArray before = Bytes(source);
+    const QString target = Path(QStringLiteral("Migrado.jpg"));
+    for (const DecoderHook hook : {DecoderHook::Crash, DecoderHook::Killed, DecoderHook::Hang, DecoderHook::BadSeals}) {
+        SCOPED_TRACE(static_cast<int>(hook));
+        HookNextDecoderRequestForTesting(hook, hook == DecoderHook::Hang ? 1500 : 5000);
+        EXPECT_EQ(TurnFile(source, target, test::kHalf).result, FileTurnResult::Unreadable);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);   // no temporary left
+        EXPECT_EQ(Bytes(source), before);
+    }
+    ASSERT_EQ(TurnFile(source, target, test::kHalf).result, FileTurnResult::Written);
+    EXPECT_EQ(Bytes(target), TurnJpegLosslessly(before, JpegTurn::Half));
+}
+
+// The turn in this process gives the same file as the one in a decoder process.
+TEST_F(FileRotationTest, TheTurnHereGivesTheFileOfTheTurnInADecoderProcess)
+{
+    const QString source = Path(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(WritePictureFile(Fields(80, 48), source, PictureFormat::Jpeg));
+    const QString there = Path(QStringLiteral("alli.jpg"));
+    const QString here = Path(QStringLiteral("aqui.jpg"));
+    ASSERT_EQ(TurnFile(source, there, test::kClockwise).result, FileTurnResult::Written);
+    ASSERT_EQ(TurnPictureFile(source, here, PictureFormat::Jpeg, test::kClockwise, test::TurnedRowsOf,
+                              LosslessTurnPlace::ThisProcess)
+                  .result,
+              FileTurnResult::Written);
+    EXPECT_EQ(Bytes(here), Bytes(there));
 }
 
 // Names that are not regular files: each is refused as unreadable, without waiting for
