@@ -3,6 +3,7 @@
 #include "platform/OrderedWork.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -165,9 +166,9 @@ inline int Extend(int value, int size) { return value < (1 << (size - 1)) ? valu
 // One block: its DC difference added to `dc` (modulo 2^32), and with kStore its coefficients
 // written to `out`. False for a code the tables lack or coefficients past the block's end,
 // and with kStore for a DC value out of range.
-template <bool kStore>
+template <bool kStore, bool kMarkDc = false>
 inline bool DecodeBlock(Reader& in, const HuffmanTable& dcTable, const HuffmanTable& acTable, std::uint32_t& dc,
-                        JCOEF* out)
+                        JCOEF* out, std::uint64_t* dcEnd = nullptr)
 {
     Reader reader = in;   // kept in registers while the block is read
     // A code and its extra bits take at most 31 bits.
@@ -178,6 +179,8 @@ inline bool DecodeBlock(Reader& in, const HuffmanTable& dcTable, const HuffmanTa
         return false;
     if (size)
         dc += static_cast<std::uint32_t>(Extend(reader.Take(size), size));
+    if constexpr (kMarkDc)
+        *dcEnd = reader.Position();
     if constexpr (kStore) {
         const auto value = static_cast<std::int32_t>(dc);
         if (value < -32768 || value > 32767)
@@ -239,7 +242,8 @@ struct Geometry {
     Slot slots[D_MAX_BLOCKS_IN_MCU];
     int blocksPerMcu = 0;
     std::uint64_t mcusPerRow = 0;
-    std::uint64_t blocks = 0;   // in the scan
+    std::uint64_t blocks = 0;      // in the scan
+    std::uint64_t rowBlocks = 0;   // in one row of MCUs as libjpeg counts them (its iMCU row)
 };
 
 // A decoding: where it stands in the data and what it has seen since it began.
@@ -275,9 +279,10 @@ struct Piece {
     const Trajectory* start = nullptr; // the first mark of the right decoding
     std::uint64_t firstBlock = 0;      // the block at `start`, and the DC predictors there
     std::uint32_t dc[MAX_COMPS_IN_SCAN] = {};
+    bool restarted = false;            // its first decoding met a code that cannot be and began again
 };
 
-bool MakeGeometry(const jpeg_decompress_struct& info, Geometry& g)
+bool MakeGeometry(const jpeg_decompress_struct& info, Geometry& g, bool partialMcus = false)
 {
     if (info.progressive_mode || info.arith_code || info.data_precision != 8 || info.restart_interval != 0 ||
         info.comps_in_scan != info.num_components || info.comps_in_scan < 1 ||
@@ -299,7 +304,7 @@ bool MakeGeometry(const jpeg_decompress_struct& info, Geometry& g)
     const bool interleaved = info.comps_in_scan > 1;
     const std::uint64_t mcuWidth = static_cast<std::uint64_t>(info.max_h_samp_factor) * DCTSIZE;
     const std::uint64_t mcuHeight = static_cast<std::uint64_t>(info.max_v_samp_factor) * DCTSIZE;
-    if (interleaved && (info.image_width % mcuWidth || info.image_height % mcuHeight))
+    if (interleaved && !partialMcus && (info.image_width % mcuWidth || info.image_height % mcuHeight))
         return false;
     for (int scan = 0; scan < info.comps_in_scan; ++scan) {
         const jpeg_component_info* component = info.cur_comp_info[scan];
@@ -326,13 +331,16 @@ bool MakeGeometry(const jpeg_decompress_struct& info, Geometry& g)
             }
     }
     if (interleaved) {
-        g.mcusPerRow = info.image_width / mcuWidth;
-        g.blocks = g.mcusPerRow * (info.image_height / mcuHeight) * static_cast<std::uint64_t>(g.blocksPerMcu);
+        g.mcusPerRow = (info.image_width + mcuWidth - 1) / mcuWidth;
+        g.blocks = g.mcusPerRow * ((info.image_height + mcuHeight - 1) / mcuHeight) *
+                   static_cast<std::uint64_t>(g.blocksPerMcu);
+        g.rowBlocks = g.mcusPerRow * static_cast<std::uint64_t>(g.blocksPerMcu);
     } else {
         const jpeg_component_info& c = *info.cur_comp_info[0];
         g.mcusPerRow = (static_cast<std::uint64_t>(info.image_width) * c.h_samp_factor + mcuWidth - 1) / mcuWidth;
         g.blocks = g.mcusPerRow *
                    ((static_cast<std::uint64_t>(info.image_height) * c.v_samp_factor + mcuHeight - 1) / mcuHeight);
+        g.rowBlocks = g.mcusPerRow * static_cast<std::uint64_t>(c.v_samp_factor);
     }
     return true;
 }
@@ -376,6 +384,7 @@ void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd)
                 again.reader.p += *again.reader.p == 0xFF ? 2 : 1;
             t = again;
             piece.marks.clear();
+            piece.restarted = true;
         }
     }
     piece.decoding = t;
@@ -468,16 +477,24 @@ bool ForEach(int count, const Job& job)
                       [](int) {});
 }
 
-} // namespace
+// The result of FindChain.
+struct Chain {
+    std::unique_ptr<Geometry> geometry = std::make_unique<Geometry>();
+    std::vector<Piece> pieces;
+    std::vector<Piece*> chain;   // the pieces whose decodings are right, in order
+    Trajectory origin;           // the start of the data
+    const std::uint8_t* data = nullptr;
+    const std::uint8_t* scanEnd = nullptr;
+    std::uint64_t endBit = 0;
+};
 
-void FreeBlocks::operator()(JBLOCK* blocks) const { std::free(blocks); }
-
-std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& info, std::size_t pieceBytes)
+// Finds the pieces whose decodings are right, each from where the one before met it. False
+// when the scan is not one the decoder takes.
+bool FindChain(const jpeg_decompress_struct& info, std::size_t pieceBytes, bool partialMcus, Chain& found)
 {
-    auto geometry = std::make_unique<Geometry>();
-    Geometry& g = *geometry;
-    if (!info.src || !info.src->next_input_byte || !MakeGeometry(info, g))
-        return {};
+    Geometry& g = *found.geometry;
+    if (!info.src || !info.src->next_input_byte || !MakeGeometry(info, g, partialMcus))
+        return false;
     const auto* data = info.src->next_input_byte;
     const std::uint8_t* limit = data + info.src->bytes_in_buffer;
 
@@ -488,8 +505,9 @@ std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& 
         pieceBytes = std::max(kMinPieceBytes, available / (kPiecesPerCore * static_cast<std::size_t>(UsableCores())) + 1);
     const std::size_t count = std::max<std::size_t>(1, (available + pieceBytes - 1) / pieceBytes);
     if (count > 1u << 20)
-        return {};
-    std::vector<Piece> pieces(count);
+        return false;
+    std::vector<Piece>& pieces = found.pieces;
+    pieces.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* begin = data + std::min(available, i * pieceBytes);
         if (begin > data && begin < limit && begin[-1] == 0xFF)
@@ -507,13 +525,15 @@ std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& 
     });
     const auto first = std::find_if(markers.begin(), markers.end(), [](const std::uint8_t* m) { return m; });
     if (first == markers.end())
-        return {};
+        return false;
     const std::uint8_t* scanEnd = *first;
+    found.data = data;
+    found.scanEnd = scanEnd;
     const std::uint8_t* marker = scanEnd;
     while (marker < limit && *marker == 0xFF)
         ++marker;
     if (marker >= limit || *marker != 0xD9)
-        return {};
+        return false;
     pieces.resize(static_cast<std::size_t>(first - markers.begin()) + 1);
     pieces.back().end = scanEnd;
     std::uint64_t offset = 0;
@@ -526,9 +546,10 @@ std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& 
     if (pieces.size() > 1 && pieces.back().bytes == 0)
         pieces.pop_back();
     const std::uint64_t endBit = offset * 8;
+    found.endBit = endBit;
     // Each block takes at least two bits.
     if (g.blocks > endBit / 2 + 1)
-        return {};
+        return false;
 
     // The first decodings, then each carried on to meet a later piece's.
     if (pieces.size() > 1) {
@@ -541,14 +562,15 @@ std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& 
                 MeetLater(pieces, i, endBit, g);
                 return true;
             }))
-            return {};
+            return false;
     }
     // The pieces whose decodings are right, each from where the one before met it; where
     // each one's right decoding starts, and what was seen before it.
-    Trajectory origin;
+    Trajectory& origin = found.origin;
     origin.reader.p = data;
     origin.reader.end = scanEnd;
-    std::vector<Piece*> chain{&pieces[0]};
+    std::vector<Piece*>& chain = found.chain;
+    chain.assign(1, &pieces[0]);
     pieces[0].start = &origin;
     while (chain.back()->met != kNone) {
         Piece& before = *chain.back();
@@ -558,10 +580,24 @@ std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& 
         for (int c = 0; c < MAX_COMPS_IN_SCAN; ++c)
             piece.dc[c] = before.dc[c] + (before.decoding.dc[c] - before.start->dc[c]);
         if (piece.firstBlock < before.firstBlock || piece.firstBlock > g.blocks)
-            return {};
+            return false;
         chain.push_back(&piece);
     }
+    return true;
+}
 
+} // namespace
+
+void FreeBlocks::operator()(JBLOCK* blocks) const { std::free(blocks); }
+
+std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& info, std::size_t pieceBytes)
+{
+    Chain found;
+    if (!FindChain(info, pieceBytes, false, found))
+        return {};
+    const Geometry& g = *found.geometry;
+    const std::vector<Piece*>& chain = found.chain;
+    const std::uint64_t endBit = found.endBit;
     std::vector<ComponentBlocks> out(static_cast<std::size_t>(info.num_components));
     for (int c = 0; c < info.num_components; ++c) {
         ComponentBlocks& blocks = out[static_cast<std::size_t>(c)];
@@ -588,6 +624,203 @@ std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& 
     if (!stored)
         return {};
     return out;
+}
+
+namespace {
+
+// The code of DC category `category` in `table`; false when the table has none.
+bool DcCode(const JHUFF_TBL* table, int category, std::uint32_t& code, int& length)
+{
+    if (!table)
+        return false;
+    std::uint32_t next = 0;
+    int index = 0;
+    for (int bits = 1; bits <= 16; ++bits) {
+        for (int i = 0; i < table->bits[bits]; ++i, ++next, ++index)
+            if (index < 256 && table->huffval[index] == category) {
+                code = next;
+                length = bits;
+                return true;
+            }
+        next <<= 1;
+    }
+    return false;
+}
+
+// The byte of the scan's data that holds the reader's next bit, and how many bits of it come
+// before; null once the reader has loaded the data's end.
+const std::uint8_t* NextBitByte(const Reader& reader, const std::uint8_t* data, int& skip)
+{
+    if (reader.p >= reader.end)
+        return nullptr;
+    const std::uint8_t* p = reader.p;
+    const int back = (reader.bits + 7) / 8;
+    for (int i = 0; i < back; ++i)
+        p -= p - data >= 2 && p[-1] == 0 && p[-2] == 0xFF ? 2 : 1;
+    skip = back * 8 - reader.bits;
+    return p;
+}
+
+// The entry at `t`, which stands right at the start of a row: its first MCU decoded to find
+// the DC codes to code again. False when a value has no code in its table.
+bool MakeEntry(Trajectory t, const Geometry& g, const jpeg_decompress_struct& info, const std::uint8_t* data,
+               ScanEntry& entry)
+{
+    entry.row = static_cast<JDIMENSION>(t.blocks / g.rowBlocks);
+    entry.byte = NextBitByte(t.reader, data, entry.skip);
+    if (!entry.byte)
+        return false;
+    const std::uint64_t origin = t.reader.Position();
+    entry.dcCount = 0;
+    for (int s = 0; s < g.blocksPerMcu; ++s) {
+        const Slot& slot = g.slots[s];
+        const std::uint64_t begin = t.reader.Position();
+        std::uint64_t dcEnd = 0;
+        if (!DecodeBlock<false, true>(t.reader, *slot.dc, *slot.ac, t.dc[slot.scan], nullptr, &dcEnd))
+            return false;
+        if (slot.dx || slot.dy)
+            continue;
+        const auto value = static_cast<std::int32_t>(t.dc[slot.scan]);
+        const auto magnitude = static_cast<std::uint32_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
+        const int category = std::bit_width(magnitude);
+        std::uint32_t code = 0;
+        int length = 0;
+        const jpeg_component_info* component = info.cur_comp_info[slot.scan];
+        if (category > 15 || !DcCode(info.dc_huff_tbl_ptrs[component->dc_tbl_no], category, code, length))
+            return false;
+        const std::uint32_t extra = static_cast<std::uint32_t>(value < 0 ? value - 1 : value) & ((1u << category) - 1);
+        ScanEntry::Dc& dc = entry.dc[entry.dcCount++];
+        dc.offset = begin - origin;
+        dc.length = dcEnd - begin;
+        dc.code = code << category | extra;
+        dc.codeLength = length + category;
+    }
+    return true;
+}
+
+} // namespace
+
+ScanEntries FindScanEntries(const jpeg_decompress_struct& info, std::size_t pieceBytes)
+{
+    Chain found;
+    if (!FindChain(info, pieceBytes, true, found) || found.pieces.empty() || found.pieces[0].restarted)
+        return {};
+    const Geometry& g = *found.geometry;
+    if (g.rowBlocks == 0)
+        return {};
+    ScanEntries result;
+    result.scanEnd = found.scanEnd;
+    ScanEntry first;
+    first.byte = found.data;
+    result.entries.push_back(first);
+    // From the start of each later piece's right decoding to the next row, or one of the few
+    // after it.
+    const std::size_t later = found.chain.size() - 1;
+    std::vector<ScanEntry> entries(later);
+    std::vector<char> made(later, 0);
+    ForEach(static_cast<int>(later), [&](std::size_t i) {
+        const Piece& piece = *found.chain[i + 1];
+        Trajectory t = *piece.start;
+        t.blocks = piece.firstBlock;
+        std::copy(piece.dc, piece.dc + MAX_COMPS_IN_SCAN, t.dc);
+        if (t.blocks % static_cast<std::uint64_t>(g.blocksPerMcu) != static_cast<std::uint64_t>(t.slot))
+            return true;
+        for (int tries = 0; tries < 4; ++tries) {
+            while (t.blocks % g.rowBlocks != 0)
+                if (t.blocks >= g.blocks || !Step(t, g))
+                    return true;
+            if (t.blocks >= g.blocks)
+                return true;
+            if (MakeEntry(t, g, info, found.data, entries[i])) {
+                made[i] = 1;
+                return true;
+            }
+            if (!Step(t, g))
+                return true;
+        }
+        return true;
+    });
+    for (std::size_t i = 0; i < later; ++i)
+        if (made[i] && entries[i].row > result.entries.back().row)
+            result.entries.push_back(entries[i]);
+    return result;
+}
+
+EntryData::EntryData(const ScanEntry& entry, const std::uint8_t* scanEnd)
+    : m_entry(entry), m_p(entry.byte), m_end(scanEnd)
+{
+    if (m_p < m_end) {
+        // The first byte, less the bits before the entry.
+        std::uint64_t byte = *m_p++;
+        if (byte == 0xFF)
+            ++m_p;
+        m_in = byte << (56 + m_entry.skip);
+        m_inBits = 8 - m_entry.skip;
+    }
+}
+
+std::size_t EntryData::Read(std::uint8_t* out, std::size_t room)
+{
+    if (m_done)
+        return 0;
+    std::uint8_t* o = out;
+    std::uint8_t* const last = out + room - 24;   // room for one more step, its stuffing and the end
+    // Writes the whole bytes of m_out, each 0xFF followed by a stuffed zero.
+    const auto flush = [&] {
+        while (m_outBits >= 8) {
+            const auto byte = static_cast<std::uint8_t>(m_out >> 56);
+            *o++ = byte;
+            if (byte == 0xFF)
+                *o++ = 0;
+            m_out <<= 8;
+            m_outBits -= 8;
+        }
+    };
+    // `n` (1 to 32) bits, at the top of `bits`.
+    const auto put = [&](std::uint64_t bits, int n) {
+        m_out |= bits >> m_outBits;
+        m_outBits += n;
+        flush();
+    };
+    while (o < last) {
+        // At least 33 bits read while there are any.
+        while (m_inBits <= 56 && m_p < m_end) {
+            std::uint64_t byte = *m_p++;
+            if (byte == 0xFF)
+                ++m_p;
+            m_in |= byte << (56 - m_inBits);
+            m_inBits += 8;
+        }
+        if (m_dc < m_entry.dcCount && m_taken == m_entry.dc[m_dc].offset) {
+            const ScanEntry::Dc& dc = m_entry.dc[m_dc++];
+            // A DC code and its bits take at most 27 bits, all read.
+            const int length = static_cast<int>(dc.length);
+            if (length > m_inBits)
+                return 0;
+            m_in <<= length;
+            m_inBits -= length;
+            m_taken += dc.length;
+            put(static_cast<std::uint64_t>(dc.code) << (64 - dc.codeLength), dc.codeLength);
+            continue;
+        }
+        if (m_inBits == 0) {
+            // The last byte filled with ones, then the end marker.
+            if (m_outBits)
+                put(~std::uint64_t(0) << (64 - (8 - m_outBits)) , 8 - m_outBits);
+            *o++ = 0xFF;
+            *o++ = JPEG_EOI;
+            m_done = true;
+            break;
+        }
+        int n = std::min(32, m_inBits);
+        if (m_dc < m_entry.dcCount)
+            n = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), m_entry.dc[m_dc].offset - m_taken));
+        put(m_in & (~std::uint64_t(0) << (64 - n)), n);
+        m_in <<= n;
+        m_inBits -= n;
+        m_taken += static_cast<std::uint64_t>(n);
+    }
+    return static_cast<std::size_t>(o - out);
 }
 
 } // namespace cartelio

@@ -7,6 +7,7 @@
 #include "codecs/LargeRaster.h"
 #include "codecs/PayloadCarriage.h"
 #include "codecs/JpegReader.h"
+#include "codecs/JpegSlabs.h"
 #include "codecs/PictureProbe.h"
 #include "codecs/PngReader.h"
 #include "codecs/ReadableFormat.h"
@@ -678,6 +679,19 @@ QImage ReadFrom(QIODevice& file, PictureReadResult* result, PictureReading readi
     const PictureMetadata meta =
         reading == PictureReading::Shown ? ReadPictureMetadata(file, format) : PictureMetadata{};
     const bool cmyk = format == ReadableFormat::Jpeg && meta.jpegComponents == 4;   // never as stored
+    // A JPEG in memory is decoded in slabs on all cores where it can be, each row converted to
+    // sRGB and put in its upright place as it is made.
+    if (format == ReadableFormat::Jpeg && !cmyk) {
+        if (auto* buffer = qobject_cast<QBuffer*>(&file); buffer && buffer->pos() == 0) {
+            QImage picture = ReadJpegInSlabs(buffer->data(), *probe, meta.exif.orientation, SrgbRowsOf(meta.iccProfile));
+            if (!picture.isNull()) {
+                picture.setColorSpace(QColorSpace());
+                MarkResolution(picture, meta);
+                SetResult(result, PictureReadResult::Ok);
+                return picture;
+            }
+        }
+    }
     // HEIF and JPEG XL give their profiles through their own decoders.
     QByteArray ownProfile;
     QImage picture = cmyk                             ? ReadCmykJpeg(file, *probe, meta)

@@ -63,6 +63,9 @@ QByteArray MakeJpeg(const JpegShape& shape)
     jpeg_set_quality(&info, 90, TRUE);
     info.comp_info[0].h_samp_factor = shape.h;
     info.comp_info[0].v_samp_factor = shape.v;
+    info.restart_in_rows = shape.restartRows;
+    info.restart_interval = static_cast<unsigned>(shape.restartMcus);
+    info.optimize_coding = shape.optimized ? TRUE : FALSE;
     if (shape.progressive)
         jpeg_simple_progression(&info);
     static jpeg_scan_info separate[4];

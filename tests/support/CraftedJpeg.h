@@ -13,6 +13,9 @@ struct JpegShape {
     bool perComponentScans = false;   // sequential, one scan for each component
     int grain = 40;                   // 0: smooth fields only
     bool flat = false;                // every pixel mid grey: next to no scan data
+    int restartRows = 0;              // restart markers every this many rows of MCUs
+    int restartMcus = 0;              // or every this many MCUs
+    bool optimized = false;           // Huffman tables made for the picture
 };
 
 // A JPEG of a picture of smooth fields and grain, coded as `shape` says; empty on failure.

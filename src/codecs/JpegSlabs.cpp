@@ -1,0 +1,510 @@
+#include "JpegSlabs.h"
+
+#include "codecs/JpegReader.h"
+#include "codecs/JpegScan.h"
+#include "codecs/LargeRaster.h"
+#include "codecs/Orientation.h"
+#include "platform/OrderedWork.h"
+
+#include <cstdio>   // jpeglib.h needs FILE
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace cartelio {
+namespace {
+
+constexpr int kBand = 16;                         // rows read and placed at once
+constexpr std::size_t kDataBuffer = 64 * 1024;    // bytes of an entry's data made at once
+constexpr int kSlabsPerCore = 3;                  // for restart intervals
+
+struct JumpingError {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    bool warned = false;
+};
+
+[[noreturn]] void JumpOnError(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingError*>(info->err)->jump, 1); }
+
+void NoteWarning(j_common_ptr info, int level)
+{
+    if (level < 0)
+        reinterpret_cast<JumpingError*>(info->err)->warned = true;
+}
+
+void InstallErrors(jpeg_decompress_struct& info, JumpingError& error)
+{
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = JumpOnError;
+    error.base.emit_message = NoteWarning;
+}
+
+// The header of a slab's own file: the source's markers that decoding reads (tables, frame,
+// restart interval, JFIF and Adobe's), the frame's height at `heightAt`.
+struct SlabHeader {
+    std::vector<JOCTET> bytes;
+    std::size_t heightAt = 0;
+};
+
+bool MakeHeader(const JOCTET* file, std::size_t dataStart, SlabHeader& header)
+{
+    header.bytes = {0xFF, 0xD8};
+    std::size_t at = 2;
+    while (at + 4 <= dataStart) {
+        if (file[at] != 0xFF)
+            return false;
+        const int marker = file[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = static_cast<std::size_t>(file[at + 2]) << 8 | file[at + 3];
+        if (length < 2 || at + 2 + length > dataStart)
+            return false;
+        if (marker == 0xC0 || marker == 0xC1)
+            header.heightAt = header.bytes.size() + 5;
+        if (marker == 0xDB || marker == 0xC4 || marker == 0xC0 || marker == 0xC1 || marker == 0xDD || marker == 0xDA ||
+            marker == 0xE0 || marker == 0xEE)
+            header.bytes.insert(header.bytes.end(), file + at, file + at + 2 + length);
+        at += 2 + length;
+        if (marker == 0xDA)
+            return at == dataStart && header.heightAt > 0;
+    }
+    return false;
+}
+
+// One slab: the rows [from, to) of the stored picture, decoded from its own picture of
+// `height` rows from row `top`, whose data is an entry's or restart intervals' from `data`.
+struct Slab {
+    int top = 0, height = 0;
+    int from = 0, to = 0;
+    const ScanEntry* entry = nullptr;
+    const JOCTET* data = nullptr;
+    std::size_t dataBytes = 0;
+    int restartShift = 0;   // the number of the restart marker its first interval follows
+};
+
+struct Plan {
+    const PictureProbe* probe = nullptr;
+    const RowConversion* convert = nullptr;
+    SlabHeader header;
+    J_COLOR_SPACE colourSpace = JCS_UNKNOWN;
+    int width = 0, height = 0;   // stored
+    int orientation = 1;
+    uchar* out = nullptr;
+    qsizetype outLine = 0;
+    const JOCTET* scanEnd = nullptr;
+    ScanEntries entries;
+    std::vector<Slab> slabs;
+};
+
+// A slab's file as libjpeg reads it: the header, then the data, then end markers.
+struct SlabSource {
+    jpeg_source_mgr base{};
+    const std::vector<JOCTET>* header = nullptr;
+    bool headerGiven = false;
+    const JOCTET* data = nullptr;
+    std::size_t dataBytes = 0;
+    int restartShift = 0;
+    EntryData* entry = nullptr;
+    std::vector<JOCTET> buffer = std::vector<JOCTET>(kDataBuffer);
+};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInput(j_decompress_ptr info)
+{
+    auto* source = reinterpret_cast<SlabSource*>(info->src);
+    if (!source->headerGiven) {
+        source->headerGiven = true;
+        source->base.next_input_byte = source->header->data();
+        source->base.bytes_in_buffer = source->header->size();
+        return TRUE;
+    }
+    if (source->data) {
+        source->base.next_input_byte = source->data;
+        source->base.bytes_in_buffer = source->dataBytes;
+        source->data = nullptr;
+        return TRUE;
+    }
+    if (source->entry) {
+        const std::size_t made = source->entry->Read(source->buffer.data(), source->buffer.size());
+        if (made > 0) {
+            source->base.next_input_byte = source->buffer.data();
+            source->base.bytes_in_buffer = made;
+            return TRUE;
+        }
+    }
+    static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
+    source->base.next_input_byte = kEnd;
+    source->base.bytes_in_buffer = 2;
+    return TRUE;
+}
+
+void SkipInput(j_decompress_ptr info, long count)
+{
+    auto* source = reinterpret_cast<SlabSource*>(info->src);
+    while (count > 0) {
+        if (source->base.bytes_in_buffer == 0)
+            FillInput(info);
+        const auto step = std::min<std::size_t>(static_cast<std::size_t>(count), source->base.bytes_in_buffer);
+        source->base.next_input_byte += step;
+        source->base.bytes_in_buffer -= step;
+        count -= static_cast<long>(step);
+    }
+}
+
+// The slab's restart markers are numbered as in the file, from its first interval's.
+boolean ResyncToRestart(j_decompress_ptr info, int desired)
+{
+    auto* source = reinterpret_cast<SlabSource*>(info->src);
+    if (info->unread_marker == JPEG_RST0 + ((desired + source->restartShift) & 7)) {
+        info->unread_marker = 0;
+        return TRUE;
+    }
+    return jpeg_resync_to_restart(info, desired);
+}
+
+// Rows [y, y + count) of the stored picture, in `rows` (`stride` pixels apart), converted and
+// written to their upright place.
+void Place(const Plan& plan, QRgb* rows, qsizetype stride, int y, int count)
+{
+    const int w = plan.width, h = plan.height;
+    if (*plan.convert)
+        for (int i = 0; i < count; ++i)
+            (*plan.convert)(rows + stride * i, w);
+    const auto upright = [&](int row) { return reinterpret_cast<QRgb*>(plan.out + plan.outLine * row); };
+    switch (plan.orientation) {
+    case 2:
+    case 3:
+    case 4:
+        for (int i = 0; i < count; ++i) {
+            const QRgb* from = rows + stride * i;
+            QRgb* to = upright(plan.orientation == 2 ? y + i : h - 1 - (y + i));
+            if (plan.orientation == 4)
+                std::copy(from, from + w, to);
+            else
+                std::reverse_copy(from, from + w, to);
+        }
+        return;
+    case 5:
+    case 6:
+    case 7:
+    case 8: {
+        // Stored (x, y) is upright (y or H - 1 - y, x or W - 1 - x): each stored row a column.
+        const bool rowFromEnd = plan.orientation == 7 || plan.orientation == 8;   // upright row W - 1 - x
+        const bool columnFromEnd = plan.orientation == 6 || plan.orientation == 7;   // upright column H - 1 - y
+        for (int x = 0; x < w; ++x) {
+            QRgb* to = upright(rowFromEnd ? w - 1 - x : x);
+            const QRgb* from = rows + x;
+            if (columnFromEnd) {
+                QRgb* column = to + (h - 1 - y);
+                for (int i = 0; i < count; ++i)
+                    column[-i] = from[stride * i];
+            } else {
+                QRgb* column = to + y;
+                for (int i = 0; i < count; ++i)
+                    column[i] = from[stride * i];
+            }
+        }
+        return;
+    }
+    default:
+        return;   // decoded in place
+    }
+}
+
+// One thread's decoder and rows.
+struct SlabWork {
+    jpeg_decompress_struct info{};
+    JumpingError error;
+    SlabSource source;
+    JpegScanMonitor monitor;
+    std::vector<JOCTET> header;
+    std::vector<QRgb> band;
+    bool created = false;
+
+    void Destroy()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+        created = false;
+    }
+    ~SlabWork() { Destroy(); }
+};
+
+// No C++ object is made between setjmp and the calls that may jump back to it.
+bool DecodeSlab(const Plan& plan, const Slab& slab, SlabWork& w)
+{
+    if (setjmp(w.error.jump)) {
+        w.Destroy();
+        return false;
+    }
+    w.error.warned = false;
+    InstallErrors(w.info, w.error);
+    jpeg_create_decompress(&w.info);
+    w.created = true;
+    w.info.src = &w.source.base;
+    w.source.base.init_source = InitSource;
+    w.source.base.fill_input_buffer = FillInput;
+    w.source.base.skip_input_data = SkipInput;
+    w.source.base.resync_to_restart = ResyncToRestart;
+    w.source.base.term_source = TermSource;
+    w.source.base.bytes_in_buffer = 0;
+    w.source.base.next_input_byte = nullptr;
+    BoundJpegReading(w.info, JpegMemoryLimit(*plan.probe), w.monitor);
+    if (jpeg_read_header(&w.info, TRUE) != JPEG_HEADER_OK || w.info.jpeg_color_space != plan.colourSpace ||
+        w.error.warned) {
+        w.Destroy();
+        return false;
+    }
+    w.monitor.limit = JpegScanBlockLimit(w.info);
+    w.info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&w.info);
+    if (w.info.output_width != static_cast<JDIMENSION>(plan.width) ||
+        w.info.output_height != static_cast<JDIMENSION>(slab.height)) {
+        w.Destroy();
+        return false;
+    }
+    JSAMPROW rows[kBand];
+    const bool inPlace = plan.orientation == 1;
+    for (int y = slab.top; y < slab.to;) {
+        const bool given = y >= slab.from;
+        const int count = std::min(kBand, (given ? slab.to : slab.from) - y);
+        for (int i = 0; i < count; ++i) {
+            QRgb* row = !given ? w.band.data()
+                        : inPlace ? reinterpret_cast<QRgb*>(plan.out + plan.outLine * (y + i))
+                                  : w.band.data() + static_cast<qsizetype>(i) * plan.width;
+            rows[i] = reinterpret_cast<JSAMPROW>(row);
+        }
+        for (int read = 0; read < count;) {
+            const JDIMENSION got = jpeg_read_scanlines(&w.info, rows + read, static_cast<JDIMENSION>(count - read));
+            if (got == 0) {
+                w.Destroy();
+                return false;
+            }
+            read += static_cast<int>(got);
+        }
+        if (given)
+            Place(plan, reinterpret_cast<QRgb*>(rows[0]), inPlace ? plan.outLine / 4 : plan.width, y, count);
+        y += count;
+    }
+    const bool warned = w.error.warned;
+    w.Destroy();
+    return !warned;
+}
+
+bool RunSlab(const Plan& plan, const Slab& slab, SlabWork& w)
+{
+    w.header = plan.header.bytes;
+    w.header[plan.header.heightAt] = static_cast<JOCTET>(slab.height >> 8);
+    w.header[plan.header.heightAt + 1] = static_cast<JOCTET>(slab.height);
+    w.source.header = &w.header;
+    w.source.headerGiven = false;
+    w.source.data = slab.data;
+    w.source.dataBytes = slab.dataBytes;
+    w.source.restartShift = slab.restartShift;
+    std::optional<EntryData> entry;
+    if (slab.entry)
+        entry.emplace(*slab.entry, plan.scanEnd);
+    w.source.entry = entry ? &*entry : nullptr;
+    if (w.band.empty())
+        w.band.resize(static_cast<std::size_t>(plan.width) * kBand);
+    return DecodeSlab(plan, slab, w);
+}
+
+// The header read with the bounds of the JPEG reader, and whether the picture is one taken.
+// No C++ object is made between setjmp and the calls that may jump back to it.
+struct HeaderReading {
+    jpeg_decompress_struct info{};
+    JumpingError error;
+    JpegScanMonitor monitor;
+    bool created = false;
+    ~HeaderReading()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+};
+
+bool ReadHeader(const QByteArray& jpeg, const PictureProbe& probe, HeaderReading& r)
+{
+    if (setjmp(r.error.jump))
+        return false;
+    InstallErrors(r.info, r.error);
+    jpeg_create_decompress(&r.info);
+    r.created = true;
+    jpeg_mem_src(&r.info, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                 static_cast<unsigned long>(jpeg.size()));
+    BoundJpegReading(r.info, JpegMemoryLimit(probe), r.monitor);
+    if (jpeg_read_header(&r.info, TRUE) != JPEG_HEADER_OK || r.error.warned)
+        return false;
+    const jpeg_decompress_struct& in = r.info;
+    const bool colours = (in.num_components == 3 && in.jpeg_color_space == JCS_YCbCr) ||
+                         (in.num_components == 1 && in.jpeg_color_space == JCS_GRAYSCALE);
+    return colours && !in.progressive_mode && !in.arith_code && in.data_precision == 8 &&
+           !jpeg_has_multiple_scans(&r.info) && in.comps_in_scan == in.num_components &&
+           QSize(static_cast<int>(in.image_width), static_cast<int>(in.image_height)) == probe.size;
+}
+
+// Where rows of MCUs start intervals: the data of each interval that begins one, with the
+// number of the marker before it, for rows picked about evenly. False when the data is not
+// intervals in order ending with the end marker.
+struct RestartStart {
+    int row = 0;
+    const JOCTET* data = nullptr;
+    int shift = 0;
+};
+
+bool FindRestartStarts(const jpeg_decompress_struct& info, const JOCTET* data, const JOCTET* fileEnd,
+                       std::size_t pieceBytes, int rowsOfMcus, std::vector<RestartStart>& starts)
+{
+    const jpeg_component_info& first = info.comp_info[0];
+    const bool interleaved = info.comps_in_scan > 1;
+    const auto mcuWidth = static_cast<std::int64_t>(info.max_h_samp_factor) * DCTSIZE;
+    const std::int64_t perRow = interleaved ? (info.image_width + mcuWidth - 1) / mcuWidth
+                                            : static_cast<std::int64_t>(first.width_in_blocks) * first.v_samp_factor;
+    const std::int64_t mcus = interleaved ? perRow * rowsOfMcus
+                                          : static_cast<std::int64_t>(first.width_in_blocks) * first.height_in_blocks;
+    const std::int64_t interval = info.restart_interval;
+    if (interval <= 0 || (interval % perRow != 0 && perRow % interval != 0))
+        return false;
+    // Every marker of the data: restart markers in order, then the end.
+    std::vector<const JOCTET*> markers;
+    const JOCTET* scanEnd = nullptr;
+    for (const JOCTET* p = data; p < fileEnd;) {
+        p = static_cast<const JOCTET*>(std::memchr(p, 0xFF, static_cast<std::size_t>(fileEnd - p)));
+        if (!p || p + 1 >= fileEnd)
+            return false;
+        const JOCTET next = p[1];
+        if (next == 0) {
+            p += 2;
+            continue;
+        }
+        if (next >= JPEG_RST0 && next <= JPEG_RST0 + 7) {
+            if (next != JPEG_RST0 + (markers.size() & 7))
+                return false;
+            markers.push_back(p);
+            p += 2;
+            continue;
+        }
+        scanEnd = p;
+        break;
+    }
+    if (!scanEnd || scanEnd[1] != JPEG_EOI || static_cast<std::int64_t>(markers.size()) != (mcus + interval - 1) / interval - 1)
+        return false;
+    // Rows that start an interval, about evenly spaced.
+    const std::int64_t step = interval % perRow == 0 ? interval / perRow : 1;   // rows between them
+    const std::int64_t wanted =
+        pieceBytes ? std::max<std::int64_t>(1, (fileEnd - data) / static_cast<std::int64_t>(pieceBytes))
+                   : static_cast<std::int64_t>(kSlabsPerCore) * UsableCores();
+    for (std::int64_t k = 0; k < wanted; ++k) {
+        std::int64_t row = k * rowsOfMcus / wanted;
+        row = (row + step - 1) / step * step;
+        if (row >= rowsOfMcus || (!starts.empty() && row <= starts.back().row))
+            continue;
+        const std::int64_t index = row * perRow / interval;
+        starts.push_back({static_cast<int>(row), index == 0 ? data : markers[static_cast<std::size_t>(index - 1)] + 2,
+                          static_cast<int>(index & 7)});
+    }
+    return true;
+}
+
+} // namespace
+
+QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int orientation,
+                       const RowConversion& convert, std::size_t pieceBytes)
+{
+    if (probe.format != ReadableFormat::Jpeg || probe.multiScan || jpeg.size() < 4)
+        return {};
+    auto header = std::make_unique<HeaderReading>();
+    if (!ReadHeader(jpeg, probe, *header))
+        return {};
+    const jpeg_decompress_struct& in = header->info;
+    const auto* file = reinterpret_cast<const JOCTET*>(jpeg.constData());
+    const JOCTET* fileEnd = file + jpeg.size();
+    const JOCTET* data = in.src->next_input_byte;
+    Plan plan;
+    plan.probe = &probe;
+    plan.convert = &convert;
+    plan.colourSpace = in.jpeg_color_space;
+    plan.width = static_cast<int>(in.image_width);
+    plan.height = static_cast<int>(in.image_height);
+    plan.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+    if (!MakeHeader(file, static_cast<std::size_t>(data - file), plan.header))
+        return {};
+    const int mcuHeight = in.max_v_samp_factor * DCTSIZE;
+    const int rowsOfMcus = (plan.height + mcuHeight - 1) / mcuHeight;
+    // Colours upsampled down the picture take a row of MCUs above and below each slab.
+    int overlap = 0;
+    for (int c = 0; c < in.num_components; ++c)
+        if (in.comp_info[c].v_samp_factor < in.max_v_samp_factor)
+            overlap = 1;
+
+    // Where each slab's own data may start: entries, or intervals.
+    struct Start {
+        int row;
+        const ScanEntry* entry;
+        const JOCTET* data;
+        int shift;
+    };
+    std::vector<Start> starts;
+    std::vector<RestartStart> restarts;
+    if (in.restart_interval == 0) {
+        plan.entries = FindScanEntries(in, pieceBytes);
+        plan.scanEnd = plan.entries.scanEnd;
+        for (const ScanEntry& entry : plan.entries.entries)
+            starts.push_back({static_cast<int>(entry.row), &entry, nullptr, 0});
+    } else {
+        if (!FindRestartStarts(in, data, fileEnd, pieceBytes, rowsOfMcus, restarts))
+            return {};
+        for (const RestartStart& start : restarts)
+            starts.push_back({start.row, nullptr, start.data, start.shift});
+    }
+    header.reset();
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const Start& start = starts[k];
+        Slab slab;
+        slab.top = start.row * mcuHeight;
+        slab.from = k == 0 ? 0 : (start.row + overlap) * mcuHeight;
+        slab.to = k + 1 < starts.size() ? std::min(plan.height, (starts[k + 1].row + overlap) * mcuHeight) : plan.height;
+        if (slab.from >= slab.to)
+            break;
+        slab.height = std::min(plan.height, slab.to + overlap * mcuHeight) - slab.top;
+        if (k + 1 == starts.size() || slab.to == plan.height)
+            slab.height = plan.height - slab.top;
+        slab.entry = start.entry;
+        slab.data = start.data;
+        slab.dataBytes = start.data ? static_cast<std::size_t>(fileEnd - start.data) : 0;
+        slab.restartShift = start.shift;
+        plan.slabs.push_back(slab);
+        if (slab.to == plan.height)
+            break;
+    }
+    if (plan.slabs.size() < 2 || plan.slabs.back().to != plan.height)
+        return {};
+
+    QImage picture = NewLargeRaster(UprightSize(QSize(plan.width, plan.height), plan.orientation));
+    if (picture.isNull())
+        return {};
+    plan.out = picture.bits();
+    plan.outLine = picture.bytesPerLine();
+    const bool decoded = RunInOrder(
+        static_cast<int>(plan.slabs.size()),
+        [&plan]() -> OrderedJob {
+            auto work = std::make_shared<SlabWork>();
+            return [&plan, work](int k) { return RunSlab(plan, plan.slabs[static_cast<std::size_t>(k)], *work); };
+        },
+        [](int) {});
+    if (!decoded)
+        return {};
+    return picture;
+}
+
+} // namespace cartelio
