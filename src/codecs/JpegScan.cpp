@@ -3,7 +3,7 @@
 #include "platform/OrderedWork.h"
 
 #include <algorithm>
-#include <bit>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -166,9 +166,9 @@ inline int Extend(int value, int size) { return value < (1 << (size - 1)) ? valu
 // One block: its DC difference added to `dc` (modulo 2^32), and with kStore its coefficients
 // written to `out`. False for a code the tables lack or coefficients past the block's end,
 // and with kStore for a DC value out of range.
-template <bool kStore, bool kMarkDc = false>
+template <bool kStore, bool kCheckDc = kStore>
 inline bool DecodeBlock(Reader& in, const HuffmanTable& dcTable, const HuffmanTable& acTable, std::uint32_t& dc,
-                        JCOEF* out, std::uint64_t* dcEnd = nullptr)
+                        JCOEF* out)
 {
     Reader reader = in;   // kept in registers while the block is read
     // A code and its extra bits take at most 31 bits.
@@ -179,14 +179,14 @@ inline bool DecodeBlock(Reader& in, const HuffmanTable& dcTable, const HuffmanTa
         return false;
     if (size)
         dc += static_cast<std::uint32_t>(Extend(reader.Take(size), size));
-    if constexpr (kMarkDc)
-        *dcEnd = reader.Position();
     if constexpr (kStore) {
-        const auto value = static_cast<std::int32_t>(dc);
-        if (value < -32768 || value > 32767)
-            return false;
+        if constexpr (kCheckDc) {
+            const auto value = static_cast<std::int32_t>(dc);
+            if (value < -32768 || value > 32767)
+                return false;
+        }
         std::memset(out, 0, sizeof(JBLOCK));
-        out[0] = static_cast<JCOEF>(value);
+        out[0] = static_cast<JCOEF>(static_cast<std::uint16_t>(dc));   // as libjpeg keeps it
     }
     for (int k = 1; k < DCTSIZE2;) {
         if (reader.bits < 31)
@@ -267,6 +267,40 @@ bool Step(Trajectory& t, const Geometry& g)
 
 constexpr std::size_t kNone = ~std::size_t(0);
 
+// Where the first decodings keep their blocks: one allocation (on huge pages where the
+// system offers them) that the pieces take chunks of.
+struct Keeping {
+    static constexpr std::uint64_t kChunk = 1024;
+    std::unique_ptr<JBLOCK[], FreeBlocks> blocks;
+    std::uint64_t chunks = 0;
+    std::atomic<std::uint64_t> taken{0};
+    std::atomic<bool> full{false};
+    std::uint64_t endBit = 0;
+};
+
+JBLOCK* AllocateBlocks(std::size_t count);
+
+// Blocks in the order a decoding found them, in chunks.
+struct BlockStore {
+    std::vector<JBLOCK*> chunks;
+    std::uint64_t count = 0;
+    // Room for the next block; null when all chunks are taken.
+    JCOEF* Next(Keeping& keep)
+    {
+        const std::uint64_t chunk = count / Keeping::kChunk;
+        if (chunk == chunks.size()) {
+            const std::uint64_t taken = keep.taken.fetch_add(1);
+            if (taken >= keep.chunks) {
+                keep.full = true;
+                return nullptr;
+            }
+            chunks.push_back(keep.blocks.get() + taken * Keeping::kChunk);
+        }
+        return chunks[chunk][count++ % Keeping::kChunk];
+    }
+    const JCOEF* At(std::uint64_t i) const { return chunks[i / Keeping::kChunk][i % Keeping::kChunk]; }
+};
+
 struct Piece {
     const std::uint8_t* begin = nullptr;
     const std::uint8_t* end = nullptr;
@@ -280,7 +314,30 @@ struct Piece {
     std::uint64_t firstBlock = 0;      // the block at `start`, and the DC predictors there
     std::uint32_t dc[MAX_COMPS_IN_SCAN] = {};
     bool restarted = false;            // its first decoding met a code that cannot be and began again
+    BlockStore store;                  // the blocks of its decoding, when they are kept
+    std::uint64_t overEnd = ~std::uint64_t(0);   // the first kept block that reads past the data's end
 };
+
+// One block of a piece's decoding, kept when `keep` is given; false for a code that cannot
+// be, or a budget spent.
+bool Step(Trajectory& t, const Geometry& g, Piece& piece, Keeping* keep)
+{
+    if (!keep)
+        return Step(t, g);
+    const Slot& slot = g.slots[t.slot];
+    JCOEF* out = piece.store.Next(*keep);
+    if (!out || !DecodeBlock<true, false>(t.reader, *slot.dc, *slot.ac, t.dc[slot.scan], out)) {
+        if (out)
+            --piece.store.count;
+        return false;
+    }
+    if (piece.offset * 8 + t.reader.Position() > keep->endBit)
+        piece.overEnd = std::min(piece.overEnd, piece.store.count - 1);
+    ++t.blocks;
+    if (++t.slot == g.blocksPerMcu)
+        t.slot = 0;
+    return true;
+}
 
 bool MakeGeometry(const jpeg_decompress_struct& info, Geometry& g, bool partialMcus = false)
 {
@@ -365,7 +422,7 @@ const std::uint8_t* FindMarker(const std::uint8_t* from, const std::uint8_t* to,
 
 // Decodes the piece from its start, keeping marks, to its end; a false start (a code that
 // cannot be) begins again further on.
-void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd)
+void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd, Keeping* keep = nullptr)
 {
     Trajectory t;
     t.reader.p = piece.begin;
@@ -374,7 +431,9 @@ void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd)
     while (t.reader.Position() < limit) {
         if (piece.marks.size() < kMaxMarks)
             piece.marks.push_back(t);
-        if (!Step(t, g)) {
+        if (!Step(t, g, piece, keep)) {
+            if (keep && keep->full)
+                break;
             // A new start one byte after the bytes the failed decoding had read.
             Trajectory again;
             again.reader.p = t.reader.p;
@@ -385,6 +444,8 @@ void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd)
             t = again;
             piece.marks.clear();
             piece.restarted = true;
+            piece.store.count = 0;
+            piece.overEnd = ~std::uint64_t(0);
         }
     }
     piece.decoding = t;
@@ -394,7 +455,8 @@ void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd)
 // same place of the MCU: from there both decode alike, and the later piece's decoding is
 // right to its end. Pieces whose marks it passes are left to it. A decoding that fails or
 // reaches the end of the data meets none.
-void MeetLater(std::vector<Piece>& pieces, std::size_t i, std::uint64_t endBit, const Geometry& g)
+void MeetLater(std::vector<Piece>& pieces, std::size_t i, std::uint64_t endBit, const Geometry& g,
+               Keeping* keep = nullptr)
 {
     Piece& piece = pieces[i];
     Trajectory& t = piece.decoding;
@@ -415,7 +477,7 @@ void MeetLater(std::vector<Piece>& pieces, std::size_t i, std::uint64_t endBit, 
                 piece.meeting = j;
                 return;
             }
-            if (!Step(t, g))
+            if (!Step(t, g, piece, keep))
                 return;
         }
     }
@@ -486,6 +548,7 @@ struct Chain {
     const std::uint8_t* data = nullptr;
     const std::uint8_t* scanEnd = nullptr;
     std::uint64_t endBit = 0;
+    Keeping* keep = nullptr;   // the first decodings keep their blocks
 };
 
 // Finds the pieces whose decodings are right, each from where the one before met it. False
@@ -550,16 +613,26 @@ bool FindChain(const jpeg_decompress_struct& info, std::size_t pieceBytes, bool 
     // Each block takes at least two bits.
     if (g.blocks > endBit / 2 + 1)
         return false;
+    Keeping* keep = found.keep;
+    if (keep) {
+        // The picture's blocks, those of false starts and of the decodings carried on, and
+        // each piece's last chunk.
+        keep->endBit = endBit;
+        keep->chunks = (g.blocks + g.blocks / 4) / Keeping::kChunk + pieces.size() + 64;
+        keep->blocks.reset(AllocateBlocks(keep->chunks * Keeping::kChunk));
+        if (!keep->blocks)
+            return false;
+    }
 
     // The first decodings, then each carried on to meet a later piece's.
-    if (pieces.size() > 1) {
+    if (pieces.size() > 1 || keep) {
         const auto n = static_cast<int>(pieces.size());
         const bool decoded = ForEach(n, [&](std::size_t i) {
-            FirstDecoding(pieces[i], g, scanEnd);
+            FirstDecoding(pieces[i], g, scanEnd, keep);
             return true;
         });
         if (!decoded || !ForEach(n - 1, [&](std::size_t i) {
-                MeetLater(pieces, i, endBit, g);
+                MeetLater(pieces, i, endBit, g, keep);
                 return true;
             }))
             return false;
@@ -626,201 +699,77 @@ std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& 
     return out;
 }
 
-namespace {
-
-// The code of DC category `category` in `table`; false when the table has none.
-bool DcCode(const JHUFF_TBL* table, int category, std::uint32_t& code, int& length)
-{
-    if (!table)
-        return false;
-    std::uint32_t next = 0;
-    int index = 0;
-    for (int bits = 1; bits <= 16; ++bits) {
-        for (int i = 0; i < table->bits[bits]; ++i, ++next, ++index)
-            if (index < 256 && table->huffval[index] == category) {
-                code = next;
-                length = bits;
-                return true;
-            }
-        next <<= 1;
-    }
-    return false;
-}
-
-// The byte of the scan's data that holds the reader's next bit, and how many bits of it come
-// before; null once the reader has loaded the data's end.
-const std::uint8_t* NextBitByte(const Reader& reader, const std::uint8_t* data, int& skip)
-{
-    if (reader.p >= reader.end)
-        return nullptr;
-    const std::uint8_t* p = reader.p;
-    const int back = (reader.bits + 7) / 8;
-    for (int i = 0; i < back; ++i)
-        p -= p - data >= 2 && p[-1] == 0 && p[-2] == 0xFF ? 2 : 1;
-    skip = back * 8 - reader.bits;
-    return p;
-}
-
-// The entry at `t`, which stands right at the start of a row: its first MCU decoded to find
-// the DC codes to code again. False when a value has no code in its table.
-bool MakeEntry(Trajectory t, const Geometry& g, const jpeg_decompress_struct& info, const std::uint8_t* data,
-               ScanEntry& entry)
-{
-    entry.row = static_cast<JDIMENSION>(t.blocks / g.rowBlocks);
-    entry.byte = NextBitByte(t.reader, data, entry.skip);
-    if (!entry.byte)
-        return false;
-    const std::uint64_t origin = t.reader.Position();
-    entry.dcCount = 0;
-    for (int s = 0; s < g.blocksPerMcu; ++s) {
-        const Slot& slot = g.slots[s];
-        const std::uint64_t begin = t.reader.Position();
-        std::uint64_t dcEnd = 0;
-        if (!DecodeBlock<false, true>(t.reader, *slot.dc, *slot.ac, t.dc[slot.scan], nullptr, &dcEnd))
-            return false;
-        if (slot.dx || slot.dy)
-            continue;
-        const auto value = static_cast<std::int32_t>(t.dc[slot.scan]);
-        const auto magnitude = static_cast<std::uint32_t>(value < 0 ? -static_cast<std::int64_t>(value) : value);
-        const int category = std::bit_width(magnitude);
-        std::uint32_t code = 0;
-        int length = 0;
-        const jpeg_component_info* component = info.cur_comp_info[slot.scan];
-        if (category > 15 || !DcCode(info.dc_huff_tbl_ptrs[component->dc_tbl_no], category, code, length))
-            return false;
-        const std::uint32_t extra = static_cast<std::uint32_t>(value < 0 ? value - 1 : value) & ((1u << category) - 1);
-        ScanEntry::Dc& dc = entry.dc[entry.dcCount++];
-        dc.offset = begin - origin;
-        dc.length = dcEnd - begin;
-        dc.code = code << category | extra;
-        dc.codeLength = length + category;
-    }
-    return true;
-}
-
-} // namespace
-
-ScanEntries FindScanEntries(const jpeg_decompress_struct& info, std::size_t pieceBytes)
-{
+struct DecodedScan::Kept {
+    Keeping keep;
     Chain found;
-    if (!FindChain(info, pieceBytes, true, found) || found.pieces.empty() || found.pieces[0].restarted)
-        return {};
+    struct Part {
+        const Piece* piece = nullptr;
+        std::uint64_t first = 0;   // its first block in the scan
+        std::uint64_t local = 0;   // and in its store
+        std::uint16_t dc[MAX_COMPS_IN_SCAN] = {};   // added to the DC values it kept
+    };
+    std::vector<Part> parts;
+};
+
+DecodedScan::DecodedScan() : m_kept(std::make_unique<Kept>()) {}
+DecodedScan::~DecodedScan() = default;
+
+int DecodedScan::BlocksPerMcu() const { return m_kept->found.geometry->blocksPerMcu; }
+
+std::uint64_t DecodedScan::RowBlocks() const { return m_kept->found.geometry->rowBlocks; }
+
+void DecodedScan::Blocks(std::uint64_t block, int count, JBLOCKROW* out, std::size_t& part) const
+{
+    const std::vector<Kept::Part>& parts = m_kept->parts;
+    const Geometry& g = *m_kept->found.geometry;
+    if (part >= parts.size() || parts[part].first > block)
+        part = 0;
+    for (int i = 0; i < count; ++i, ++block) {
+        while (part + 1 < parts.size() && parts[part + 1].first <= block)
+            ++part;
+        const Kept::Part& p = parts[part];
+        const JCOEF* in = p.piece->store.At(p.local + (block - p.first));
+        std::memcpy(out[i][0], in, sizeof(JBLOCK));
+        const Slot& slot = g.slots[block % static_cast<std::uint64_t>(g.blocksPerMcu)];
+        out[i][0][0] = static_cast<JCOEF>(static_cast<std::uint16_t>(static_cast<std::uint16_t>(in[0]) + p.dc[slot.scan]));
+    }
+}
+
+std::unique_ptr<DecodedScan> DecodeScanOnce(const jpeg_decompress_struct& info, std::size_t pieceBytes)
+{
+    std::unique_ptr<DecodedScan> scan(new DecodedScan());
+    DecodedScan::Kept& kept = *scan->m_kept;
+    Chain& found = kept.found;
+    found.keep = &kept.keep;
+    if (!FindChain(info, pieceBytes, true, found) || kept.keep.full || found.pieces.empty() ||
+        found.pieces[0].restarted)
+        return nullptr;
     const Geometry& g = *found.geometry;
-    if (g.rowBlocks == 0)
-        return {};
-    ScanEntries result;
-    result.scanEnd = found.scanEnd;
-    ScanEntry first;
-    first.byte = found.data;
-    result.entries.push_back(first);
-    // From the start of each later piece's right decoding to the next row, or one of the few
-    // after it.
-    const std::size_t later = found.chain.size() - 1;
-    std::vector<ScanEntry> entries(later);
-    std::vector<char> made(later, 0);
-    ForEach(static_cast<int>(later), [&](std::size_t i) {
-        const Piece& piece = *found.chain[i + 1];
-        Trajectory t = *piece.start;
-        t.blocks = piece.firstBlock;
-        std::copy(piece.dc, piece.dc + MAX_COMPS_IN_SCAN, t.dc);
-        if (t.blocks % static_cast<std::uint64_t>(g.blocksPerMcu) != static_cast<std::uint64_t>(t.slot))
-            return true;
-        for (int tries = 0; tries < 4; ++tries) {
-            while (t.blocks % g.rowBlocks != 0)
-                if (t.blocks >= g.blocks || !Step(t, g))
-                    return true;
-            if (t.blocks >= g.blocks)
-                return true;
-            if (MakeEntry(t, g, info, found.data, entries[i])) {
-                made[i] = 1;
-                return true;
+    // Each piece of the chain gives its blocks up to where the next one's start; the last one
+    // up to the picture's end, all read within the data.
+    for (std::size_t i = 0; i < found.chain.size(); ++i) {
+        Piece& piece = *found.chain[i];
+        DecodedScan::Kept::Part part;
+        part.piece = &piece;
+        part.first = piece.firstBlock;
+        part.local = piece.start->blocks;
+        for (int c = 0; c < MAX_COMPS_IN_SCAN; ++c)
+            part.dc[c] = static_cast<std::uint16_t>(piece.dc[c] - piece.start->dc[c]);
+        const std::uint64_t to = i + 1 < found.chain.size() ? found.chain[i + 1]->firstBlock : g.blocks;
+        // The last one's decoding carried on to the picture's end, where it met no other.
+        if (i + 1 == found.chain.size() && to >= part.first)
+            while (piece.store.count < part.local + (to - part.first) &&
+                   piece.offset * 8 + piece.decoding.reader.Position() < found.endBit &&
+                   Step(piece.decoding, g, piece, &kept.keep)) {
             }
-            if (!Step(t, g))
-                return true;
-        }
-        return true;
-    });
-    for (std::size_t i = 0; i < later; ++i)
-        if (made[i] && entries[i].row > result.entries.back().row)
-            result.entries.push_back(entries[i]);
-    return result;
-}
-
-EntryData::EntryData(const ScanEntry& entry, const std::uint8_t* scanEnd)
-    : m_entry(entry), m_p(entry.byte), m_end(scanEnd)
-{
-    if (m_p < m_end) {
-        // The first byte, less the bits before the entry.
-        std::uint64_t byte = *m_p++;
-        if (byte == 0xFF)
-            ++m_p;
-        m_in = byte << (56 + m_entry.skip);
-        m_inBits = 8 - m_entry.skip;
+        if (to < part.first || part.local + (to - part.first) > std::min(piece.store.count, piece.overEnd))
+            return nullptr;
+        if (to > part.first)
+            kept.parts.push_back(part);
     }
-}
-
-std::size_t EntryData::Read(std::uint8_t* out, std::size_t room)
-{
-    if (m_done)
-        return 0;
-    std::uint8_t* o = out;
-    std::uint8_t* const last = out + room - 24;   // room for one more step, its stuffing and the end
-    // Writes the whole bytes of m_out, each 0xFF followed by a stuffed zero.
-    const auto flush = [&] {
-        while (m_outBits >= 8) {
-            const auto byte = static_cast<std::uint8_t>(m_out >> 56);
-            *o++ = byte;
-            if (byte == 0xFF)
-                *o++ = 0;
-            m_out <<= 8;
-            m_outBits -= 8;
-        }
-    };
-    // `n` (1 to 32) bits, at the top of `bits`.
-    const auto put = [&](std::uint64_t bits, int n) {
-        m_out |= bits >> m_outBits;
-        m_outBits += n;
-        flush();
-    };
-    while (o < last) {
-        // At least 33 bits read while there are any.
-        while (m_inBits <= 56 && m_p < m_end) {
-            std::uint64_t byte = *m_p++;
-            if (byte == 0xFF)
-                ++m_p;
-            m_in |= byte << (56 - m_inBits);
-            m_inBits += 8;
-        }
-        if (m_dc < m_entry.dcCount && m_taken == m_entry.dc[m_dc].offset) {
-            const ScanEntry::Dc& dc = m_entry.dc[m_dc++];
-            // A DC code and its bits take at most 27 bits, all read.
-            const int length = static_cast<int>(dc.length);
-            if (length > m_inBits)
-                return 0;
-            m_in <<= length;
-            m_inBits -= length;
-            m_taken += dc.length;
-            put(static_cast<std::uint64_t>(dc.code) << (64 - dc.codeLength), dc.codeLength);
-            continue;
-        }
-        if (m_inBits == 0) {
-            // The last byte filled with ones, then the end marker.
-            if (m_outBits)
-                put(~std::uint64_t(0) << (64 - (8 - m_outBits)) , 8 - m_outBits);
-            *o++ = 0xFF;
-            *o++ = JPEG_EOI;
-            m_done = true;
-            break;
-        }
-        int n = std::min(32, m_inBits);
-        if (m_dc < m_entry.dcCount)
-            n = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), m_entry.dc[m_dc].offset - m_taken));
-        put(m_in & (~std::uint64_t(0) << (64 - n)), n);
-        m_in <<= n;
-        m_inBits -= n;
-        m_taken += static_cast<std::uint64_t>(n);
-    }
-    return static_cast<std::size_t>(o - out);
+    if (kept.parts.empty() || kept.parts.front().first != 0)
+        return nullptr;
+    return scan;
 }
 
 } // namespace cartelio

@@ -8,20 +8,21 @@
 
 #include <cstdio>   // jpeglib.h needs FILE
 #include <jpeglib.h>
+// Its entropy decoder's interface, which libjpeg-turbo's development files install: a slab's
+// blocks are handed to libjpeg as its entropy decoder would.
+#include <jpegint.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace cartelio {
 namespace {
 
-constexpr int kBand = 16;                         // rows read and placed at once
-constexpr std::size_t kDataBuffer = 64 * 1024;    // bytes of an entry's data made at once
-constexpr int kSlabsPerCore = 3;                  // for restart intervals
+constexpr int kBand = 16;           // rows read and placed at once
+constexpr int kSlabsPerCore = 3;    // so that cores that finish early take more
 
 struct JumpingError {
     jpeg_error_mgr base;
@@ -79,11 +80,12 @@ bool MakeHeader(const JOCTET* file, std::size_t dataStart, SlabHeader& header)
 }
 
 // One slab: the rows [from, to) of the stored picture, decoded from its own picture of
-// `height` rows from row `top`, whose data is an entry's or restart intervals' from `data`.
+// `height` rows from row `top`, whose blocks come from the decoded scan from `block` on, or
+// from the restart intervals at `data`.
 struct Slab {
     int top = 0, height = 0;
     int from = 0, to = 0;
-    const ScanEntry* entry = nullptr;
+    std::uint64_t block = 0;
     const JOCTET* data = nullptr;
     std::size_t dataBytes = 0;
     int restartShift = 0;   // the number of the restart marker its first interval follows
@@ -98,8 +100,7 @@ struct Plan {
     int orientation = 1;
     uchar* out = nullptr;
     qsizetype outLine = 0;
-    const JOCTET* scanEnd = nullptr;
-    ScanEntries entries;
+    std::unique_ptr<DecodedScan> scan;
     std::vector<Slab> slabs;
 };
 
@@ -111,8 +112,6 @@ struct SlabSource {
     const JOCTET* data = nullptr;
     std::size_t dataBytes = 0;
     int restartShift = 0;
-    EntryData* entry = nullptr;
-    std::vector<JOCTET> buffer = std::vector<JOCTET>(kDataBuffer);
 };
 
 void InitSource(j_decompress_ptr) {}
@@ -132,14 +131,6 @@ boolean FillInput(j_decompress_ptr info)
         source->base.bytes_in_buffer = source->dataBytes;
         source->data = nullptr;
         return TRUE;
-    }
-    if (source->entry) {
-        const std::size_t made = source->entry->Read(source->buffer.data(), source->buffer.size());
-        if (made > 0) {
-            source->base.next_input_byte = source->buffer.data();
-            source->base.bytes_in_buffer = made;
-            return TRUE;
-        }
     }
     static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
     source->base.next_input_byte = kEnd;
@@ -169,6 +160,22 @@ boolean ResyncToRestart(j_decompress_ptr info, int desired)
         return TRUE;
     }
     return jpeg_resync_to_restart(info, desired);
+}
+
+// The blocks of the slab's MCUs, from the decoded scan, in place of libjpeg's entropy decoding.
+struct Serving {
+    const DecodedScan* scan = nullptr;
+    std::uint64_t block = 0;
+    std::size_t part = 0;
+    int perMcu = 0;
+};
+
+boolean ServeMcu(j_decompress_ptr info, JBLOCKROW* blocks)
+{
+    auto* serving = static_cast<Serving*>(info->client_data);
+    serving->scan->Blocks(serving->block, serving->perMcu, blocks, serving->part);
+    serving->block += static_cast<std::uint64_t>(serving->perMcu);
+    return TRUE;
 }
 
 // Rows [y, y + count) of the stored picture, in `rows` (`stride` pixels apart), converted and
@@ -228,6 +235,7 @@ struct SlabWork {
     JpegScanMonitor monitor;
     std::vector<JOCTET> header;
     std::vector<QRgb> band;
+    Serving serving;
     bool created = false;
 
     void Destroy()
@@ -268,9 +276,15 @@ bool DecodeSlab(const Plan& plan, const Slab& slab, SlabWork& w)
     w.info.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&w.info);
     if (w.info.output_width != static_cast<JDIMENSION>(plan.width) ||
-        w.info.output_height != static_cast<JDIMENSION>(slab.height)) {
+        w.info.output_height != static_cast<JDIMENSION>(slab.height) ||
+        (plan.scan && w.info.blocks_in_MCU != plan.scan->BlocksPerMcu())) {
         w.Destroy();
         return false;
+    }
+    if (plan.scan) {
+        w.serving = {plan.scan.get(), slab.block, 0, w.info.blocks_in_MCU};
+        w.info.client_data = &w.serving;
+        w.info.entropy->decode_mcu = ServeMcu;
     }
     JSAMPROW rows[kBand];
     const bool inPlace = plan.orientation == 1;
@@ -310,10 +324,6 @@ bool RunSlab(const Plan& plan, const Slab& slab, SlabWork& w)
     w.source.data = slab.data;
     w.source.dataBytes = slab.dataBytes;
     w.source.restartShift = slab.restartShift;
-    std::optional<EntryData> entry;
-    if (slab.entry)
-        entry.emplace(*slab.entry, plan.scanEnd);
-    w.source.entry = entry ? &*entry : nullptr;
     if (w.band.empty())
         w.band.resize(static_cast<std::size_t>(plan.width) * kBand);
     return DecodeSlab(plan, slab, w);
@@ -351,6 +361,25 @@ bool ReadHeader(const QByteArray& jpeg, const PictureProbe& probe, HeaderReading
     return colours && !in.progressive_mode && !in.arith_code && in.data_precision == 8 &&
            !jpeg_has_multiple_scans(&r.info) && in.comps_in_scan == in.num_components &&
            QSize(static_cast<int>(in.image_width), static_cast<int>(in.image_height)) == probe.size;
+}
+
+// Rows picked about evenly among those that are a multiple of `step`, from row 0.
+std::vector<int> EvenRows(std::int64_t wanted, int rowsOfMcus, std::int64_t step)
+{
+    std::vector<int> rows;
+    for (std::int64_t k = 0; k < wanted; ++k) {
+        std::int64_t row = k * rowsOfMcus / wanted;
+        row = (row + step - 1) / step * step;
+        if (row < rowsOfMcus && (rows.empty() || row > rows.back()))
+            rows.push_back(static_cast<int>(row));
+    }
+    return rows;
+}
+
+std::int64_t WantedSlabs(std::size_t dataBytes, std::size_t pieceBytes)
+{
+    return pieceBytes ? std::max<std::int64_t>(1, static_cast<std::int64_t>(dataBytes / pieceBytes))
+                      : static_cast<std::int64_t>(kSlabsPerCore) * UsableCores();
 }
 
 // Where rows of MCUs start intervals: the data of each interval that begins one, with the
@@ -401,16 +430,9 @@ bool FindRestartStarts(const jpeg_decompress_struct& info, const JOCTET* data, c
         return false;
     // Rows that start an interval, about evenly spaced.
     const std::int64_t step = interval % perRow == 0 ? interval / perRow : 1;   // rows between them
-    const std::int64_t wanted =
-        pieceBytes ? std::max<std::int64_t>(1, (fileEnd - data) / static_cast<std::int64_t>(pieceBytes))
-                   : static_cast<std::int64_t>(kSlabsPerCore) * UsableCores();
-    for (std::int64_t k = 0; k < wanted; ++k) {
-        std::int64_t row = k * rowsOfMcus / wanted;
-        row = (row + step - 1) / step * step;
-        if (row >= rowsOfMcus || (!starts.empty() && row <= starts.back().row))
-            continue;
+    for (const int row : EvenRows(WantedSlabs(static_cast<std::size_t>(fileEnd - data), pieceBytes), rowsOfMcus, step)) {
         const std::int64_t index = row * perRow / interval;
-        starts.push_back({static_cast<int>(row), index == 0 ? data : markers[static_cast<std::size_t>(index - 1)] + 2,
+        starts.push_back({row, index == 0 ? data : markers[static_cast<std::size_t>(index - 1)] + 2,
                           static_cast<int>(index & 7)});
     }
     return true;
@@ -448,28 +470,20 @@ QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int or
             overlap = 1;
 
     // Where each slab's own data may start: entries, or intervals.
-    struct Start {
-        int row;
-        const ScanEntry* entry;
-        const JOCTET* data;
-        int shift;
-    };
-    std::vector<Start> starts;
-    std::vector<RestartStart> restarts;
+    std::vector<RestartStart> starts;
     if (in.restart_interval == 0) {
-        plan.entries = FindScanEntries(in, pieceBytes);
-        plan.scanEnd = plan.entries.scanEnd;
-        for (const ScanEntry& entry : plan.entries.entries)
-            starts.push_back({static_cast<int>(entry.row), &entry, nullptr, 0});
-    } else {
-        if (!FindRestartStarts(in, data, fileEnd, pieceBytes, rowsOfMcus, restarts))
+        // The blocks decoded once; a slab may start at any row.
+        plan.scan = DecodeScanOnce(in, pieceBytes);
+        if (!plan.scan)
             return {};
-        for (const RestartStart& start : restarts)
-            starts.push_back({start.row, nullptr, start.data, start.shift});
+        for (const int row : EvenRows(WantedSlabs(static_cast<std::size_t>(fileEnd - data), pieceBytes), rowsOfMcus, 1))
+            starts.push_back({row, nullptr, 0});
+    } else if (!FindRestartStarts(in, data, fileEnd, pieceBytes, rowsOfMcus, starts)) {
+        return {};
     }
     header.reset();
     for (std::size_t k = 0; k < starts.size(); ++k) {
-        const Start& start = starts[k];
+        const RestartStart& start = starts[k];
         Slab slab;
         slab.top = start.row * mcuHeight;
         slab.from = k == 0 ? 0 : (start.row + overlap) * mcuHeight;
@@ -479,7 +493,7 @@ QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int or
         slab.height = std::min(plan.height, slab.to + overlap * mcuHeight) - slab.top;
         if (k + 1 == starts.size() || slab.to == plan.height)
             slab.height = plan.height - slab.top;
-        slab.entry = start.entry;
+        slab.block = plan.scan ? static_cast<std::uint64_t>(start.row) * plan.scan->RowBlocks() : 0;
         slab.data = start.data;
         slab.dataBytes = start.data ? static_cast<std::size_t>(fileEnd - start.data) : 0;
         slab.restartShift = start.shift;
