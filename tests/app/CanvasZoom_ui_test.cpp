@@ -569,6 +569,38 @@ TEST(CanvasZoomTest, FitAndFullShowThePageAsItFirstShowed)
     }
 }
 
+// A page the wheel placed keeps its place in the view when the window is made larger or
+// smaller, and the sheet under it still fills the view.
+TEST(CanvasZoomTest, APlacedPageKeepsItsPlaceWhenTheWindowIsResized)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QPoint, int>> wheel;   // viewport position, turn
+    };
+    const Case cases[] = {
+        {"InsideTheView", {{{400, 300}, -120}, {{400, 300}, -120}}},
+        // In at the bottom-right, out at the top-left: the page starts left of the view.
+        {"PastTheLeftEdge", {{{580, 480}, 120}, {{100, 100}, -120}, {{100, 100}, -120}}},
+    };
+    for (const Case& c : cases) {
+        ZoomFixture f;
+        for (const auto& [at, turn] : c.wheel)
+            f.ControlWheelAt(at, turn);
+        const QPoint place = f.Canvas()->mapTo(f.Viewport(), QPoint(0, 0));
+        ASSERT_NE(place, QPoint(0, 0)) << c.name;
+        const QSize whole = f.window.size();
+        for (const QSize size : {whole + QSize(150, 100), whole - QSize(150, 200), whole}) {
+            f.window.resize(size);
+            QApplication::processEvents();
+            ASSERT_EQ(f.window.size(), size) << c.name;
+            EXPECT_EQ(f.Canvas()->mapTo(f.Viewport(), QPoint(0, 0)), place) << c.name << " " << size.width();
+            const QWidget* sheet = f.Canvas()->parentWidget();
+            EXPECT_GE(sheet->width(), f.Viewport()->width()) << c.name << " " << size.width();
+            EXPECT_GE(sheet->height(), f.Viewport()->height()) << c.name << " " << size.width();
+        }
+    }
+}
+
 // The bounding box of the pixels of one colour in an image.
 QRect PixelsOf(const QImage& image, QRgb colour)
 {
