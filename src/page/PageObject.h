@@ -59,8 +59,8 @@ struct PageObject {
     Colour textColour = 0;
     std::int32_t dragging = 0;
     ObjectKind kind = ObjectKind::None;
-    QImage bitmap;                      // kinds 1, 8, 10, 11 (Format_RGB32)
-    QByteArray source;                  // the file bitmap is exactly the picture of, as read; or empty
+    QImage bitmap{};                    // kinds 1, 8, 10, 11 (Format_RGB32)
+    QByteArray source{};                // the file bitmap is exactly the picture of, as read; or empty
     std::uint8_t orientation = 1;       // source's EXIF orientation (1..8), which its stored copy loses
     std::int32_t year = 0;
     std::int32_t month = 0;
@@ -70,9 +70,9 @@ struct PageObject {
     std::int32_t transparentFill = 0;
     std::int32_t framed = 0;
     std::int16_t alignment = 0;
-    QString faceName;                   // at most kMaxFaceName characters: use SetFaceName
+    QString faceName{};                 // at most kMaxFaceName characters: use SetFaceName
     std::int32_t styleBits = 0;
-    QString text;                       // at most kMaxTextUnits code units: use SetText
+    QString text{};                     // at most kMaxTextUnits code units: use SetText
     std::int32_t rotation = 0;
     std::int32_t rounded = 0;
     std::int32_t shapeType = 0;
@@ -80,9 +80,9 @@ struct PageObject {
     std::int32_t penStyle = 0;
     std::int32_t penWidth = 0;
     std::int16_t cornerRounding = 0;
-    ArrowSettings arrow;
+    ArrowSettings arrow{};
     Colour bubbleColour = 0;
-    std::string glyph;                  // at most kMaxGlyph 8-bit characters: use SetGlyph
+    std::string glyph{};                // at most kMaxGlyph 8-bit characters: use SetGlyph
     std::int16_t glyphSize = 0;
     Colour frameFill = 0;
     Colour frameColour = 0;

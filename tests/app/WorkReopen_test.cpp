@@ -65,19 +65,13 @@ void ExpectSameRecord(const PageObject& a, const PageObject& b)
     }
 }
 
-PageObject TextObject(ObjectKind kind, const QString& text)
+// A text of `kind` in 18-point bold DejaVu Serif, red, in a box of `box`.
+PageObject TextObject(ObjectKind kind, const QString& text, std::int16_t alignment = 0, QSize box = {24, 28})
 {
-    PageObject o;
-    o.kind = kind;
-    o.SetText(text);
-    o.SetFaceName(QStringLiteral("DejaVu Serif"));
-    o.pointSize = 18;
-    o.styleBits = 1;
-    o.textColour = RgbColour(200, 20, 20);
-    o.backColour = kind == ObjectKind::AlignedText ? RgbColour(230, 230, 120) : -2;
-    o.width = 24;
-    o.height = 28;
-    return o;
+    return PageObject{.width = box.width(), .height = box.height(),
+                      .backColour = kind == ObjectKind::AlignedText ? RgbColour(230, 230, 120) : -2,
+                      .textColour = RgbColour(200, 20, 20), .kind = kind, .pointSize = 18, .alignment = alignment,
+                      .faceName = QStringLiteral("DejaVu Serif"), .styleBits = 1, .text = text};
 }
 
 // One record of each kind that is not a picture, as their insertions leave them.
@@ -97,16 +91,12 @@ const std::vector<Kind>& DrawnKinds()
          }},
         {"LinedText",
          [] {
-             PageObject o = TextObject(ObjectKind::LinedText, QStringLiteral("uno\r\ndos\r\ntres\r\n"));
-             o.alignment = kAlignRight;
-             return o;
+             return TextObject(ObjectKind::LinedText, QStringLiteral("uno\r\ndos\r\ntres\r\n"), kAlignRight);
          }},
         {"AlignedText",
          [] {
-             PageObject o = TextObject(ObjectKind::AlignedText, QStringLiteral("Un parrafo que se reparte en el area."));
-             o.alignment = kAlignJustified;
-             o.width = 160;
-             o.height = 90;
+             PageObject o = TextObject(ObjectKind::AlignedText, QStringLiteral("Un parrafo que se reparte en el area."),
+                                       kAlignJustified, {160, 90});
              o.frameOn = 1;
              o.frameFill = RgbColour(10, 200, 240);
              o.frameColour = RgbColour(0, 0, 120);
@@ -114,57 +104,26 @@ const std::vector<Kind>& DrawnKinds()
          }},
         {"Shape",
          [] {
-             ShapeSettings shape;
-             shape.rounded = 1;
-             shape.fillStyle = 5;
-             shape.penStyle = 0;
-             shape.penWidth = 3;
-             shape.borderColour = RgbColour(0, 120, 0);
-             shape.fillColour = RgbColour(250, 0, 100);
-             shape.cornerRounding = 30;
-             shape.shapeWidth = 120;
-             shape.shapeHeight = 70;
-             return ShapeObject(shape);
+             return ShapeObject({.rounded = 1, .fillStyle = 5, .penStyle = 0, .penWidth = 3,
+                                 .borderColour = RgbColour(0, 120, 0), .fillColour = RgbColour(250, 0, 100),
+                                 .cornerRounding = 30, .shapeWidth = 120, .shapeHeight = 70});
          }},
         {"Arrow",
          [] {
-             PageObject o;
-             o.kind = ObjectKind::Arrow;
-             o.width = o.height = 10;
-             o.arrow.length = 80;
-             o.arrow.colour = RgbColour(0, 0, 255);
-             o.arrow.heads = 2;
-             o.arrow.penWidth = 4;
-             o.arrow.direction = 3;
-             o.arrow.closedHead = 1;
-             o.arrow.headSize = 14;
-             return o;
+             return PageObject{.width = 10, .height = 10, .kind = ObjectKind::Arrow,
+                               .arrow = {.length = 80, .colour = RgbColour(0, 0, 255), .heads = 2, .penWidth = 4,
+                                         .direction = 3, .closedHead = 1, .headSize = 14}};
          }},
         {"Bubble",
          [] {
-             PageObject o;
-             o.kind = ObjectKind::Bubble;
-             o.width = o.height = 50;
-             o.bubbleColour = RgbColour(255, 200, 0);
-             o.SetGlyph("a");
-             o.glyphSize = 60;
-             return o;
+             return PageObject{.width = 50, .height = 50, .kind = ObjectKind::Bubble,
+                               .bubbleColour = RgbColour(255, 200, 0), .glyph = "a", .glyphSize = 60};
          }},
         {"Month",
          [] {
-             PageObject o;
-             o.kind = ObjectKind::Month;
-             o.year = 2026;
-             o.month = 2;
-             o.borderColour = RgbColour(90, 0, 0);
-             o.backColour = RgbColour(255, 250, 200);
-             o.pointSize = 9;
-             o.framed = 1;
-             o.includeHolidays = 1;
-             o.alignment = 2;
-             o.width = 150;
-             o.height = 120;
-             return o;
+             return PageObject{.width = 150, .height = 120, .backColour = RgbColour(255, 250, 200),
+                               .kind = ObjectKind::Month, .year = 2026, .month = 2, .borderColour = RgbColour(90, 0, 0),
+                               .pointSize = 9, .includeHolidays = 1, .framed = 1, .alignment = 2};
          }},
     };
     return kinds;
