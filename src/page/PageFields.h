@@ -34,8 +34,19 @@ struct PageValues {
     std::uint8_t backgroundOrientation = 1;
 };
 
+// A changed area of a background that earlier saves stored as its file: where it lies, and
+// a rows blob of its pixels XOR the file's.
+struct ChangedArea {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint32_t blob = 0xFFFFFFFFu;
+};
+
 using BackgroundField = RecordField<BackgroundRecord>;
 using PageField = RecordField<PageValues>;
+using ChangedAreaField = RecordField<ChangedArea>;
 
 inline constexpr std::uint32_t kMaxChangedAreas = 65535;
 // Hundredths of a dot per inch, across or down: 0.01 to a million dots per inch.
@@ -55,9 +66,24 @@ inline constexpr PageField kPageFields[] = {
     CARTELIO_RECORD_FIELD(PageValues, dotsPerInch, 4, DotsPerInch, false, 1, kMaxDotsPerInchHundredths),
 };
 
-// The payload version saved work is written in: the latest `since` of the three tables.
+inline constexpr ChangedAreaField kChangedAreaFields[] = {
+    CARTELIO_RECORD_FIELD(ChangedArea, x, 1, Int32, false, 0, kMaxCoordinate),
+    CARTELIO_RECORD_FIELD(ChangedArea, y, 1, Int32, false, 0, kMaxCoordinate),
+    CARTELIO_RECORD_FIELD(ChangedArea, width, 1, Int32, false, 1, kMaxCoordinate),
+    CARTELIO_RECORD_FIELD(ChangedArea, height, 1, Int32, false, 1, kMaxCoordinate),
+    CARTELIO_RECORD_INT(ChangedArea, blob, 1, Uint32, false),
+};
+
+// The table of each record.
+template <typename Record> constexpr std::span<const RecordField<Record>> FieldsOf();
+template <> constexpr std::span<const ObjectField> FieldsOf<PageObject>() { return kObjectFields; }
+template <> constexpr std::span<const BackgroundField> FieldsOf<BackgroundRecord>() { return kBackgroundFields; }
+template <> constexpr std::span<const PageField> FieldsOf<PageValues>() { return kPageFields; }
+template <> constexpr std::span<const ChangedAreaField> FieldsOf<ChangedArea>() { return kChangedAreaFields; }
+
+// The payload version saved work is written in: the latest `since` of the tables.
 inline constexpr std::uint16_t kWorkPayloadVersion =
-    std::max({LatestSince<PageObject>(kObjectFields), LatestSince<BackgroundRecord>(kBackgroundFields),
-              LatestSince<PageValues>(kPageFields)});
+    std::max({LatestSince(FieldsOf<PageObject>()), LatestSince(FieldsOf<BackgroundRecord>()),
+              LatestSince(FieldsOf<PageValues>()), LatestSince(FieldsOf<ChangedArea>())});
 
 } // namespace cartelio

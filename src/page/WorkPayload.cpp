@@ -167,26 +167,6 @@ void WriteRecord(std::span<const RecordField<Record>> fields, const Record& o, s
             WriteField(field, o, blob, w);
 }
 
-template <typename Record>
-qsizetype FieldOffset(std::span<const RecordField<Record>> fields, const Record& o, std::string_view name)
-{
-    ByteWriter w;
-    for (const RecordField<Record>& field : fields) {
-        if (name == field.name)
-            return SavedIn(field.since, kWorkPayloadVersion) ? w.Bytes().size() : -1;
-        if (SavedIn(field.since, kWorkPayloadVersion))
-            WriteField(field, o, kNoBlob, w);
-    }
-    return -1;
-}
-
-template <typename Record> qsizetype RecordSize(std::span<const RecordField<Record>> fields, const Record& o)
-{
-    ByteWriter w;
-    WriteRecord(fields, o, kNoBlob, kWorkPayloadVersion, w);
-    return w.Bytes().size();
-}
-
 bool WriteObject(const PageObject& o, ContainerWriter& blobs, ByteWriter& w)
 {
     std::uint32_t blob = kNoBlob;
@@ -390,17 +370,14 @@ std::optional<RebuiltWork> ReadWorkPayload(const QByteArray& payload)
     // that none overlaps another; their pixels count in the budget.
     int below = 0;
     for (std::uint32_t i = 0; i < record.areas; ++i) {
-        const auto x = r.Get<std::int32_t>();
-        const auto y = r.Get<std::int32_t>();
-        const auto w = r.Get<std::int32_t>();
-        const auto h = r.Get<std::int32_t>();
-        const auto blob = r.Get<std::uint32_t>();
-        if (!r.Ok() || !container->Holds(blob, Encoding::Rows) || w <= 0 || h <= 0 || x < 0 || y < below ||
-            w > width - x || h > height - y || !ValidPictureSize(w, h, budget) || !named.Name(*container, blob) ||
-            !container->MayHold(blob, QSize(w, h)))
+        ChangedArea area;
+        if (!ReadRecord<ChangedArea>(kChangedAreaFields, r, version, area, none) ||
+            !container->Holds(area.blob, Encoding::Rows) || area.y < below || area.width > width - area.x ||
+            area.height > height - area.y || !ValidPictureSize(area.width, area.height, budget) ||
+            !named.Name(*container, area.blob) || !container->MayHold(area.blob, QSize(area.width, area.height)))
             return std::nullopt;
-        below = y + h;
-        patches.push_back({QRect(x, y, w, h), blob});
+        below = area.y + area.height;
+        patches.push_back({QRect(area.x, area.y, area.width, area.height), area.blob});
     }
     const QSize size(width, height);
     const QSize stored = UprightSize(size, orientation);
@@ -493,28 +470,32 @@ void StartPage(Page& page, QImage picture, const QByteArray& file, std::optional
     page.backgroundOrientation = static_cast<std::uint8_t>(StoredOrientation(page.backgroundSource));
 }
 
-qsizetype SavedFieldOffset(const PageObject& object, std::string_view name)
+template <typename Record> qsizetype SavedFieldOffset(const Record& record, std::string_view name)
 {
-    return FieldOffset<PageObject>(kObjectFields, object, name);
+    ByteWriter w;
+    for (const RecordField<Record>& field : FieldsOf<Record>()) {
+        if (name == field.name)
+            return SavedIn(field.since, kWorkPayloadVersion) ? w.Bytes().size() : -1;
+        if (SavedIn(field.since, kWorkPayloadVersion))
+            WriteField(field, record, kNoBlob, w);
+    }
+    return -1;
 }
 
-qsizetype SavedRecordSize(const PageObject& object) { return RecordSize<PageObject>(kObjectFields, object); }
-
-qsizetype SavedFieldOffset(const BackgroundRecord& record, std::string_view name)
+template <typename Record> qsizetype SavedRecordSize(const Record& record)
 {
-    return FieldOffset<BackgroundRecord>(kBackgroundFields, record, name);
+    ByteWriter w;
+    WriteRecord(FieldsOf<Record>(), record, kNoBlob, kWorkPayloadVersion, w);
+    return w.Bytes().size();
 }
 
-qsizetype SavedRecordSize(const BackgroundRecord& record)
-{
-    return RecordSize<BackgroundRecord>(kBackgroundFields, record);
-}
-
-qsizetype SavedFieldOffset(const PageValues& values, std::string_view name)
-{
-    return FieldOffset<PageValues>(kPageFields, values, name);
-}
-
-qsizetype SavedRecordSize(const PageValues& values) { return RecordSize<PageValues>(kPageFields, values); }
+template qsizetype SavedFieldOffset(const PageObject&, std::string_view);
+template qsizetype SavedFieldOffset(const BackgroundRecord&, std::string_view);
+template qsizetype SavedFieldOffset(const PageValues&, std::string_view);
+template qsizetype SavedFieldOffset(const ChangedArea&, std::string_view);
+template qsizetype SavedRecordSize(const PageObject&);
+template qsizetype SavedRecordSize(const BackgroundRecord&);
+template qsizetype SavedRecordSize(const PageValues&);
+template qsizetype SavedRecordSize(const ChangedArea&);
 
 } // namespace cartelio

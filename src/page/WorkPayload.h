@@ -72,14 +72,10 @@ QByteArray WithoutWork(const QByteArray& file);
 // (one raster for both until the page is drawn on) and `file`, without its work, its source.
 void StartPage(Page& page, QImage picture, const QByteArray& file, std::optional<RebuiltWork> work);
 
-// Where field `name` of kObjectFields starts in the saved record of `object`, counted from
-// the record's start, and the record's whole size; -1 for a field not saved. The same for the
-// background's record and the page's values (PageFields.h), which come first in the records.
-qsizetype SavedFieldOffset(const PageObject& object, std::string_view name);
-qsizetype SavedRecordSize(const PageObject& object);
-qsizetype SavedFieldOffset(const BackgroundRecord& record, std::string_view name);
-qsizetype SavedRecordSize(const BackgroundRecord& record);
-qsizetype SavedFieldOffset(const PageValues& values, std::string_view name);
-qsizetype SavedRecordSize(const PageValues& values);
+// Where field `name` starts in the saved record of `record` (a PageObject, BackgroundRecord,
+// PageValues or ChangedArea: its table, FieldsOf), counted from the record's start, and the
+// record's whole size; -1 for a field not saved.
+template <typename Record> qsizetype SavedFieldOffset(const Record& record, std::string_view name);
+template <typename Record> qsizetype SavedRecordSize(const Record& record);
 
 } // namespace cartelio

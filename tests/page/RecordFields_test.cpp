@@ -68,6 +68,8 @@ TEST(RecordFields, EveryFieldOfARecordIsInItsTableOnce)
         << "BackgroundRecord has a field kBackgroundFields lacks";
     EXPECT_EQ(ExpectRowsOfTheirOwn<PageValues>(kPageFields).first, FieldCount<PageValues>())
         << "PageValues has a field kPageFields lacks";
+    EXPECT_EQ(ExpectRowsOfTheirOwn<ChangedArea>(kChangedAreaFields).first, FieldCount<ChangedArea>())
+        << "ChangedArea has a field kChangedAreaFields lacks";
 }
 
 // A value of each field's type that a new record does not have, within the field's range.
@@ -185,6 +187,7 @@ TEST(RecordFields, SavedOffsetsFollowTheTables)
     ExpectOffsetsFollowTheTable<PageObject>(kObjectFields, object);
     ExpectOffsetsFollowTheTable<BackgroundRecord>(kBackgroundFields, BackgroundRecord{});
     ExpectOffsetsFollowTheTable<PageValues>(kPageFields, PageValues{});
+    ExpectOffsetsFollowTheTable<ChangedArea>(kChangedAreaFields, ChangedArea{});
 }
 
 } // namespace

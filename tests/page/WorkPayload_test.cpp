@@ -14,7 +14,6 @@
 #include <QColorSpace>
 #include <QtEndian>
 
-#include <array>
 #include <span>
 #include <functional>
 #include <gtest/gtest.h>
@@ -299,6 +298,20 @@ qsizetype InValues(const char* field) { return SavedRecordSize(BackgroundRecord{
 const qsizetype kObjects = SavedRecordSize(BackgroundRecord{}) + SavedRecordSize(PageValues{});
 const qsizetype kFirst = kObjects + 4;
 
+// A changed area's record, as earlier saves wrote them after the page's values.
+QByteArray AreaRecord(const QRect& area, quint32 blob)
+{
+    const ChangedArea record{area.x(), area.y(), area.width(), area.height(), blob};
+    QByteArray bytes(SavedRecordSize(record), '\0');
+    for (const ChangedAreaField& field : kChangedAreaFields) {
+        if (field.coding == FieldCoding::Uint32)
+            Put<quint32>(bytes, SavedFieldOffset(record, field.name), field.In<std::uint32_t>(record));
+        else
+            Put<qint32>(bytes, SavedFieldOffset(record, field.name), field.In<std::int32_t>(record));
+    }
+    return bytes;
+}
+
 // Where each saved field of a record of `o` lies, and the version it was added in.
 struct SavedSpan {
     qsizetype at;
@@ -571,11 +584,7 @@ TEST(WorkPayload, ABackgroundSavedAsItsFileAndChangedAreasStillOpens)
         crc = static_cast<quint32>(crc32(crc, changed.constScanLine(y), static_cast<uInt>(changed.width() * 4)));
     Put<quint32>(parts.records, InBackground("crc"), crc);
     Put<quint32>(parts.records, InBackground("areas"), 1);
-    QByteArray patch(20, '\0');
-    for (int i = 0; i < 4; ++i)
-        Put<qint32>(patch, 4 * i, std::array{area.x(), area.y(), area.width(), area.height()}[static_cast<size_t>(i)]);
-    Put<quint32>(patch, 16, static_cast<quint32>(parts.blobs.size() - 1));
-    parts.records.insert(kObjects, patch);
+    parts.records.insert(kObjects, AreaRecord(area, static_cast<quint32>(parts.blobs.size() - 1)));
 
     const std::optional<RebuiltWork> work = ReadWorkPayload(Join(parts));
     ASSERT_TRUE(work);
@@ -613,13 +622,7 @@ TEST(WorkPayload, WorkThatWouldCostMoreThanItHoldsIsRefused)
         for (const QRect& area : areas) {
             if (!sameRows || p.blobs.size() == 3)
                 p.blobs.push_back({1, Deflated(QByteArray(qsizetype{4} * area.width() * area.height(), '\0'))});
-            QByteArray one(20, '\0');
-            Put<qint32>(one, 0, area.x());
-            Put<qint32>(one, 4, area.y());
-            Put<qint32>(one, 8, area.width());
-            Put<qint32>(one, 12, area.height());
-            Put<quint32>(one, 16, static_cast<quint32>(p.blobs.size() - 1));
-            records += one;
+            records += AreaRecord(area, static_cast<quint32>(p.blobs.size() - 1));
         }
         p.records.insert(kObjects, records);
         return Join(p);
