@@ -8,6 +8,9 @@
 #include "app/commands/ObjectCommands.h"
 #include "app/commands/TextCommands.h"
 #include "calendar/ui/MonthConfigurator.h"
+#include "dialogs/ui/ArrowsDialog.h"
+#include "dialogs/ui/BubbleDialog.h"
+#include "dialogs/ui/ShapesDialog.h"
 #include "codecs/PictureCodec.h"
 #include "support/EditorTest.h"
 
@@ -138,20 +141,20 @@ struct DrawingValuesTest : testing::EditorTest {
         InsertLinedTextLeft(editor);
         At(300, 150);
         InsertMonth(editor);
-        Press(7721);
+        Press(ui::MonthConfigurator::kAccept);
         At(20, 260);
         InsertShape(editor);
-        Type(7007, QStringLiteral("90"));
-        Type(7008, QStringLiteral("60"));
-        Press(7035);
+        Type(ui::ShapesDialog::kPixelWidth, QStringLiteral("90"));
+        Type(ui::ShapesDialog::kPixelHeight, QStringLiteral("60"));
+        Press(ui::ShapesDialog::kAccept);
         At(200, 330);
         InsertArrow(editor);
-        Type(8002, QStringLiteral("70"));
-        Type(8008, QStringLiteral("12"));
-        Press(8023);
+        Type(ui::ArrowsDialog::kLengthPixels, QStringLiteral("70"));
+        Type(ui::ArrowsDialog::kHeadPixels, QStringLiteral("12"));
+        Press(ui::ArrowsDialog::kAccept);
         At(500, 330);
         InsertBubble(editor);
-        Press(10169);
+        Press(ui::BubbleDialog::kAccept);
         At(120, 420);
         fakes.files.paths.push_back(home.File(QStringLiteral("logo.png")));
         InsertPicture(editor);
@@ -212,7 +215,7 @@ TEST_F(DrawingValuesTest, AChangedMonthReopensAsItWasSaved)
     ChangeEverySetting();
     At(300, 150);
     InsertMonth(editor);
-    Press(7721);
+    Press(ui::MonthConfigurator::kAccept);
     ASSERT_EQ(editor.page.objects.Count(), 2);
     editor.text.currentStyle.textColour = RgbColour(200, 0, 0);
     EditObject(editor, 2);
@@ -232,7 +235,7 @@ TEST_F(DrawingValuesTest, AChangedMonthReopensAsItWasSaved)
         }
     EXPECT_GT(green, 0);
     EXPECT_EQ(red, 0);
-    Press(7721);
+    Press(ui::MonthConfigurator::kAccept);
     EXPECT_EQ(editor.page.objects[2].textColour, RgbColour(0, 160, 0));
     ExpectReopenedAsSaved(SavePng());
 }
