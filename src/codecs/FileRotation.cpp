@@ -1,6 +1,7 @@
 #include "FileRotation.h"
 
 #include "DecoderProcess.h"
+#include "Exif.h"
 #include "JpegMetadata.h"
 #include "JpegTurn.h"
 #include "Orientation.h"
@@ -105,25 +106,36 @@ Lossless TurnJpegFile(const QString& source, const QString& target, int turnCode
     return turned == SandboxedDecode::Failed ? Lossless::Unreadable : Lossless::NotTaken;
 }
 
-// What a JPEG source says beside its pixels, for the decoding way to a JPEG target: its
-// metadata as the upright picture turned carries it (without its profile: the picture read
-// is sRGB).
-struct SourceFacts {
-    std::vector<JpegSegment> segments;
-};
-
-SourceFacts FactsOf(const QString& source, int turnCode)
+// What the source says beside its pixels, for the decoding way, as the upright picture turned
+// carries it, where `format` has a place for it: a JPEG source's segments into a JPEG (without
+// its profile: the picture read is sRGB); the EXIF block (of a JPEG, PNG or WebP source) and
+// the XMP packet (of a JPEG or PNG source) into a PNG, saying orientation 1, the thumbnail
+// dropped.
+KeptMetadata KeptOf(const QString& source, PictureFormat format, int turnCode)
 {
-    SourceFacts facts;
+    KeptMetadata kept;
+    if (format != PictureFormat::Jpeg && format != PictureFormat::Png)
+        return kept;
     RegularFile file(source);
     if (!file.open())
-        return facts;
-    if (ReadableFormatOf(file.peek(kFormatSignatureBytes)) != ReadableFormat::Jpeg)
-        return facts;
-    const PictureMetadata meta = ReadPictureMetadata(file, ReadableFormat::Jpeg);
-    const int change = FoldTurn(meta.exif.orientation, turnCode);
-    facts.segments = UprightJpegSegments(meta.jpegSegments, OrientationSwapsSides(change), false);
-    return facts;
+        return kept;
+    const std::optional<ReadableFormat> sourceFormat = ReadableFormatOf(file.peek(kFormatSignatureBytes));
+    if (!sourceFormat)
+        return kept;
+    const PictureMetadata meta = ReadPictureMetadata(file, *sourceFormat);
+    const bool quarterTurned = OrientationSwapsSides(FoldTurn(meta.exif.orientation, turnCode));
+    if (format == PictureFormat::Jpeg) {
+        if (sourceFormat == ReadableFormat::Jpeg)
+            kept.jpegSegments = UprightJpegSegments(meta.jpegSegments, quarterTurned, false);
+        return kept;
+    }
+    kept.exif = meta.exifBlock;
+    // A block it cannot read would say the old orientation.
+    if (!kept.exif.isEmpty() && !PatchExifUpright(kept.exif, quarterTurned))
+        kept.exif.clear();
+    kept.xmp = meta.xmpPacket;
+    PatchXmpOrientation(kept.xmp);
+    return kept;
 }
 
 } // namespace
@@ -162,8 +174,8 @@ FileTurn TurnPictureFile(const QString& source, const QString& target, std::opti
     QSize dotsPerMeter(picture.dotsPerMeterX(), picture.dotsPerMeterY());
     if (turned != picture.size())
         dotsPerMeter.transpose();
-    const SourceFacts facts = *format == PictureFormat::Jpeg ? FactsOf(source, turnCode) : SourceFacts{};
-    if (WritePictureRows(turned, turnedRows, target, *format, &outcome.failure, dotsPerMeter, facts.segments))
+    if (WritePictureRows(turned, turnedRows, target, *format, &outcome.failure, dotsPerMeter,
+                         KeptOf(source, *format, turnCode)))
         outcome.result = FileTurnResult::Written;
     return outcome;
 }

@@ -40,7 +40,8 @@ enum class LosslessTurnPlace { DecoderProcess, ThisProcess };
 // decoding (TurnJpegLosslessly, the stored orientation and the turn folded into one change)
 // when its size allows an exact turn, keeping the source's metadata (EXIF saying
 // orientation 1 without its thumbnail, XMP, ICC profile); decoded and written as JPEG it
-// keeps the EXIF and XMP. A decoder process that fails on the lossless turn (crashes, hangs,
+// keeps the EXIF and XMP, and written as PNG it keeps the EXIF (of a JPEG, PNG or WebP) as an
+// eXIf chunk and the XMP (of a JPEG or PNG) as an iTXt chunk, alike (KeptMetadata). A decoder process that fails on the lossless turn (crashes, hangs,
 // runs out of memory, is killed) makes the source Unreadable. On any failure `target` is
 // untouched.
 FileTurn TurnPictureFile(const QString& source, const QString& target, std::optional<PictureFormat> format,

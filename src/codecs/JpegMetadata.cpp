@@ -10,7 +10,8 @@ namespace {
 const QByteArray kXmpHeader("http://ns.adobe.com/xap/1.0/\0", 29);
 const QByteArray kIccHeader("ICC_PROFILE\0", 12);
 
-// tiff:Orientation="N" or <tiff:Orientation>N</...>: the digit set to 1, the length kept.
+} // namespace
+
 void PatchXmpOrientation(QByteArray& packet)
 {
     static const QByteArray kName("tiff:Orientation");
@@ -26,6 +27,8 @@ void PatchXmpOrientation(QByteArray& packet)
             packet[digit] = '1';
     }
 }
+
+namespace {
 
 void PutSegment(QByteArray& out, const JpegSegment& segment)
 {

@@ -15,6 +15,10 @@ namespace cartelio {
 std::vector<JpegSegment> UprightJpegSegments(const std::vector<JpegSegment>& segments, bool quarterTurned,
                                              bool keepProfile);
 
+// The XMP orientation of `packet` (tiff:Orientation="N" or <tiff:Orientation>N</...>) set
+// to 1 in place, its length kept.
+void PatchXmpOrientation(QByteArray& packet);
+
 // A sink that hands on the JPEG written through it with `segments` put in after its start
 // marker and its JFIF segment, if any; the rest as it comes.
 ByteSink WithJpegSegments(const ByteSink& sink, std::vector<JpegSegment> segments);

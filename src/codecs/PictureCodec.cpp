@@ -818,7 +818,7 @@ bool WriteBmpFile(const QImage& image, const QString& path, const QByteArray&, Q
 }
 
 bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, PictureFormat format,
-                      QString* failure, QSize dotsPerMeter, const std::vector<JpegSegment>& jpegMetadata)
+                      QString* failure, QSize dotsPerMeter, const KeptMetadata& kept)
 {
     if (size.isEmpty() || path.isEmpty())
         return Failed(failure, UnknownWriteFailure());
@@ -828,14 +828,20 @@ bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, 
         dotsPerMeter = QSize(probe.dotsPerMeterX(), probe.dotsPerMeterY());
     }
     if (format == PictureFormat::Png) {
+        std::vector<PngChunk> chunks;
+        if (!kept.exif.isEmpty())
+            chunks.push_back({"eXIf", kept.exif, true});
+        if (!kept.xmp.isEmpty())
+            chunks.push_back({"iTXt", QByteArray(kPngXmpKeyword, kPngXmpKeywordBytes) + QByteArray(4, '\0') + kept.xmp,
+                              true});
         AtomicFileWriter file(path);
-        return (WritePng(size, rows, AppendingTo(file), {}, dotsPerMeter) && file.Commit()) ||
+        return (WritePng(size, rows, AppendingTo(file), chunks, dotsPerMeter) && file.Commit()) ||
                Failed(failure, FileFailure(file));
     }
     if (format == PictureFormat::Jpeg) {
         JpegRows source(size, rows, dotsPerMeter);
         AtomicFileWriter file(path);
-        return (WriteJpeg(source, AppendingTo(file), {}, jpegMetadata) && file.Commit()) ||
+        return (WriteJpeg(source, AppendingTo(file), {}, kept.jpegSegments) && file.Commit()) ||
                Failed(failure, FileFailure(file));
     }
     QImage picture = NewLargeRaster(size);

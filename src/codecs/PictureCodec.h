@@ -74,14 +74,23 @@ QString UnknownWriteFailure();
 // image format", translated.
 QString UnsupportedFormatFailure();
 
+// What a written file keeps of its source's metadata, where its format has a place for it.
+struct KeptMetadata {
+    // JPEG: APP1..APP14 or COM segments of at most 65533 bytes each, after its JFIF header.
+    std::vector<JpegSegment> jpegSegments;
+    // PNG: an eXIf chunk holding this TIFF-structured EXIF block and an iTXt chunk
+    // "XML:com.adobe.xmp" holding this XMP packet, each before the image data when not empty.
+    QByteArray exif;
+    QByteArray xmp;
+};
+
 // Writes a picture of `size` whose rows come from `rows` as WritePictureFile writes an
-// image, at `dotsPerMeter` (empty: the resolution a new image of this process has). A JPEG
-// also carries `jpegMetadata` (APP1..APP14 or COM segments of at most 65533 bytes each)
-// after its JFIF header. PNG and JPEG take the rows as they are made, so no raster of the
-// whole picture is held; the other formats gather them into one first.
+// image, at `dotsPerMeter` (empty: the resolution a new image of this process has), with
+// `kept` where the format has its place (JPEG and PNG; GIF, BMP and Qt's TIFF writer have
+// none). PNG and JPEG take the rows as they are made, so no raster of the whole picture is
+// held; the other formats gather them into one first.
 bool WritePictureRows(QSize size, const PictureRows& rows, const QString& path, PictureFormat format,
-                      QString* failure = nullptr, QSize dotsPerMeter = {},
-                      const std::vector<JpegSegment>& jpegMetadata = {});
+                      QString* failure = nullptr, QSize dotsPerMeter = {}, const KeptMetadata& kept = {});
 
 // A picture's resolution in dots per inch, from its dots per metre (to 1/100, a whole number
 // where it is that within what whole dots per metre can say).

@@ -132,9 +132,13 @@ void ReadJpeg(FileWindow& file, PictureMetadata& meta)
             const QByteArray block = ExifBlockOfApp1(data);
             if (!block.isEmpty()) {
                 meta.exif = ReadExif(block);
+                meta.exifBlock = block;
                 exifRead = true;
             }
         }
+        if (marker == 0xE1 && meta.xmpPacket.isEmpty() &&
+            data.startsWith(QByteArrayView(kJpegXmpHeader, kJpegXmpHeaderBytes)))
+            meta.xmpPacket = data.mid(kJpegXmpHeaderBytes);
         if (marker == 0xE2 && data.startsWith(kIcc) && data.size() > 14) {
             const int sequence = static_cast<unsigned char>(data[12]);
             const int count = static_cast<unsigned char>(data[13]);
@@ -204,8 +208,12 @@ void ReadPng(FileWindow& file, PictureMetadata& meta)
         at = dataAt + length + 4;
         if (type == "IDAT")
             continue;
+        // Of the text chunks, XMP only: its keyword, no compression, no language or translation.
+        static const QByteArray kXmpHead = QByteArray(kPngXmpKeyword, kPngXmpKeywordBytes) + QByteArray(4, '\0');
+        const bool xmp = type == "iTXt" && meta.xmpPacket.isEmpty() && length >= kXmpHead.size() &&
+                         file.Read(dataAt, kXmpHead.size()) == kXmpHead;
         const bool wanted = type == "iCCP" || type == "eXIf" || type == "cHRM" || type == "gAMA" ||
-                            type == "sRGB" || type == "pHYs";
+                            type == "sRGB" || type == "pHYs" || xmp;
         if (!wanted || length > kMaxMetadataBlock)
             continue;
         const QByteArray data = file.Read(dataAt, length);
@@ -216,9 +224,12 @@ void ReadPng(FileWindow& file, PictureMetadata& meta)
             const qsizetype nul = data.indexOf('\0');
             if (nul >= 1 && nul <= 79 && data.size() > nul + 2 && data[nul + 1] == 0)
                 meta.iccProfile = InflateProfile(data.mid(nul + 2));
+        } else if (xmp) {
+            meta.xmpPacket = data.mid(kXmpHead.size());
         } else if (type == "eXIf" && !exifRead) {
             exifRead = true;
             meta.exif = ReadExif(data);
+            meta.exifBlock = data;
         } else if (type == "cHRM" && data.size() == 32) {
             std::array<double, 8> values{};
             bool sound = true;
@@ -263,7 +274,8 @@ void ReadWebP(FileWindow& file, PictureMetadata& meta)
             meta.iccProfile = data;
         } else if (type == "EXIF") {
             const QByteArray app1 = ExifBlockOfApp1(data);   // some writers keep the APP1 header
-            meta.exif = ReadExif(app1.isEmpty() ? data : app1);
+            meta.exifBlock = app1.isEmpty() ? data : app1;
+            meta.exif = ReadExif(meta.exifBlock);
         }
     }
     meta.dotsPerInch = meta.exif.dotsPerInch;

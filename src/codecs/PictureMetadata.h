@@ -39,7 +39,19 @@ struct PictureMetadata {
     bool adobeMarker = false;
     // JPEG: the segments before the scan other than the JFIF and Adobe ones, in their order.
     std::vector<JpegSegment> jpegSegments;
+    // The EXIF block as stored, TIFF-structured (JPEG APP1 after "Exif\0\0", PNG eXIf, WebP
+    // EXIF), and the XMP packet (JPEG APP1 after its namespace, PNG iTXt "XML:com.adobe.xmp"
+    // uncompressed); empty when none.
+    QByteArray exifBlock;
+    QByteArray xmpPacket;
 };
+
+// The namespace that starts a JPEG's XMP segment, its NUL included.
+inline constexpr char kJpegXmpHeader[] = "http://ns.adobe.com/xap/1.0/";
+inline constexpr qsizetype kJpegXmpHeaderBytes = sizeof kJpegXmpHeader;
+// The keyword of a PNG iTXt chunk holding XMP, its NUL included.
+inline constexpr char kPngXmpKeyword[] = "XML:com.adobe.xmp";
+inline constexpr qsizetype kPngXmpKeywordBytes = sizeof kPngXmpKeyword;
 
 // Largest embedded profile or EXIF block taken; a larger one is ignored.
 inline constexpr qsizetype kMaxMetadataBlock = 16 * 1024 * 1024;

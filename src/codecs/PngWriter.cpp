@@ -222,18 +222,22 @@ bool WritePng(QSize size, const PictureRows& rows, const ByteSink& sink, const s
             if (!WriteChunk(sink, "pHYs", {{resolution.data(), resolution.size()}}))
                 return false;
         }
+        const auto writeChunks = [&](bool beforeImageData) {
+            for (const PngChunk& chunk : chunks)
+                if (chunk.beforeImageData == beforeImageData &&
+                    !WriteChunk(sink, chunk.type.constData(),
+                                {{chunk.data.constData(), static_cast<std::size_t>(chunk.data.size())}}))
+                    return false;
+            return true;
+        };
+        if (!writeChunks(true))
+            return false;
 
         const bool ok = DeflateBands(size, rows, [&](const ZlibPiece& piece) {
             return WriteChunk(sink, "IDAT",
                               {{piece.head, piece.headSize}, {piece.data, piece.dataSize}, {piece.tail, piece.tailSize}});
         });
-        if (!ok)
-            return false;
-        for (const PngChunk& chunk : chunks)
-            if (!WriteChunk(sink, chunk.type.constData(),
-                            {{chunk.data.constData(), static_cast<std::size_t>(chunk.data.size())}}))
-                return false;
-        return WriteChunk(sink, "IEND", {});
+        return ok && writeChunks(false) && WriteChunk(sink, "IEND", {});
     } catch (const std::bad_alloc&) {
         return false;
     }

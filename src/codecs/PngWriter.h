@@ -12,10 +12,12 @@
 
 namespace cartelio {
 
-// An ancillary chunk, written after the image data and before IEND.
+// An ancillary chunk, written after the image data and before IEND, or with
+// `beforeImageData` after the header chunks and before the image data.
 struct PngChunk {
     QByteArray type;   // four ASCII letters, the first lower case (ancillary)
     QByteArray data;
+    bool beforeImageData = false;
 };
 
 // How the rows are cut into bands that are filtered and deflated on their own. The cut
@@ -31,7 +33,7 @@ PngBands PngBandsFor(QSize size);
 // more than the bands in flight is held. Each row takes the filter whose bytes have the least
 // sum of absolute values (as signed bytes), as libpng's adaptive filtering does; the bands are
 // deflated in parallel and joined into one zlib stream. `chunks` follow the image data in
-// their order. A resolution (pHYs) is stored when `dotsPerMeter` is not empty. False on
+// their order (those marked `beforeImageData` come before it, after IHDR, sRGB and pHYs). A resolution (pHYs) is stored when `dotsPerMeter` is not empty. False on
 // failure: empty size, a chunk type that is not four ASCII letters, out of memory, or the sink
 // refusing bytes, after which no band starts and nothing more is handed to it.
 bool WritePng(QSize size, const PictureRows& rows, const ByteSink& sink, const std::vector<PngChunk>& chunks = {},

@@ -5,12 +5,15 @@
 #include "codecs/Orientation.h"
 #include "codecs/PictureCodec.h"
 #include "codecs/PictureMetadata.h"
+#include "codecs/PngWriter.h"
 #include "support/ExifFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <QtEndian>
 
 namespace cartelio {
 namespace {
@@ -180,6 +183,91 @@ TEST(PhotoRotation, AnInexactTurnIsUprightAndKeepsTheMetadata)
     EXPECT_EQ(ReadPictureMetadata(jpeg, ReadableFormat::Jpeg).exif.orientation, 1);
     EXPECT_TRUE(jpeg.contains("tiff:Orientation=\"1\""));
     EXPECT_FALSE(jpeg.contains(QByteArray(16, test::kThumbnailByte)));
+}
+
+// The chunks of a PNG file in their order: type and data.
+std::vector<std::pair<QByteArray, QByteArray>> ChunksOf(const QByteArray& png)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> chunks;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = qFromBigEndian<std::uint32_t>(png.constData() + at);
+        chunks.emplace_back(png.mid(at + 4, 4), png.mid(at + 8, length));
+        at += length + 12;
+    }
+    return chunks;
+}
+
+// Where a turn cannot stay JPEG, the metadata goes where the format has a place: a PNG gets
+// the source's EXIF as an eXIf chunk and its XMP as an iTXt chunk, both before the image data,
+// saying orientation 1, without the thumbnail, the dimensions and resolution following the
+// sides; Qt's TIFF writer, BMP and GIF have no place and carry none. The written picture is
+// the upright source turned, read back as it was written.
+TEST(PhotoRotation, AnotherFormatKeepsTheMetadataWhereItHasAPlace)
+{
+    QTemporaryDir dir;
+    const QSize stored(48, 32);
+    const auto xmpSaying = [](int orientation) {
+        return "<x:xmpmeta><rdf:Description tiff:Orientation=\"" + QByteArray::number(orientation) +
+               "\" xmp:CreateDate=\"2024-05-01\"/></x:xmpmeta>";
+    };
+    const auto exifSaying = [stored](int orientation) {
+        return test::MakeExifBlock({orientation, false, 300, 200, 2, true, std::uint32_t(stored.width()),
+                                    std::uint32_t(stored.height())});
+    };
+    const QString plainJpeg = dir.filePath("plain.jpg");
+    ASSERT_TRUE(WritePictureFile(Blocks(stored.width(), stored.height()), plainJpeg, PictureFormat::Jpeg));
+    const QByteArray phone = test::WithJpegSegment(
+        test::WithJpegSegment(Bytes(plainJpeg), 0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + xmpSaying(6)),
+        0xE1, test::ExifApp1(exifSaying(6)));
+    const QByteArray plainPng = EncodePng(Blocks(stored.width(), stored.height()));
+    const QByteArray xmpPng = EncodePng(Blocks(stored.width(), stored.height()),
+                                        {{"eXIf", exifSaying(3), true},
+                                         {"iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + xmpSaying(3), true}});
+    struct Source {
+        const char* name;
+        QByteArray file;
+        bool metadata;
+    };
+    const Source sources[] = {{"phone.jpg", phone, true}, {"scan.png", xmpPng, true}, {"plain.png", plainPng, false}};
+    for (const Source& source : sources) {
+        const QString sourcePath = dir.filePath(QLatin1String(source.name));
+        ASSERT_TRUE(Save(sourcePath, source.file));
+        const QImage expected = Turned(ReadPictureFile(sourcePath), kClockwise);
+        for (const char* extension : {".png", ".tif", ".bmp", ".gif"}) {
+            SCOPED_TRACE(std::string(source.name) + " to " + extension);
+            const QString target = dir.filePath(QStringLiteral("Migrado") + QLatin1String(extension));
+            ASSERT_EQ(TurnFile(sourcePath, target, kClockwise).result, FileTurnResult::Written);
+            const QByteArray file = Bytes(target);
+            const bool png = QByteArray(extension) == ".png";
+            const PictureMetadata meta = ReadPictureMetadata(file, png ? ReadableFormat::Png : ReadableFormat::Tiff);
+            EXPECT_EQ(meta.exif.orientation, 1);
+            EXPECT_FALSE(file.contains(QByteArray(16, test::kThumbnailByte)));
+            if (png) {
+                EXPECT_EQ(ReadPictureFile(target), expected);
+            }
+            const bool kept = png && source.metadata;
+            EXPECT_EQ(file.contains("xmp:CreateDate=\"2024-05-01\""), kept);
+            if (!kept) {
+                EXPECT_TRUE(meta.exifBlock.isEmpty());
+                continue;
+            }
+            // Both before the image data, the EXIF patched as the turned picture's.
+            std::vector<QByteArray> order;
+            for (const auto& [type, data] : ChunksOf(file))
+                order.push_back(type);
+            const auto at = [&order](const char* type) { return std::find(order.begin(), order.end(), type) - order.begin(); };
+            EXPECT_LT(at("eXIf"), at("IDAT"));
+            EXPECT_LT(at("iTXt"), at("IDAT"));
+            // The thumbnail's IFD and bytes are zeroed in place: the block keeps its size.
+            const bool swaps = expected.size() == stored.transposed();
+            const QByteArray upright = test::MakeExifBlock({1, false, swaps ? 200u : 300u, swaps ? 300u : 200u, 2,
+                                                            false, std::uint32_t(swaps ? stored.height() : stored.width()),
+                                                            std::uint32_t(swaps ? stored.width() : stored.height())});
+            EXPECT_EQ(meta.exifBlock.left(upright.size()), upright);
+            EXPECT_EQ(meta.exifBlock.mid(upright.size()), QByteArray(meta.exifBlock.size() - upright.size(), '\0'));
+            EXPECT_EQ(meta.xmpPacket, xmpSaying(1));
+        }
+    }
 }
 
 } // namespace
