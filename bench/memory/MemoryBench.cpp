@@ -1,4 +1,4 @@
-// Peak memory of each step of a session on a large photo (50 and 200 megapixels), in the
+// Peak memory of each step of a session on a large photo (50, 200 and 250 megapixels), in the
 // shown main window: "Leer Imagen", a text and a picture inserted, a drag, "Grabar Imagen" as
 // PNG and as JPEG with the work, "Rotar Fichero Imagen" JPEG to JPEG and JPEG to PNG.
 //
@@ -8,9 +8,10 @@
 // `peak_MB`, `rasters` (peak / one raster of 4 bytes a pixel), `budget_MB` (2.5 rasters + the
 // photo file's bytes), `met` (1 when the peak is within the budget). The decoder process is
 // not counted (its own resident set); the pixels it hands back are, once mapped and read here.
-// Run one size at a time: a 200 MP step holds about 2 GB.
+// Run one step at a time (each in a process of its own, as below): a 200 MP step holds about
+// 2 GB, and what one step leaves in the allocator would count in the next.
 //
-//   build/bench/cartelio_memory_bench --benchmark_filter='/50/'
+//   build/bench/cartelio_memory_bench --benchmark_filter='mp:50/step:4/'
 #include "app/CanvasMouse.h"
 #include "app/MainWindow.h"
 #include "app/commands/FileCommands.h"
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <benchmark/benchmark.h>
 
@@ -48,21 +48,6 @@ void ResetPeak()
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
-}
-
-// The photo of `megapixels` (50: 8160 x 6120, 200: 16320 x 12240) as a JPEG at quality 100,
-// made once per process.
-QString LargePhoto(int megapixels)
-{
-    static std::map<int, QString> made;
-    auto& path = made[megapixels];
-    if (path.isEmpty()) {
-        const QSize size = megapixels >= 200 ? QSize(16320, 12240) : QSize(8160, 6120);
-        path = QDir(QDir::tempPath()).filePath(QStringLiteral("cartelio-memory-bench-%1.jpg").arg(megapixels));
-        if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
-            WritePictureFile(MakePhoto(size.width(), size.height()), path, PictureFormat::Jpeg);
-    }
-    return path;
 }
 
 enum Step : int { Open, Text, Picture, Drag, SavePng, SaveJpeg, TurnJpeg, TurnPng, kSteps };
@@ -152,7 +137,7 @@ void BM_LargePhotoStep(benchmark::State& state)
     const int megapixels = static_cast<int>(state.range(0));
     const auto step = static_cast<Step>(state.range(1));
     state.SetLabel(kStepNames[step]);
-    const QString photo = LargePhoto(megapixels);
+    const QString photo = LargePhotoJpeg(megapixels);
     const double fileBytes = static_cast<double>(QFileInfo(photo).size());
     long long peak = 0;
     double raster = 0;
@@ -183,7 +168,7 @@ void BM_LargePhotoStep(benchmark::State& state)
 }
 BENCHMARK(BM_LargePhotoStep)
     ->ArgNames({"mp", "step"})
-    ->ArgsProduct({{50, 200}, benchmark::CreateDenseRange(0, kSteps - 1, 1)})
+    ->ArgsProduct({{50, 200, 250}, benchmark::CreateDenseRange(0, kSteps - 1, 1)})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

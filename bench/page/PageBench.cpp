@@ -2,6 +2,7 @@
 #include "app/CanvasMouse.h"
 #include "app/CanvasWidget.h"
 #include "app/MainWindow.h"
+#include "app/commands/FileCommands.h"
 #include "page/AreaDelta.h"
 #include "page/ObjectResize.h"
 #include "support/Scene.h"
@@ -18,10 +19,15 @@ namespace {
 // or the first object of `kind` brought to the top of the table and pressed.
 struct DragScene {
     // screen: the area the window fits in; the offscreen screen's when none.
-    DragScene(int count, bool photo, int kind = 0, std::optional<QRect> screen = std::nullopt)
-        : scene(photo), window(*scene.editor, DefaultRoutes(), screen)
+    // largePhoto: the page is that large photo (LargePhotoJpeg) instead.
+    DragScene(int count, bool photo, int kind = 0, std::optional<QRect> screen = std::nullopt, int largePhoto = 0)
+        : scene(photo && largePhoto == 0), window(*scene.editor, DefaultRoutes(), screen)
     {
         window.show();
+        if (largePhoto != 0) {
+            scene.prompts.openPath = LargePhotoJpeg(largePhoto);
+            ReadPicture(*scene.editor);
+        }
         scene.AddMix(count);
         Editor& editor = *scene.editor;
         ObjectTable& objects = editor.page.objects;
@@ -111,6 +117,55 @@ BENCHMARK(BM_DragStepAtScale)
     ->ArgName("step")
     ->Arg(kFittedStep)
     ->Arg(4)
+    ->Arg(ViewScale::kFullStep)
+    ->Unit(benchmark::kMillisecond);
+
+// The same on a 200 MP photo (16320 x 12240) with 50 objects, at the fitted scale and 100 %.
+void BM_DragStepLargePhoto(benchmark::State& state)
+{
+    DragScene drag(50, true, 0, kLaptopScreen, 200);
+    if (drag.scene.editor->canvasMouse.draggedObject != drag.dragged) {
+        state.SkipWithError("the object is not under the pointer");
+        return;
+    }
+    ShowPhotoAt(drag, static_cast<int>(state.range(0)));
+    state.counters["percent"] = 100 * drag.window.Canvas()->Scale().Factor();
+    for (auto _ : state)
+        drag.Step();
+    CanvasLeftRelease(*drag.scene.editor, drag.grab);
+}
+BENCHMARK(BM_DragStepLargePhoto)
+    ->ArgName("step")
+    ->Arg(kFittedStep)
+    ->Arg(ViewScale::kFullStep)
+    ->Unit(benchmark::kMillisecond);
+
+// The first movement of a drag on that photo (press, then the timed step), at both scales.
+void BM_FirstDragStepLargePhoto(benchmark::State& state)
+{
+    DragScene drag(50, true, 0, kLaptopScreen, 200);
+    Editor& editor = *drag.scene.editor;
+    CanvasLeftRelease(editor, drag.grab);
+    ShowPhotoAt(drag, static_cast<int>(state.range(0)));
+    state.counters["percent"] = 100 * drag.window.Canvas()->Scale().Factor();
+    bool out = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CanvasLeftPress(editor, out ? drag.grab + QPoint(7, 5) : drag.grab);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        out = !out;
+        CanvasMouseMove(editor, out ? drag.grab + QPoint(7, 5) : drag.grab);
+        QApplication::processEvents();
+        state.PauseTiming();
+        CanvasLeftRelease(editor, out ? drag.grab + QPoint(7, 5) : drag.grab);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstDragStepLargePhoto)
+    ->ArgName("step")
+    ->Arg(kFittedStep)
     ->Arg(ViewScale::kFullStep)
     ->Unit(benchmark::kMillisecond);
 

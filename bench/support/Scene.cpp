@@ -7,6 +7,7 @@
 #include "codecs/PictureCodec.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <cstdint>
 
 namespace cartelio::bench {
@@ -79,6 +80,17 @@ QString PhotoJpeg()
         WritePictureFile(MakePhoto(6000, 4000), file, PictureFormat::Jpeg);
         return file;
     }();
+    return path;
+}
+
+QString LargePhotoJpeg(int megapixels)
+{
+    const QSize size = megapixels >= 250 ? QSize(16320, 15318) : megapixels >= 200 ? QSize(16320, 12240) : QSize(8160, 6120);
+    const QString path = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("cartelio-bench-%1mp.jpg")
+                                           .arg(megapixels >= 250 ? 250 : megapixels >= 200 ? 200 : 50));
+    if (QImageReader(path).size() != size)
+        WritePictureFile(MakePhoto(size.width(), size.height()), path, PictureFormat::Jpeg);
     return path;
 }
 

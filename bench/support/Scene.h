@@ -36,6 +36,11 @@ QImage MakePhoto(int width, int height);
 // temporary folder.
 QString PhotoJpeg();
 QString PhotoPng();
+// A large photo as a JPEG (quality 100): 50 megapixels (8160 x 6120), 200 (16320 x 12240) or
+// 250, the most a picture may have (16320 x 15318).
+// Kept in the system's temporary folder between runs (cartelio-bench-<megapixels>mp.jpg),
+// since making the larger takes seconds.
+QString LargePhotoJpeg(int megapixels);
 
 // One object of the mix: kind `1 + index % 11` with realistic sizes (short texts, a
 // 300-character paragraph in a 300 x 120 area, months at 10 points, 100 x 100 pictures,

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <malloc.h>
 
 namespace cartelio {
 namespace {
@@ -137,6 +138,9 @@ bool SaveAs(const std::function<QImage()>& picture, const QString& path, const P
     if (format)
         busy.Run([&] {
             const QByteArray work = payload ? payload() : QByteArray();
+            // What making the payload let go (its check's decoding, the stripped file) goes
+            // back to the system before the picture is composed beside the payload.
+            malloc_trim(0);
             written = WritePictureFile(picture(), path, format->format, work, &failure);
         });
     if (written)
