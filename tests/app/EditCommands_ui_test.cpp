@@ -907,7 +907,7 @@ TEST_F(EditTest, AResizedObjectKeepsItsOwnSizeThroughItsDialog)
 }
 
 // New objects keep the dialogs' lists and limits after a change has kept a size beyond
-// them.
+// them: the settings take the changed object's values brought within them.
 TEST_F(EditTest, NewObjectsKeepTheListsAfterAChangeBeyondThem)
 {
     PageObject big = Text(ObjectKind::AlignedText, QStringLiteral("Un parrafo grande"));
@@ -919,6 +919,7 @@ TEST_F(EditTest, NewObjectsKeepTheListsAfterAChangeBeyondThem)
     Click(Showing<ui::AlignedTextDialog>(), ui::AlignedTextDialog::kAccept);
     AcceptStyleSize(120, false);
     ASSERT_EQ(editor.page.objects[3].width, 2400);
+    ASSERT_EQ(editor.page.objects[3].pointSize, 120);
     ui::DiscardProgramDialogs();
 
     ShowTextProperties(editor);
@@ -928,17 +929,38 @@ TEST_F(EditTest, NewObjectsKeepTheListsAfterAChangeBeyondThem)
     ASSERT_EQ(sizes->count(), 65);
     for (int i = 0; i < sizes->count(); ++i)
         EXPECT_EQ(sizes->itemText(i).toInt(), 6 + i);
+    EXPECT_EQ(sizes->currentText().toInt(), 70);   // the largest of the list
     Click(style, ui::TextPropertiesDialog::kCancel);
 
     fakes.messages.shown.clear();
     InsertAlignedText(editor);
     auto* block = Showing<ui::AlignedTextDialog>();
     ASSERT_TRUE(block);
-    EXPECT_EQ(BoxText(block, ui::AlignedTextDialog::kWidth), QStringLiteral("2400"));   // the last area
+    EXPECT_EQ(BoxText(block, ui::AlignedTextDialog::kWidth), QStringLiteral("1200"));
+    EXPECT_EQ(BoxText(block, ui::AlignedTextDialog::kHeight), QStringLiteral("900"));
     Click(block, ui::AlignedTextDialog::kAccept);
-    ASSERT_EQ(fakes.messages.shown.size(), 1u);
-    EXPECT_TRUE(fakes.messages.shown[0].text.startsWith(QStringLiteral("Datos Incorrectos ...")));
-    EXPECT_EQ(editor.page.objects.Count(), 4);
+    EXPECT_TRUE(fakes.messages.shown.empty());
+    EXPECT_EQ(editor.page.objects[3].width, 2400);   // the changed one keeps its own
+}
+
+TEST_F(EditTest, ANewBubbleKeepsTheSizeLimitsAfterAChangeBeyondThem)
+{
+    for (const int own : {900, 3}) {
+        SCOPED_TRACE(own);
+        editor.page.objects.Reset();
+        editor.page.history.Clear();
+        BubbleSettings bubble;
+        bubble.glyph = "(";
+        bubble.glyphSize = static_cast<std::int16_t>(own);
+        Build(editor, BubbleObject(bubble));
+        const QRect record = editor.page.RecordBox(editor.page.objects[3]);
+        CanvasDoubleClick(editor, record.topLeft() + QPoint(1, 1));
+        Click(Showing<ui::BubbleDialog>(), ui::BubbleDialog::kAccept);
+        CanvasLeftRelease(editor, record.topLeft() + QPoint(1, 1));
+        EXPECT_EQ(editor.page.objects[3].glyphSize, own);
+        EXPECT_EQ(editor.objectDialogs.bubble.glyphSize, own > 450 ? 450 : 6);
+        ui::DiscardProgramDialogs();
+    }
 }
 
 TEST_F(EditTest, ChangeOfAnObjectRemovedMeanwhileChangesNothing)

@@ -14,6 +14,7 @@
 #include "dialogs/ui/TextPropertiesDialog.h"
 
 #include <QDate>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -62,6 +63,24 @@ void LoadObjectStyle(const PageObject& object, TextStyle& style)
     }
 }
 
+// The settings take a changed object's values for the next insertions, within the lists and
+// limits the dialogs keep for new objects: an object resized beyond them keeps its own size.
+TextStyle WithinSizeList(TextStyle style)
+{
+    style.pointSize = static_cast<std::int16_t>(std::clamp<int>(
+        style.pointSize, ui::TextPropertiesDialog::kSmallestSize, ui::TextPropertiesDialog::kLargestSize));
+    return style;
+}
+
+AlignedTextSettings WithinAreaLimits(AlignedTextSettings block)
+{
+    block.areaWidth =
+        static_cast<std::int16_t>(std::clamp<int>(block.areaWidth, 1, ui::AlignedTextDialog::kMaxAreaWidth));
+    block.areaHeight =
+        static_cast<std::int16_t>(std::clamp<int>(block.areaHeight, 1, ui::AlignedTextDialog::kMaxAreaHeight));
+    return block;
+}
+
 // A text object's change: its dialogs are reserved for it from start to end (the kind's
 // own guard and that of "Propiedades Texto"). They show the object's values; the text
 // settings take the values chosen only when the change is accepted.
@@ -99,7 +118,7 @@ public:
                              ChangeObject(self->m_editor, self->m_target, make(dialog->Chosen()));
                              // As an insertion of the object leaves them, whatever the
                              // composition has read into them.
-                             self->m_editor.text.currentStyle = dialog->Chosen();
+                             self->m_editor.text.currentStyle = WithinSizeList(dialog->Chosen());
                              keep(self->m_editor.text);
                              self->Release();
                          });
@@ -196,7 +215,7 @@ void EditAlignedText(Editor& editor, int index)
         }
         const AlignedTextSettings block = dialog->Chosen();
         edit->EditStyle([block](const TextStyle& style) { return AlignedTextObject(style, block); },
-                        [block](TextState& text) { text.alignedText = block; });
+                        [block](TextState& text) { text.alignedText = WithinAreaLimits(block); });
     });
     dialog->Open();
 }
@@ -285,7 +304,10 @@ void EditBubble(Editor& editor, int index)
             state.bubble = dialog->Chosen();
             return BubbleObject(state.bubble);
         },
-        [] {});
+        [&state] {
+            state.bubble.glyphSize =
+                std::clamp(state.bubble.glyphSize, BubbleSettings::kMinSize, BubbleSettings::kMaxSize);
+        });
 }
 
 void EditMonth(Editor& editor, int index)

@@ -16,9 +16,6 @@ namespace cartelio::ui {
 
 namespace {
 
-constexpr int kMaxAreaWidth = 1200;
-constexpr int kMaxAreaHeight = 900;
-
 std::int16_t ToArea(long long value)
 {
     return static_cast<std::int16_t>(std::clamp<long long>(value, INT16_MIN, INT16_MAX));

@@ -31,6 +31,10 @@ public:
     AlignedTextDialog(const AlignedTextSettings& shown, const Colour& selectedColour, CustomColours& custom,
                       ColourChooser& chooser, MessagePrompt& messages);
 
+    // The largest area it takes for a new paragraph.
+    static constexpr int kMaxAreaWidth = 1200;
+    static constexpr int kMaxAreaHeight = 900;
+
     const AlignedTextSettings& Chosen() const { return m_settings; }
 
     // For the change of a paragraph whose area is its own (resized beyond the limits that

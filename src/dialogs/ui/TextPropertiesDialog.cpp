@@ -19,8 +19,6 @@ namespace cartelio::ui {
 
 namespace {
 
-constexpr int kSmallestSize = 6;
-constexpr int kLargestSize = 70;
 
 // Every font family once, by its name: a family that several foundries supply is listed
 // by Qt once per foundry ("Nimbus Sans [urw]", "Nimbus Sans [UKWN]").

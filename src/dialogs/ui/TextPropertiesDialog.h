@@ -33,6 +33,10 @@ public:
     TextPropertiesDialog(const TextStyle& shown, const Colour& selectedColour, CustomColours& custom,
                          ColourChooser& chooser);
 
+    // The point sizes its list offers.
+    static constexpr int kSmallestSize = 6;
+    static constexpr int kLargestSize = 70;
+
     // The current style: committed by "Aceptar", its last four fields edited at once.
     const TextStyle& Chosen() const { return m_current; }
     // The working copy the controls edit.
