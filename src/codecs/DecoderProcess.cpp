@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -22,6 +24,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +36,9 @@ namespace {
 
 // A decoder gets this long to load its libraries and answer a read.
 constexpr int kDecodeTimeLimitMs = 30'000;
+
+// Pixels from this size on are mapped in ahead by a thread of their own.
+constexpr std::size_t kMappedAheadBytes = std::size_t(8) << 20;
 
 constexpr unsigned kRequiredSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
 
@@ -262,14 +269,29 @@ bool HandOnTurnedFile(int fd, const DecodeReply& reply, std::int64_t bound, cons
     return handed;
 }
 
+// The pixels' mapping, whose pages a thread maps in ahead of their first reading (the first
+// showing of the page reads them all), so that the showing does not wait for their faults.
 struct Mapping {
-    void* address;
+    uchar* address;
     std::size_t size;
+    std::atomic<bool> stop{false};
+    std::thread mapping;
 };
+
+void MapPages(Mapping* mapping)
+{
+    constexpr std::size_t kStep = std::size_t(2) << 20;
+    for (std::size_t at = 0; at < mapping->size && !mapping->stop.load(std::memory_order_relaxed); at += kStep)
+        if (::madvise(mapping->address + at, std::min(kStep, mapping->size - at), MADV_POPULATE_READ) != 0)
+            return;   // a kernel before 5.14: the first reading faults them in
+}
 
 void Unmap(void* info)
 {
     auto* mapping = static_cast<Mapping*>(info);
+    mapping->stop = true;
+    if (mapping->mapping.joinable())
+        mapping->mapping.join();
     ::munmap(mapping->address, mapping->size);
     delete mapping;
 }
@@ -289,9 +311,16 @@ QImage MapPixels(int fd, const DecodeReply& reply)
     void* address = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
     if (address == MAP_FAILED)
         return {};
-    auto* mapping = new Mapping{address, static_cast<std::size_t>(size)};
-    QImage image(static_cast<uchar*>(address), reply.width, reply.height, reply.bytesPerLine, QImage::Format_RGB32,
-                 Unmap, mapping);
+    auto* mapping = new Mapping;
+    mapping->address = static_cast<uchar*>(address);
+    mapping->size = static_cast<std::size_t>(size);
+    if (mapping->size >= kMappedAheadBytes) {
+        try {
+            mapping->mapping = std::thread(MapPages, mapping);
+        } catch (const std::system_error&) {
+        }
+    }
+    QImage image(mapping->address, reply.width, reply.height, reply.bytesPerLine, QImage::Format_RGB32, Unmap, mapping);
     if (image.isNull()) {
         Unmap(mapping);
         return {};

@@ -125,13 +125,20 @@ TEST(DecoderProcess, LeavesNoProcessBehind)
     EXPECT_EQ(errno, ECHILD);
 }
 
+// Also a large one, whose pages are being mapped in meanwhile.
 TEST(DecoderProcess, ThePixelsMayBeDrawnOn)
 {
-    SandboxedPicture picture = DecodeInDecoderProcess(Encoded(Sample(), "png"));
-    ASSERT_EQ(picture.status, SandboxedDecode::Decoded);
-    picture.image.setPixel(3, 4, qRgb(1, 2, 3));
-    EXPECT_EQ(picture.image.pixel(3, 4), qRgb(1, 2, 3));
-    EXPECT_EQ(picture.image.pixel(4, 4), Sample().pixel(4, 4));
+    for (const QImage& sample : {Sample(), Sample().scaled(2400, 1300)}) {
+        SandboxedPicture picture = DecodeInDecoderProcess(Encoded(sample, "png"));
+        ASSERT_EQ(picture.status, SandboxedDecode::Decoded);
+        const int last = sample.height() - 1;
+        for (const int y : {4, last})
+            picture.image.setPixel(3, y, qRgb(1, 2, 3));
+        for (const int y : {4, last}) {
+            EXPECT_EQ(picture.image.pixel(3, y), qRgb(1, 2, 3));
+            EXPECT_EQ(picture.image.pixel(4, y), sample.pixel(4, y));
+        }
+    }
 }
 
 TEST(DecoderProcess, RefusesWhatIsNoPicture)
