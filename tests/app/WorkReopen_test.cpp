@@ -212,6 +212,22 @@ struct WorkReopenTest : testing::EditorTest {
         last.y = at.y();
     }
 
+    // Each kind alone on the page in turn, a drawn one at (40, 50), a picture at (60, 30):
+    // `check` runs with the page holding that one object, told its kind's name.
+    void ForEachKindAlone(const std::function<void(const std::string&)>& check)
+    {
+        for (const Kind& kind : DrawnKinds()) {
+            editor.page.objects.Reset();
+            AddDrawn(kind, {40, 50});
+            check(kind.name);
+        }
+        for (const PictureKind& kind : kPictureKinds) {
+            editor.page.objects.Reset();
+            AddPicture(kind, {60, 30});
+            check(kind.name);
+        }
+    }
+
     // One object of every drawn kind, then of every picture kind: the n-th (from 1) at
     // `at(n)`, a picture turned by `turn(n)`.
     void AddEveryKind(const std::function<QPoint(int)>& at, const std::function<int(int)>& turn = [](int) { return 90; })
@@ -282,18 +298,10 @@ struct WorkReopenTest : testing::EditorTest {
 TEST_F(WorkReopenTest, EachKindAloneComesBackInPngAndJpeg)
 {
     for (int format : {kFormatPng, kFormatJpeg}) {
-        for (const Kind& kind : DrawnKinds()) {
-            SCOPED_TRACE(std::string(kind.name) + (format == kFormatPng ? " png" : " jpeg"));
-            editor.page.objects.Reset();
-            AddDrawn(kind, {40, 50});
+        ForEachKindAlone([&](const std::string& name) {
+            SCOPED_TRACE(name + (format == kFormatPng ? " png" : " jpeg"));
             ExpectRoundTrip(format);
-        }
-        for (const PictureKind& kind : kPictureKinds) {
-            SCOPED_TRACE(std::string(kind.name) + (format == kFormatPng ? " png" : " jpeg"));
-            editor.page.objects.Reset();
-            AddPicture(kind, {60, 30});
-            ExpectRoundTrip(format);
-        }
+        });
     }
 }
 
