@@ -335,11 +335,11 @@ void EditMonth(Editor& editor, int index)
 void EditPicture(Editor& editor, int index)
 {
     const Target target{index, editor.page.objects[index].kind, editor.page.history.Layout()};
-    const QString before = editor.insertPictureName;
-    if (!ChoosePicture(editor, target.kind)) {
-        editor.insertPictureName = before;
+    // A chooser cancelled changes nothing; a picture chosen is the last one inserted.
+    const QString name = ChosenPictureName(editor, target.kind);
+    if (name.size() <= 3)
         return;
-    }
+    editor.insertPictureName = name;
     std::optional<PageObject> object = ChosenPictureObject(editor, target.kind, editor.page.objects[index].rotation);
     if (object)
         ChangeObject(editor, target, std::move(*object));

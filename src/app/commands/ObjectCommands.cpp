@@ -60,11 +60,16 @@ void InsertPictureOfKind(Editor& editor, ObjectKind kind)
 
 } // namespace
 
-bool ChoosePicture(Editor& editor, ObjectKind kind)
+QString ChosenPictureName(Editor& editor, ObjectKind kind)
 {
     const FileRequest request = IsTransparentKind(kind) ? OpenBitmapRequest(editor.insertPictureName)
                                                         : OpenPictureRequest(editor.insertPictureName);
-    editor.insertPictureName = editor.Files().ChooseOpen(request);
+    return editor.Files().ChooseOpen(request);
+}
+
+bool ChoosePicture(Editor& editor, ObjectKind kind)
+{
+    editor.insertPictureName = ChosenPictureName(editor, kind);
     return editor.insertPictureName.size() > 3;
 }
 

@@ -17,8 +17,10 @@ void InsertShape(Editor& editor);
 void InsertArrow(Editor& editor);
 void InsertBubble(Editor& editor);
 
-// The picture chooser of `kind`'s command, proposing the last picture inserted; false when
-// no name came back.
+// The name the picture chooser of `kind`'s command gives, proposing the last picture
+// inserted; it names no picture when shorter than 4 characters.
+QString ChosenPictureName(Editor& editor, ObjectKind kind);
+// ChosenPictureName kept as the last picture inserted; false when no name came back.
 bool ChoosePicture(Editor& editor, ObjectKind kind);
 // The object of kind `kind` (x and y left at 0) made of the chosen picture at the chosen
 // image size, turned by `rotation` for the turned kinds; none, with the message there is,
