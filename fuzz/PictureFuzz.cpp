@@ -3,7 +3,10 @@
 #include "FuzzSupport.h"
 
 #include "page/PictureFiles.h"
+#include "codecs/JpegReader.h"
 #include "codecs/JpegScan.h"
+#include "codecs/JpegSlabs.h"
+#include "codecs/PictureProbe.h"
 #include "codecs/Exif.h"
 #include "codecs/JpegTurn.h"
 #include "codecs/Orientation.h"
@@ -157,6 +160,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::optional<Coefficients> decoded = ReadJpegCoefficients(data, size, 16 + size % 97);
         if (decoded)
             FUZZ_CHECK(ReadJpegCoefficients(data, size, 0) == decoded);
+    }
+
+    // The slab reading, cut into small slabs: what it reads is exactly libjpeg's decoding of the
+    // whole file, turned upright and converted as the reading does.
+    if (size > 2 && data[0] == 0xFF && data[1] == 0xD8) {
+        const QByteArray bytes = fuzz::Bytes(data, size);
+        if (const std::optional<PictureProbe> probe = ProbePicture(bytes)) {
+            const int orientation = 1 + static_cast<int>(size % 8);
+            const QImage slabs = ReadJpegInSlabs(bytes, *probe, orientation, {}, 16 + size % 89);
+            if (!slabs.isNull()) {
+                QBuffer buffer;
+                buffer.setData(bytes);
+                buffer.open(QIODevice::ReadOnly);
+                const QImage whole = ReadJpeg(buffer, *probe);
+                FUZZ_CHECK(!whole.isNull());
+                FUZZ_CHECK(slabs == UprightPicture(whole, orientation));
+            }
+        }
     }
 
     // "Rotar Fichero Imagen" reads a JPEG's coefficients to turn it without decoding: a

@@ -58,6 +58,11 @@ convert -size 16x8 gradient:white-black -strip -colorspace Gray corpus/fuzz_pict
 convert -size 16x16 gradient:green-blue -strip -interlace JPEG corpus/fuzz_picture/progressive.jpg
 convert -size 24x16 gradient:red-yellow -strip -sampling-factor 1x1 -define jpeg:restart-interval=1 \
   corpus/fuzz_picture/restarts.jpg
+# JPEGs of several rows of MCUs, which the reading decodes in slabs: 4:2:0 with a size that is
+# not whole MCUs, and 4:4:0 with a restart marker at each row.
+convert -size 37x53 plasma:fractal -seed 7 -strip -sampling-factor 2x2 -quality 85 corpus/fuzz_picture/slabs420.jpg
+convert -size 24x40 plasma:fractal -seed 9 -strip -sampling-factor 1x2 -quality 85 \
+  -define jpeg:restart-interval=2 corpus/fuzz_picture/slabs440-restarts.jpg
 
 # PNG in the colour types and bit depths libpng reads, plain and interlaced, with a tRNS
 # colour or palette alphas.

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <jpeglib.h>
 
 namespace cartelio {
@@ -209,6 +211,141 @@ TEST(ColourConversion, CmykJpegReadsWithTheSimpleConversion)
     ASSERT_EQ(adobe.size(), QSize(16, 8));
     EXPECT_LE(Distance(adobe.pixel(3, 3), qRgb(16, 3, 0)), 2);
     EXPECT_LE(Distance(adobe.pixel(12, 3), qRgb(0, 0, 0)), 2);
+}
+
+// A CMYK printing profile made by lcms, with tables both ways (so that lcms finds its black
+// point): its inks those of a press that prints cyan a little greenish and its black not
+// quite black, on sRGB paper.
+struct CmykInk {
+    cmsHTRANSFORM toLab = nullptr, fromLab = nullptr;
+};
+
+cmsInt32Number InkToLab(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo)
+{
+    const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0, k = in[3] / 65535.0;
+    const double rgb[3] = {(1 - c) * (1 - 0.9 * k), (1 - 0.1 * c - m) < 0 ? 0 : (1 - 0.1 * c - m) * (1 - 0.9 * k),
+                           (1 - y) * (1 - 0.85 * k)};
+    cmsCIELab lab;
+    cmsDoTransform(static_cast<CmykInk*>(cargo)->toLab, rgb, &lab, 1);
+    cmsFloat2LabEncoded(out, &lab);
+    return TRUE;
+}
+
+cmsInt32Number LabToInk(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo)
+{
+    cmsCIELab lab;
+    cmsLabEncoded2Float(&lab, in);
+    double rgb[3];
+    cmsDoTransform(static_cast<CmykInk*>(cargo)->fromLab, &lab, rgb, 1);
+    const double k = 1 - std::max({rgb[0], rgb[1], rgb[2], 0.0});
+    for (int i = 0; i < 3; ++i)
+        out[i] = static_cast<cmsUInt16Number>(std::clamp(k < 1 ? (1 - rgb[i] - k) / (1 - k) : 0.0, 0.0, 1.0) * 65535);
+    out[3] = static_cast<cmsUInt16Number>(std::clamp(k, 0.0, 1.0) * 65535);
+    return TRUE;
+}
+
+QByteArray CmykProfile()
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    CmykInk ink;
+    ink.toLab = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    ink.fromLab = cmsCreateTransform(lab, TYPE_Lab_DBL, srgb, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipeline* toLab = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsStage* inks = cmsStageAllocCLut16bit(nullptr, 7, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(inks, InkToLab, &ink, 0);
+    // Version 4 tables: curves, the table, curves (identity curves here).
+    cmsPipelineInsertStage(toLab, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+    cmsPipelineInsertStage(toLab, cmsAT_END, inks);
+    cmsPipelineInsertStage(toLab, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsWriteTag(profile, cmsSigAToB0Tag, toLab);
+    cmsPipeline* fromLab = cmsPipelineAlloc(nullptr, 3, 4);
+    cmsStage* labs = cmsStageAllocCLut16bit(nullptr, 11, 3, 4, nullptr);
+    cmsStageSampleCLut16bit(labs, LabToInk, &ink, 0);
+    cmsPipelineInsertStage(fromLab, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsPipelineInsertStage(fromLab, cmsAT_END, labs);
+    cmsPipelineInsertStage(fromLab, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+    cmsWriteTag(profile, cmsSigBToA0Tag, fromLab);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsPipelineFree(toLab);
+    cmsPipelineFree(fromLab);
+    cmsCloseProfile(profile);
+    cmsDeleteTransform(ink.toLab);
+    cmsDeleteTransform(ink.fromLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
+    return bytes;
+}
+
+// The CMYK samples of a JPEG as libjpeg decodes them, 4 bytes a pixel.
+std::vector<unsigned char> CmykSamples(const QByteArray& jpeg, int& width, int& height)
+{
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_CMYK;
+    jpeg_start_decompress(&info);
+    width = static_cast<int>(info.output_width);
+    height = static_cast<int>(info.output_height);
+    std::vector<unsigned char> samples(static_cast<std::size_t>(width) * height * 4);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row[1] = {samples.data() + static_cast<std::size_t>(info.output_scanline) * width * 4};
+        jpeg_read_scanlines(&info, row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return samples;
+}
+
+// A CMYK JPEG with its own CMYK profile reads as lcms's own transform of its samples makes them,
+// stored as Adobe writes them (inverted) or not; without the profile the colours differ.
+TEST(ColourConversion, CmykJpegWithItsProfileMatchesLcmsOwnConversion)
+{
+    const QByteArray icc = CmykProfile();
+    ASSERT_LT(icc.size(), 65000);   // one APP2 segment
+    cmsHPROFILE own = cmsOpenProfileFromMem(icc.constData(), static_cast<cmsUInt32Number>(icc.size()));
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(cmsGetColorSpace(own), cmsSigCmykData);
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    const unsigned char cyanish[4] = {200, 40, 0, 20};
+    const unsigned char grey[4] = {30, 90, 160, 60};
+    for (const bool adobe : {false, true}) {
+        SCOPED_TRACE(adobe);
+        const QByteArray plain = CmykJpeg(cyanish, grey, adobe);
+        const QByteArray file = test::WithJpegSegment(plain, 0xE2, QByteArray("ICC_PROFILE\0\x01\x01", 14) + icc);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> samples = CmykSamples(file, width, height);
+        cmsHTRANSFORM lcms = cmsCreateTransform(own, adobe ? TYPE_CMYK_8_REV : TYPE_CMYK_8, srgb, TYPE_RGB_8,
+                                                INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION);
+        ASSERT_NE(lcms, nullptr);
+        const QImage read = ReadPictureData(file);
+        const QImage withoutProfile = ReadPictureData(plain);
+        ASSERT_EQ(read.size(), QSize(width, height));
+        int differentFromPlain = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                unsigned char rgb[3];
+                cmsDoTransform(lcms, samples.data() + (static_cast<std::size_t>(y) * width + x) * 4, rgb, 1);
+                ASSERT_EQ(read.pixel(x, y) & 0xFFFFFFu, qRgb(rgb[0], rgb[1], rgb[2]) & 0xFFFFFFu) << x << "," << y;
+                differentFromPlain += Distance(read.pixel(x, y), withoutProfile.pixel(x, y)) > 4;
+            }
+        EXPECT_GT(differentFromPlain, width * height / 2);
+        cmsDeleteTransform(lcms);
+    }
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(own);
 }
 
 } // namespace
