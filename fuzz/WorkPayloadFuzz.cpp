@@ -1,6 +1,7 @@
 // The work a saved picture carries: any bytes as a payload (ReadWorkPayload) and as a picture
 // file that may carry one (FindPicturePayload, WithoutPicturePayload). A payload that reads
-// is rebuilt into a page with every kind's renderer, composed, and written and read again.
+// is rebuilt into a page with every kind's renderer, composed, and written and read again
+// with the same objects, background and page values.
 // Inputs that start as a payload are also tried mended (Mended): a raw-records seed is one
 // whose first blob holds the records uninflated.
 #include "FuzzSupport.h"
@@ -69,6 +70,8 @@ void RebuildAndCompose(RebuiltWork work)
     FUZZ_CHECK(reread.has_value());
     FUZZ_CHECK(reread->objects.size() == count);
     FUZZ_CHECK(reread->background.Image() == background);
+    for (const PageField& field : kPageFields)
+        FUZZ_CHECK(SameValue<PageValues>(field, reread->values, page));
 }
 
 // Mutations seldom keep a checksum right or a deflated stream whole. For an input that
