@@ -7,7 +7,8 @@
 // it was before the step (its code, Qt, the page so far) plus what the step adds. Counters:
 // `peak_MB`, `rasters` (peak / one raster of 4 bytes a pixel), `budget_MB` (2.5 rasters + the
 // photo file's bytes), `met` (1 when the peak is within the budget). The decoder process is
-// not counted (its own resident set); the pixels it hands back are, once mapped and read here.
+// not counted (its own resident set: its libraries, its copy of the file's bytes); the raster
+// it hands back is, every page of it read here once it is mapped.
 // Run one step at a time (each in a process of its own, as below): a 200 MP step holds about
 // 2 GB, and what one step leaves in the allocator would count in the next.
 //
@@ -67,10 +68,20 @@ struct Session {
     {
         Editor& e = editor();
         switch (step) {
-        case Open:
+        case Open: {
             scene.prompts.openPath = path;
             ReadPicture(e);
+            // The decoded raster lies in the decoder's memory file, mapped here: its pages
+            // count once read. Every page is read, so that the whole raster counts from the
+            // first step (drawing on the page reads it all anyway).
+            const QImage& background = e.page.backgroundBitmap.Image();
+            const uchar* bits = background.constBits();
+            unsigned sum = 0;
+            for (qsizetype at = 0; at < background.sizeInBytes(); at += 4096)
+                sum += bits[at];
+            benchmark::DoNotOptimize(sum);
             break;
+        }
         case Text: {
             PageObject text = KindObject(ObjectKind::AngledText, 0);
             InsertionContext context = e.Insertion();
@@ -118,6 +129,18 @@ struct Session {
         QApplication::processEvents();
     }
 
+    // The file a save or a turn step wrote, or none.
+    QString Written(Step step) const
+    {
+        switch (step) {
+        case SavePng: return scene.folder.filePath(QStringLiteral("saved.png"));
+        case SaveJpeg: return scene.folder.filePath(QStringLiteral("saved.jpg"));
+        case TurnJpeg: return scene.folder.filePath(QStringLiteral("Migrado.jpg"));
+        case TurnPng: return scene.folder.filePath(QStringLiteral("Migrado.png"));
+        default: return {};
+        }
+    }
+
     Scene scene{false};
     ui::MainWindow window;
     QString path;
@@ -154,6 +177,14 @@ void BM_LargePhotoStep(benchmark::State& state)
         session->Run(step);
         state.PauseTiming();
         peak = StatusBytes("VmHWM:");
+        const QString written = session->Written(step);
+        if (!written.isEmpty()) {
+            if (QFileInfo(written).size() == 0) {
+                state.SkipWithError("the file was not written");
+                return;
+            }
+            state.counters["written_MB"] = static_cast<double>(QFileInfo(written).size()) / 1e6;
+        }
         const QSize size = session->editor().page.backgroundBitmap.Size();
         raster = 4.0 * size.width() * size.height();
         session.reset();
