@@ -71,6 +71,25 @@ bool End(Child& child, bool wait)
     return ::waitpid(pid, nullptr, WNOHANG) == pid;
 }
 
+// The program's environment, with glibc's allocator asked to back the decoder's large blocks
+// with huge pages (unless the program's environment sets its tunables itself): a decoder
+// starts with no memory of its own, and faulting in a photo's coefficients or rows 4 KiB at a
+// time costs it a tenth more time.
+std::vector<char*> DecoderEnvironment()
+{
+    static char hugePages[] = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
+    std::vector<char*> environment;
+    bool tunables = false;
+    for (char** entry = environ; *entry; ++entry) {
+        tunables = tunables || std::strncmp(*entry, "GLIBC_TUNABLES=", 15) == 0;
+        environment.push_back(*entry);
+    }
+    if (!tunables)
+        environment.push_back(hugePages);
+    environment.push_back(nullptr);
+    return environment;
+}
+
 std::optional<Child> Spawn()
 {
     QByteArray path = QFile::encodeName(DecoderExecutable());
@@ -88,7 +107,8 @@ std::optional<Child> Spawn()
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     char* argv[] = {path.data(), nullptr};
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
+    std::vector<char*> environment = DecoderEnvironment();
+    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pair[1]);
     if (spawned != 0) {
@@ -174,9 +194,9 @@ bool WriteAll(int fd, const char* at, qsizetype left)
     return true;
 }
 
-// A sealed memfd holding the rest of `file`, or -1. A regular file is copied by the kernel,
-// from its cached pages straight into the memfd's.
-int SealedCopy(QIODevice& file, std::uint64_t& size)
+// A sealed memfd holding the rest of `file` (`size` bytes), then `after`, or -1. A regular
+// file is copied by the kernel, from its cached pages straight into the memfd's.
+int SealedCopy(QIODevice& file, std::uint64_t& size, QByteArrayView after = {})
 {
     const int fd = ::memfd_create("cartelio-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0)
@@ -203,6 +223,7 @@ int SealedCopy(QIODevice& file, std::uint64_t& size)
             size += static_cast<std::uint64_t>(chunk.size());
         }
     }
+    ok = ok && WriteAll(fd, after.data(), after.size());
     if (!ok || ::fcntl(fd, F_ADD_SEALS, kRequiredSeals) != 0) {
         ::close(fd);
         return -1;
@@ -224,22 +245,6 @@ QByteArray BytesOf(int fd, std::uint64_t size)
         at += static_cast<std::uint64_t>(got);
     }
     return bytes;
-}
-
-// A sealed memfd holding `parts` one after another, or -1.
-int SealedCopyOf(std::initializer_list<QByteArrayView> parts)
-{
-    const int fd = ::memfd_create("cartelio-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0)
-        return -1;
-    bool ok = true;
-    for (const QByteArrayView part : parts)
-        ok = ok && WriteAll(fd, part.data(), part.size());
-    if (!ok || ::fcntl(fd, F_ADD_SEALS, kRequiredSeals) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // True when the memfd `fd` is sealed as a decoder's answer must be and holds `size` bytes.
@@ -384,7 +389,7 @@ public:
         return picture;
     }
 
-    SandboxedDecode Turn(const QByteArray& jpeg, JpegTurn turn, const QByteArray& segments, const ByteSink& sink,
+    SandboxedDecode Turn(QIODevice& jpeg, JpegTurn turn, const QByteArray& segments, const ByteSink& sink,
                          int timeLimitMs)
     {
         std::lock_guard lock(m_mutex);
@@ -401,13 +406,13 @@ public:
         request.task = DecoderTask::TurnJpeg;
         request.hook = hook;
         request.jpegTurn = static_cast<std::uint32_t>(turn);
-        request.size = static_cast<std::uint64_t>(jpeg.size());
         request.segmentBytes = static_cast<std::uint64_t>(segments.size());
+        const int input = SealedCopy(jpeg, request.size, segments);
         DecodeReply reply;
         int answer = -1;
         SandboxedDecode result = SandboxedDecode::Failed;
-        if (Ask(child, request, SealedCopyOf({jpeg, segments}), deadline, reply, answer)) {
-            const std::int64_t bound = 4 * (static_cast<std::int64_t>(jpeg.size()) + segments.size()) + (16 << 20);
+        if (Ask(child, request, input, deadline, reply, answer)) {
+            const std::int64_t bound = 4 * static_cast<std::int64_t>(request.size + request.segmentBytes) + (16 << 20);
             if (reply.status == DecodeStatus::Turned && answer >= 0 && HandOnTurnedFile(answer, reply, bound, sink))
                 result = SandboxedDecode::Decoded;
             else if (reply.status == DecodeStatus::Undecodable)
@@ -581,6 +586,15 @@ SandboxedPicture DecodeInDecoderProcess(QIODevice& file, QByteArray* kept)
 }
 
 SandboxedDecode TurnJpegInDecoderProcess(const QByteArray& jpeg, JpegTurn turn, const QByteArray& segments,
+                                         const ByteSink& sink)
+{
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    return TurnJpegInDecoderProcess(buffer, turn, segments, sink);
+}
+
+SandboxedDecode TurnJpegInDecoderProcess(QIODevice& jpeg, JpegTurn turn, const QByteArray& segments,
                                          const ByteSink& sink)
 {
     return Processes().Turn(jpeg, turn, segments, sink, kDecodeTimeLimitMs);

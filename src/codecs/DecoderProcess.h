@@ -47,6 +47,10 @@ SandboxedPicture DecodeInDecoderProcess(QIODevice& file, QByteArray* kept = null
 // refused the bytes. Nothing is handed to the sink unless the whole file is there.
 SandboxedDecode TurnJpegInDecoderProcess(const QByteArray& jpeg, JpegTurn turn, const QByteArray& segments,
                                          const ByteSink& sink);
+// The same for the rest of `jpeg` (a RegularFile is copied by the kernel into the memfd the
+// decoder is handed).
+SandboxedDecode TurnJpegInDecoderProcess(QIODevice& jpeg, JpegTurn turn, const QByteArray& segments,
+                                         const ByteSink& sink);
 
 // Starts the next decoder process ahead of the next read, if none is waiting. Cheap: the
 // process loads its libraries on its own while the program goes on.

@@ -46,40 +46,43 @@ enum class Lossless {
     Unreadable,    // the decoder process turning it failed (crashed, hung, ran out of memory)
 };
 
-// `jpeg` turned by `turn` with `segments` put in, handed to `sink`: in a decoder process, or
-// here.
-SandboxedDecode TurnJpegBytes(QByteArray jpeg, JpegTurn turn, const std::vector<JpegSegment>& segments,
-                              const ByteSink& sink, LosslessTurnPlace place)
+// The rest of `file` (a JPEG) turned by `turn` with `segments` put in, handed to `sink`: in a
+// decoder process (the file copied by the kernel into the memfd it is handed), or here.
+SandboxedDecode TurnJpegOf(RegularFile& file, JpegTurn turn, const std::vector<JpegSegment>& segments,
+                           const ByteSink& sink, LosslessTurnPlace place)
 {
 #ifndef CARTELIO_DECODE_IN_PROCESS
     if (place == LosslessTurnPlace::DecoderProcess)
-        return TurnJpegInDecoderProcess(jpeg, turn, JpegSegmentBytes(segments), sink);
+        return TurnJpegInDecoderProcess(file, turn, JpegSegmentBytes(segments), sink);
 #endif
     (void)place;
-    return TurnJpegLosslessly(std::move(jpeg), turn, WithJpegSegments(sink, segments)) ? SandboxedDecode::Decoded
+    QByteArray bytes = ReadWholeFile(file);
+    if (bytes.size() != file.size())
+        return SandboxedDecode::Failed;
+    return TurnJpegLosslessly(std::move(bytes), turn, WithJpegSegments(sink, segments)) ? SandboxedDecode::Decoded
                                                                                        : SandboxedDecode::Undecodable;
 }
 
 // The JPEG source turned without decoding into `target`, when its size allows an exact turn:
 // the upright picture turned by `turnCode`, its stored orientation and the turn folded into
 // one change, the source's metadata kept (its EXIF saying orientation 1, its thumbnail
-// dropped; its XMP and ICC profile as they were).
+// dropped; its XMP and ICC profile as they were). Only the file's headers are read here.
 Lossless TurnJpegFile(const QString& source, const QString& target, int turnCode, QString& failure,
                       LosslessTurnPlace place)
 {
     RegularFile file(source);
-    if (!file.open() || file.size() > kMaxLosslessBytes)
+    if (!file.open() || file.size() > kMaxLosslessBytes ||
+        ReadableFormatOf(file.peek(kFormatSignatureBytes)) != ReadableFormat::Jpeg)
         return Lossless::NotTaken;
-    QByteArray bytes = ReadWholeFile(file);
-    if (ReadableFormatOf(bytes) != ReadableFormat::Jpeg)
-        return Lossless::NotTaken;
-    const PictureMetadata meta = ReadPictureMetadata(bytes, ReadableFormat::Jpeg);
+    const PictureMetadata meta = ReadPictureMetadata(file, ReadableFormat::Jpeg);
     const int change = FoldTurn(meta.exif.orientation, turnCode);
     const std::optional<JpegTurn> turn = JpegTurnOf(change);
     // The file as stored, its own metadata segments left out: they are put back patched.
     std::optional<QByteArray> unchanged;
     if (!turn) {
-        unchanged = StrippedPicture(bytes);
+        const QByteArray bytes = ReadWholeFile(file);
+        if (bytes.size() == file.size())
+            unchanged = StrippedPicture(bytes);
         if (!unchanged)
             return Lossless::NotTaken;
     }
@@ -93,7 +96,7 @@ Lossless TurnJpegFile(const QString& source, const QString& target, int turnCode
     const std::vector<JpegSegment> segments =
         UprightJpegSegments(meta.jpegSegments, OrientationSwapsSides(change), turn.has_value());
     const SandboxedDecode turned =
-        turn ? TurnJpegBytes(std::move(bytes), *turn, segments, sink, place)
+        turn ? TurnJpegOf(file, *turn, segments, sink, place)
              : (WithJpegSegments(sink, segments)(unchanged->constData(), static_cast<std::size_t>(unchanged->size()))
                     ? SandboxedDecode::Decoded
                     : SandboxedDecode::Failed);
