@@ -458,6 +458,7 @@ void StartPage(Page& page, QImage picture, const QByteArray& file, std::optional
     page.history.Clear();
     page.pageBitmap = Surface();
     page.backgroundBitmap = Surface();
+    page.backgroundOrientation = 1;   // the old background's
     if (work) {
         picture = QImage();
         RebuildPage(page, std::move(*work));

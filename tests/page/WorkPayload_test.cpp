@@ -397,11 +397,13 @@ TEST(WorkPayload, AResizedPictureKeepsItsSizeAndEarlierVersionsStillOpen)
         EXPECT_EQ(PictureSize(earlier->objects[1]), v.drawn);
         EXPECT_EQ(earlier->objects[0].text, QStringLiteral("Hola"));
         EXPECT_EQ(QPoint(earlier->objects[1].x, earlier->objects[1].y), QPoint(30, 20));
-        // The page read from the file had 72 dpi.
+        // The page read from the file had 72 dpi; the page before it, a sideways photo.
         Page page;
         page.dotsPerInch = QSizeF(72, 72);
+        page.backgroundOrientation = 6;
         StartPage(page, {}, {}, std::move(earlier));
         EXPECT_EQ(page.dotsPerInch, v.dotsPerInch);
+        EXPECT_EQ(page.backgroundOrientation, 1);
         EXPECT_TRUE(page.backgroundBitmap.Image() == f.page.backgroundBitmap.Image());
     }
 
