@@ -77,6 +77,9 @@ struct ZoomFixture {
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
+    // The window's re-fit 200 ms after its first show has run: a window the case makes
+    // stick out of the screen would meet it otherwise.
+    void AfterTheFirstRefit() { QTest::qWait(300); }
     // The dialogs a case opened (a captured colour's, an object's) go with it.
     ~ZoomFixture() { ui::DiscardProgramDialogs(); }
 
@@ -306,6 +309,7 @@ TEST(CanvasZoomTest, FitFitsTheWindowAsItIs)
 {
     for (const QSize client : {QSize(400, 300), QSize(700, 560), QSize(780, 520)}) {
         ZoomFixture f;
+        f.AfterTheFirstRefit();
         f.window.resize(client + QSize(0, f.window.size().height() - f.window.ClientSize().height()));
         QApplication::processEvents();
         ASSERT_EQ(f.window.ClientSize(), client);
@@ -584,6 +588,7 @@ TEST(CanvasZoomTest, APlacedPageKeepsItsPlaceWhenTheWindowIsResized)
     };
     for (const Case& c : cases) {
         ZoomFixture f;
+        f.AfterTheFirstRefit();
         for (const auto& [at, turn] : c.wheel)
             f.ControlWheelAt(at, turn);
         const QPoint place = f.Canvas()->mapTo(f.Viewport(), QPoint(0, 0));
