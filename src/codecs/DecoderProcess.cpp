@@ -37,6 +37,8 @@ namespace {
 // A decoder gets this long to load its libraries and answer a read.
 constexpr int kDecodeTimeLimitMs = 30'000;
 
+static_assert(PixelParts(static_cast<std::size_t>(kMaxPicturePixels) * 4) <= kMaxPixelParts);
+
 // Pixels from this size on are mapped in ahead by a thread of their own.
 constexpr std::size_t kMappedAheadBytes = std::size_t(8) << 20;
 
@@ -120,11 +122,12 @@ std::optional<Child> Spawn()
 
 using Clock = std::chrono::steady_clock;
 
-// Waits for one packet until `deadline`; false on time-out, end of stream or error.
-bool Receive(int socket, void* message, std::size_t size, int* fd, Clock::time_point deadline)
+// Waits for one packet until `deadline`; false on time-out, end of stream or error. `fds`
+// gets the descriptors that came with it (at most kMaxPixelParts; none when it is false).
+bool Receive(int socket, void* message, std::size_t size, std::vector<int>* fds, Clock::time_point deadline)
 {
-    if (fd)
-        *fd = -1;
+    if (fds)
+        fds->clear();
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
@@ -137,7 +140,7 @@ bool Receive(int socket, void* message, std::size_t size, int* fd, Clock::time_p
             return false;
         break;
     }
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxPixelParts)];
     iovec io{message, size};
     msghdr header{};
     header.msg_iov = &io;
@@ -145,22 +148,41 @@ bool Receive(int socket, void* message, std::size_t size, int* fd, Clock::time_p
     header.msg_control = control;
     header.msg_controllen = sizeof control;
     const ssize_t got = ::recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
+    std::vector<int> received;
     for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int))) {
-            int received = -1;
-            std::memcpy(&received, CMSG_DATA(c), sizeof received);
-            if (fd && *fd < 0)
-                *fd = received;
-            else
-                ::close(received);
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len >= CMSG_LEN(0)) {
+            const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (std::size_t i = 0; i < count; ++i) {
+                int one = -1;
+                std::memcpy(&one, CMSG_DATA(c) + i * sizeof(int), sizeof one);
+                received.push_back(one);
+            }
         }
     }
     const bool whole = got == static_cast<ssize_t>(size) && !(header.msg_flags & (MSG_TRUNC | MSG_CTRUNC));
-    if (!whole && fd && *fd >= 0) {
-        ::close(*fd);
-        *fd = -1;
+    if (!whole || !fds) {
+        for (const int one : received)
+            ::close(one);
+        return whole;
     }
-    return whole;
+    *fds = std::move(received);
+    return true;
+}
+
+void CloseAll(std::vector<int>& fds)
+{
+    for (const int fd : fds)
+        ::close(fd);
+    fds.clear();
+}
+
+// The one descriptor of `fds` (closed, and -1, unless there is exactly one).
+int OnlyOne(std::vector<int>& fds)
+{
+    if (fds.size() == 1)
+        return fds.front();
+    CloseAll(fds);
+    return -1;
 }
 
 bool SendRequest(int socket, const DecodeRequest& request, int fd)
@@ -301,24 +323,35 @@ void Unmap(void* info)
     delete mapping;
 }
 
-// The picture in the decoder's memfd `fd`, once its seals and size are what `reply` says;
-// a null image otherwise. Pages are mapped privately: the image may be drawn on, each page
-// copied only when it is.
-QImage MapPixels(int fd, const DecodeReply& reply)
+// The picture in the decoder's memfds `fds` (its parts, DecoderProtocol.h), once there are
+// as many as its size needs and each one's seals and size are what `reply` says; a null image
+// otherwise. They are mapped privately one after another: the image may be drawn on, each
+// page copied only when it is.
+QImage MapPixels(const std::vector<int>& fds, const DecodeReply& reply)
 {
     const std::int64_t pixels = static_cast<std::int64_t>(reply.width) * reply.height;
     if (reply.width <= 0 || reply.height <= 0 || pixels > kMaxPicturePixels ||
         reply.bytesPerLine != static_cast<std::int64_t>(reply.width) * 4)
         return {};
-    const std::int64_t size = reply.bytesPerLine * reply.height;
-    if (!SealedAndSized(fd, size))
+    const auto size = static_cast<std::size_t>(reply.bytesPerLine * reply.height);
+    if (fds.size() != PixelParts(size))
         return {};
-    void* address = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    for (std::size_t part = 0; part < fds.size(); ++part)
+        if (!SealedAndSized(fds[part], static_cast<std::int64_t>(PixelPartBytes(size, part))))
+            return {};
+    void* address = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (address == MAP_FAILED)
         return {};
+    for (std::size_t part = 0; part < fds.size(); ++part) {
+        if (::mmap(static_cast<uchar*>(address) + part * kPixelPartBytes, PixelPartBytes(size, part),
+                   PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fds[part], 0) == MAP_FAILED) {
+            ::munmap(address, size);
+            return {};
+        }
+    }
     auto* mapping = new Mapping;
     mapping->address = static_cast<uchar*>(address);
-    mapping->size = static_cast<std::size_t>(size);
+    mapping->size = size;
     if (mapping->size >= kMappedAheadBytes) {
         try {
             mapping->mapping = std::thread(MapPages, mapping);
@@ -460,12 +493,12 @@ private:
         ::close(input);
         if (!sent)
             return false;
-        if (!Receive(child.socket, &reply, sizeof reply, &answer, deadline) || reply.magic != kDecoderMagic) {
-            if (answer >= 0)
-                ::close(answer);
-            answer = -1;
+        std::vector<int> fds;
+        if (!Receive(child.socket, &reply, sizeof reply, &fds, deadline) || reply.magic != kDecoderMagic) {
+            CloseAll(fds);
             return false;
         }
+        answer = OnlyOne(fds);
         return true;
     }
 
@@ -504,17 +537,15 @@ private:
         if (!sent || (kept && kept->size() != static_cast<qsizetype>(request.size)))
             return {};
         DecodeReply reply;
-        int pixels = -1;
+        std::vector<int> pixels;
         if (!Receive(child.socket, &reply, sizeof reply, &pixels, deadline) || reply.magic != kDecoderMagic) {
-            if (pixels >= 0)
-                ::close(pixels);
+            CloseAll(pixels);
             return {};
         }
         SandboxedPicture picture;
         switch (reply.status) {
         case DecodeStatus::Decoded:
-            if (pixels >= 0)
-                picture.image = MapPixels(pixels, reply);
+            picture.image = MapPixels(pixels, reply);
             picture.status = picture.image.isNull() ? SandboxedDecode::Failed : SandboxedDecode::Decoded;
             break;
         case DecodeStatus::Undecodable:
@@ -528,8 +559,7 @@ private:
             picture.status = SandboxedDecode::Undecodable;
             break;
         }
-        if (pixels >= 0)
-            ::close(pixels);
+        CloseAll(pixels);
         return picture;
     }
 

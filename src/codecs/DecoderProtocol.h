@@ -1,23 +1,36 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace cartelio {
 
 // The messages between the program and a decoder process, over one SOCK_SEQPACKET socket
-// (fd kDecoderSocketFd in the decoder). Each travels in one packet; a request and a
-// decoded picture also carry one file descriptor.
+// (fd kDecoderSocketFd in the decoder). Each travels in one packet; a request and a turned
+// file also carry one file descriptor, a decoded picture PixelParts(size) of them.
 //
 // decoder -> program: DecoderReady, once its libraries are loaded and its sandbox is set.
 // program -> decoder: DecodeRequest with a sealed memfd holding the file's bytes.
-// decoder -> program: DecodeReply, with a memfd of the pixels when `status` is Decoded,
-//                      sealed against shrinking, growing and writing. Then it exits.
+// decoder -> program: DecodeReply, with the pixels when `status` is Decoded: their bytes
+//                      cut into parts of kPixelPartBytes (the last holds the rest), each in
+//                      a memfd sealed against shrinking, growing and writing. Then it exits.
 // A request of `task` TurnJpeg instead hands it a JPEG file followed by `segmentBytes` of
 // JPEG segments; it answers Turned with the file turned losslessly by `jpegTurn` (JpegTurn),
 // the segments put in after its start marker and JFIF segment, in a memfd sealed alike
 // (`fileBytes` long), or Undecodable when no exact turn is made.
 
 inline constexpr int kDecoderSocketFd = 3;
+
+// The pixels travel in parts, each a memfd of its own, so that their pages are made on several
+// cores at once: the faults of one memfd's pages take its lock in turn.
+inline constexpr std::size_t kPixelPartBytes = std::size_t(8) << 20;
+inline constexpr std::size_t kMaxPixelParts = 200;   // a packet carries at most 253 descriptors
+
+inline constexpr std::size_t PixelParts(std::size_t bytes) { return (bytes + kPixelPartBytes - 1) / kPixelPartBytes; }
+inline constexpr std::size_t PixelPartBytes(std::size_t bytes, std::size_t part)
+{
+    return part + 1 < PixelParts(bytes) ? kPixelPartBytes : bytes - part * kPixelPartBytes;
+}
 inline constexpr std::uint32_t kDecoderMagic = 0x43445231;   // "CDR1"
 
 enum class DecoderHook : std::uint32_t {
@@ -27,7 +40,7 @@ enum class DecoderHook : std::uint32_t {
     Exhaust = 3,      // it allocates without bound
     OpenFile = 4,     // it tries to open a file and answers with the errno it got
     OpenSocket = 5,   // it tries to make a socket and answers with the errno it got
-    BadSeals = 6,     // it answers with pixels it did not seal
+    BadSeals = 6,     // it answers with pixels it did not seal (the last part of them)
     BadSize = 7,      // it announces a larger picture than its pixels hold
     Killed = 8,       // it is killed (SIGKILL) before it answers
 };

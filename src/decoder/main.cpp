@@ -65,21 +65,23 @@ void LoadEveryDecoder()
         DecodePictureInProcess(bytes);
 }
 
-bool Send(const void* message, std::size_t size, int fd)
+bool Send(const void* message, std::size_t size, const std::vector<int>& fds)
 {
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxPixelParts)] = {};
     iovec io{const_cast<void*>(message), size};
     msghdr header{};
     header.msg_iov = &io;
     header.msg_iovlen = 1;
-    if (fd >= 0) {
+    if (!fds.empty()) {
+        if (fds.size() > kMaxPixelParts)
+            return false;
         header.msg_control = control;
-        header.msg_controllen = sizeof control;
+        header.msg_controllen = CMSG_SPACE(sizeof(int) * fds.size());
         cmsghdr* c = CMSG_FIRSTHDR(&header);
         c->cmsg_level = SOL_SOCKET;
         c->cmsg_type = SCM_RIGHTS;
-        c->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+        c->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+        std::memcpy(CMSG_DATA(c), fds.data(), sizeof(int) * fds.size());
     }
     return ::sendmsg(kDecoderSocketFd, &header, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
 }
@@ -106,9 +108,9 @@ bool ReceiveRequest(DecodeRequest& request, int& fd)
     return got == static_cast<ssize_t>(sizeof request) && fd >= 0 && request.magic == kDecoderMagic;
 }
 
-[[noreturn]] void Answer(const DecodeReply& reply, int fd = -1)
+[[noreturn]] void Answer(const DecodeReply& reply, const std::vector<int>& fds = {})
 {
-    Send(&reply, sizeof reply, fd);
+    Send(&reply, sizeof reply, fds);
     ::_exit(0);
 }
 
@@ -122,15 +124,56 @@ bool ReceiveRequest(DecodeRequest& request, int& fd)
     Answer(reply);
 }
 
-// The memfds the decoding's large rasters lie in, each mapped while its raster lives: when one
-// of them holds the picture, its pixels are handed on as they are, without a copy. A thread of
-// its own fills each one's pages ahead of the decoder writing them, so that the decoding does
-// not wait for their page faults.
-struct PixelFile {
-    int fd = -1;
+// The memfds a picture's bytes lie in, in parts of kPixelPartBytes (DecoderProtocol.h)
+// mapped one after another at `address`.
+struct PixelMemory {
+    std::vector<int> fds;
     uchar* address = nullptr;
     std::size_t size = 0;
-    bool handedOn = false;   // its fd outlives the raster: it is the picture's
+};
+
+void ClosePixelParts(PixelMemory& parts)
+{
+    for (const int fd : parts.fds)
+        ::close(fd);
+    parts.fds.clear();
+}
+
+// New parts for `size` bytes, mapped shared and writable; no fds on failure.
+PixelMemory NewPixelParts(std::size_t size)
+{
+    PixelMemory parts;
+    const std::size_t count = PixelParts(size);
+    if (size == 0 || count > kMaxPixelParts)
+        return parts;
+    void* address = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (address == MAP_FAILED)
+        return parts;
+    parts.address = static_cast<uchar*>(address);
+    parts.size = size;
+    for (std::size_t part = 0; part < count; ++part) {
+        const std::size_t bytes = PixelPartBytes(size, part);
+        const int fd = ::memfd_create("cartelio-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (fd >= 0)
+            parts.fds.push_back(fd);
+        if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(bytes)) != 0 ||
+            ::mmap(parts.address + part * kPixelPartBytes, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd,
+                   0) == MAP_FAILED) {
+            ::munmap(parts.address, size);
+            ClosePixelParts(parts);
+            return parts;
+        }
+    }
+    return parts;
+}
+
+// The memfds the decoding's large rasters lie in, each mapped while its raster lives: when one
+// of them holds the picture, its pixels are handed on as they are, without a copy. A thread of
+// its own fills each one's pages from the end, while the decoder writes them (from the top,
+// or in slabs on all cores), so that fewer of its writes wait for a page fault.
+struct PixelFile {
+    PixelMemory parts;
+    bool handedOn = false;   // its fds outlive the raster: it is the picture's
     std::atomic<bool> stop{false};
     std::thread filling;
 };
@@ -142,85 +185,75 @@ void ReleasePixelFile(void* info)
     file->stop = true;
     if (file->filling.joinable())
         file->filling.join();
-    ::munmap(file->address, file->size);
-    file->address = nullptr;
-    if (!file->handedOn) {
-        ::close(file->fd);
-        file->fd = -1;
-    }
+    ::munmap(file->parts.address, file->parts.size);
+    file->parts.address = nullptr;
+    if (!file->handedOn)
+        ClosePixelParts(file->parts);
 }
 
 void FillPages(PixelFile* file)
 {
     constexpr std::size_t kStep = std::size_t(2) << 20;
-    for (std::size_t at = 0; at < file->size && !file->stop.load(std::memory_order_relaxed); at += kStep)
-        if (::madvise(file->address + at, std::min(kStep, file->size - at), MADV_POPULATE_WRITE) != 0)
+    for (std::size_t end = file->parts.size; end > 0 && !file->stop.load(std::memory_order_relaxed);) {
+        const std::size_t step = std::min(kStep, end);
+        end -= step;
+        if (::madvise(file->parts.address + end, step, MADV_POPULATE_WRITE) != 0)
             return;   // a kernel before 5.14: the decoder's writes fault the pages in
+    }
 }
 
 QImage RasterInPixelFile(QSize size)
 {
     const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
-    const int fd = ::memfd_create("cartelio-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0)
+    PixelMemory parts = NewPixelParts(bytes);
+    if (parts.fds.empty())
         return {};
-    void* address = MAP_FAILED;
-    if (::ftruncate(fd, static_cast<off_t>(bytes)) == 0)
-        address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (address == MAP_FAILED) {
-        ::close(fd);
-        return {};
-    }
     auto* file = g_pixelFiles.emplace_back(std::make_unique<PixelFile>()).get();
-    file->fd = fd;
-    file->address = static_cast<uchar*>(address);
-    file->size = bytes;
+    file->parts = std::move(parts);
     try {
         file->filling = std::thread(FillPages, file);
     } catch (const std::system_error&) {
     }
-    QImage image(file->address, size.width(), size.height(), static_cast<qsizetype>(size.width()) * 4,
+    QImage image(file->parts.address, size.width(), size.height(), static_cast<qsizetype>(size.width()) * 4,
                  QImage::Format_RGB32, ReleasePixelFile, file);
     if (image.isNull())
         ReleasePixelFile(file);
     return image;
 }
 
-// The picture's rows in a sealed memfd (not sealed when a test asks so); -1 on failure. The
-// picture is let go of: its raster may be a pixel file, whose writable mapping must end
-// before the seals can be set.
-int PixelsIn(QImage& picture, bool seal)
+// The picture's rows in sealed memfds, parts of kPixelPartBytes (the last one not sealed
+// when a test asks so); none on failure. The picture is let go of: its raster may be a pixel
+// file, whose writable mapping must end before the seals can be set.
+std::vector<int> PixelsIn(QImage& picture, bool seal)
 {
     const std::size_t line = static_cast<std::size_t>(picture.width()) * 4;
     const std::size_t size = line * static_cast<std::size_t>(picture.height());
-    int fd = -1;
+    std::vector<int> fds;
     PixelFile* own = nullptr;
     for (const auto& file : g_pixelFiles)
-        if (file->address && file->address == picture.constBits() && file->size == size &&
+        if (file->parts.address && file->parts.address == picture.constBits() && file->parts.size == size &&
             static_cast<std::size_t>(picture.bytesPerLine()) == line)
             own = file.get();
     if (own) {
         own->handedOn = true;
-        fd = own->fd;
         picture = QImage();
-        if (own->address)
-            return -1;   // the raster is still held somewhere: the memfd cannot be sealed
+        if (own->parts.address)
+            return {};   // the raster is still held somewhere: the memfds cannot be sealed
+        fds = own->parts.fds;
     } else {
-        fd = ::memfd_create("cartelio-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-        if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0)
-            return -1;
-        void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (address == MAP_FAILED)
-            return -1;
-        auto* to = static_cast<uchar*>(address);
+        PixelMemory parts = NewPixelParts(size);
+        if (parts.fds.empty())
+            return {};
         for (int y = 0; y < picture.height(); ++y)
-            std::memcpy(to + line * static_cast<std::size_t>(y), picture.constScanLine(y), line);
-        ::munmap(address, size);
+            std::memcpy(parts.address + line * static_cast<std::size_t>(y), picture.constScanLine(y), line);
+        ::munmap(parts.address, size);
         picture = QImage();
+        fds = parts.fds;
     }
-    if (seal && ::fcntl(fd, F_ADD_SEALS, kSeals) != 0)
-        return -1;
-    return fd;
+    for (std::size_t part = 0; part < fds.size(); ++part)
+        if ((seal || part + 1 < fds.size()) && ::fcntl(fds[part], F_ADD_SEALS, kSeals) != 0)
+            return {};
+    return fds;
 }
 
 // A growing memfd that the turned file is written into (the filter grants no write to it):
@@ -293,7 +326,7 @@ private:
     const int fd = turned.Finish(request.hook != DecoderHook::BadSeals);
     if (fd < 0)
         Answer({});
-    Answer(reply, fd);
+    Answer(reply, {fd});
 }
 
 } // namespace
@@ -310,7 +343,7 @@ int main(int argc, char** argv)
     if (!EnterDecoderSandbox(kMemoryLimitBytes, kCpuSeconds))
         return 3;
     const DecoderReady ready;
-    if (!Send(&ready, sizeof ready, -1))
+    if (!Send(&ready, sizeof ready, {}))
         return 4;
 
     DecodeRequest request;
@@ -372,8 +405,8 @@ int main(int argc, char** argv)
     reply.bytesPerLine = static_cast<std::int64_t>(picture.width()) * 4;
     reply.dotsPerMeterX = picture.dotsPerMeterX();
     reply.dotsPerMeterY = picture.dotsPerMeterY();
-    const int pixels = PixelsIn(picture, request.hook != DecoderHook::BadSeals);
-    if (pixels < 0)
+    const std::vector<int> pixels = PixelsIn(picture, request.hook != DecoderHook::BadSeals);
+    if (pixels.empty())
         Answer({});
     Answer(reply, pixels);
 }

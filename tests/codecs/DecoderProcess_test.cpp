@@ -61,9 +61,9 @@ TEST_P(DecoderProcessTest, GivesThePixelsTheProgramsOwnDecodingGives)
 
 INSTANTIATE_TEST_SUITE_P(Formats, DecoderProcessTest, ::testing::Values("png", "jpeg", "bmp", "tiff", "webp", "ico"));
 
-// A photo-sized picture is decoded straight into the memory handed back (a JPEG turned
-// upright by its EXIF orientation into a second such raster); a small one is copied there.
-// All come back whole.
+// A photo-sized picture is decoded straight into the memory handed back, in parts (a JPEG
+// turned upright by its EXIF orientation into a second such raster); a small one is copied
+// there. All come back whole.
 TEST(DecoderProcess, GivesLargePicturesWhole)
 {
     QImage large(2400, 1300, QImage::Format_RGB32);
@@ -234,6 +234,21 @@ TEST_P(DecoderFailureTest, FailsAndTheNextFileIsReadAgain)
     const SandboxedPicture next = DecodeInDecoderProcess(bytes);
     ASSERT_EQ(next.status, SandboxedDecode::Decoded);
     EXPECT_EQ(next.image, Sample());
+}
+
+// A picture of many parts (DecoderProtocol.h) with its last part unsealed, or announced a row
+// larger than its parts hold, is refused as a small one is.
+TEST(DecoderProcess, RefusesPartsUnsealedOrShortOfTheSize)
+{
+    const QImage large = Sample().scaled(2400, 2000);
+    ASSERT_GT(PixelParts(static_cast<std::size_t>(large.sizeInBytes())), 2u);
+    const QByteArray bytes = Encoded(large, "png");
+    for (const DecoderHook hook : {DecoderHook::BadSeals, DecoderHook::BadSize}) {
+        const SandboxedPicture failed = DecodeWithHookForTesting(bytes, hook, 5000);
+        EXPECT_EQ(failed.status, SandboxedDecode::Failed) << static_cast<int>(hook);
+        EXPECT_TRUE(failed.image.isNull());
+    }
+    EXPECT_EQ(DecodeInDecoderProcess(bytes).image, large);
 }
 
 TEST_P(DecoderFailureTest, TheTurnFailsHandsNothingOnAndTheNextFileIsTurnedAgain)
