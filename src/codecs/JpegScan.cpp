@@ -267,39 +267,6 @@ bool Step(Trajectory& t, const Geometry& g)
 
 constexpr std::size_t kNone = ~std::size_t(0);
 
-// Where the first decodings keep their blocks: one allocation (on huge pages where the
-// system offers them) that the pieces take chunks of.
-struct Keeping {
-    static constexpr std::uint64_t kChunk = 1024;
-    std::unique_ptr<JBLOCK[], FreeBlocks> blocks;
-    std::uint64_t chunks = 0;
-    std::atomic<std::uint64_t> taken{0};
-    std::atomic<bool> full{false};
-    std::uint64_t endBit = 0;
-};
-
-JBLOCK* AllocateBlocks(std::size_t count);
-
-// Blocks in the order a decoding found them, in chunks.
-struct BlockStore {
-    std::vector<JBLOCK*> chunks;
-    std::uint64_t count = 0;
-    // Room for the next block; null when all chunks are taken.
-    JCOEF* Next(Keeping& keep)
-    {
-        const std::uint64_t chunk = count / Keeping::kChunk;
-        if (chunk == chunks.size()) {
-            const std::uint64_t taken = keep.taken.fetch_add(1);
-            if (taken >= keep.chunks) {
-                keep.full = true;
-                return nullptr;
-            }
-            chunks.push_back(keep.blocks.get() + taken * Keeping::kChunk);
-        }
-        return chunks[chunk][count++ % Keeping::kChunk];
-    }
-    const JCOEF* At(std::uint64_t i) const { return chunks[i / Keeping::kChunk][i % Keeping::kChunk]; }
-};
 
 struct Piece {
     const std::uint8_t* begin = nullptr;
@@ -314,30 +281,7 @@ struct Piece {
     std::uint64_t firstBlock = 0;      // the block at `start`, and the DC predictors there
     std::uint32_t dc[MAX_COMPS_IN_SCAN] = {};
     bool restarted = false;            // its first decoding met a code that cannot be and began again
-    BlockStore store;                  // the blocks of its decoding, when they are kept
-    std::uint64_t overEnd = ~std::uint64_t(0);   // the first kept block that reads past the data's end
 };
-
-// One block of a piece's decoding, kept when `keep` is given; false for a code that cannot
-// be, or a budget spent.
-bool Step(Trajectory& t, const Geometry& g, Piece& piece, Keeping* keep)
-{
-    if (!keep)
-        return Step(t, g);
-    const Slot& slot = g.slots[t.slot];
-    JCOEF* out = piece.store.Next(*keep);
-    if (!out || !DecodeBlock<true, false>(t.reader, *slot.dc, *slot.ac, t.dc[slot.scan], out)) {
-        if (out)
-            --piece.store.count;
-        return false;
-    }
-    if (piece.offset * 8 + t.reader.Position() > keep->endBit)
-        piece.overEnd = std::min(piece.overEnd, piece.store.count - 1);
-    ++t.blocks;
-    if (++t.slot == g.blocksPerMcu)
-        t.slot = 0;
-    return true;
-}
 
 bool MakeGeometry(const jpeg_decompress_struct& info, Geometry& g, bool partialMcus = false)
 {
@@ -422,7 +366,7 @@ const std::uint8_t* FindMarker(const std::uint8_t* from, const std::uint8_t* to,
 
 // Decodes the piece from its start, keeping marks, to its end; a false start (a code that
 // cannot be) begins again further on.
-void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd, Keeping* keep = nullptr)
+void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd)
 {
     Trajectory t;
     t.reader.p = piece.begin;
@@ -431,9 +375,7 @@ void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd,
     while (t.reader.Position() < limit) {
         if (piece.marks.size() < kMaxMarks)
             piece.marks.push_back(t);
-        if (!Step(t, g, piece, keep)) {
-            if (keep && keep->full)
-                break;
+        if (!Step(t, g)) {
             // A new start one byte after the bytes the failed decoding had read.
             Trajectory again;
             again.reader.p = t.reader.p;
@@ -444,8 +386,6 @@ void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd,
             t = again;
             piece.marks.clear();
             piece.restarted = true;
-            piece.store.count = 0;
-            piece.overEnd = ~std::uint64_t(0);
         }
     }
     piece.decoding = t;
@@ -455,8 +395,7 @@ void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd,
 // same place of the MCU: from there both decode alike, and the later piece's decoding is
 // right to its end. Pieces whose marks it passes are left to it. A decoding that fails or
 // reaches the end of the data meets none.
-void MeetLater(std::vector<Piece>& pieces, std::size_t i, std::uint64_t endBit, const Geometry& g,
-               Keeping* keep = nullptr)
+void MeetLater(std::vector<Piece>& pieces, std::size_t i, std::uint64_t endBit, const Geometry& g)
 {
     Piece& piece = pieces[i];
     Trajectory& t = piece.decoding;
@@ -477,7 +416,7 @@ void MeetLater(std::vector<Piece>& pieces, std::size_t i, std::uint64_t endBit, 
                 piece.meeting = j;
                 return;
             }
-            if (!Step(t, g, piece, keep))
+            if (!Step(t, g))
                 return;
         }
     }
@@ -548,7 +487,6 @@ struct Chain {
     const std::uint8_t* data = nullptr;
     const std::uint8_t* scanEnd = nullptr;
     std::uint64_t endBit = 0;
-    Keeping* keep = nullptr;   // the first decodings keep their blocks
 };
 
 // Finds the pieces whose decodings are right, each from where the one before met it. False
@@ -613,26 +551,14 @@ bool FindChain(const jpeg_decompress_struct& info, std::size_t pieceBytes, bool 
     // Each block takes at least two bits.
     if (g.blocks > endBit / 2 + 1)
         return false;
-    Keeping* keep = found.keep;
-    if (keep) {
-        // The picture's blocks, those of false starts and of the decodings carried on, and
-        // each piece's last chunk.
-        keep->endBit = endBit;
-        keep->chunks = (g.blocks + g.blocks / 4) / Keeping::kChunk + pieces.size() + 64;
-        keep->blocks.reset(AllocateBlocks(keep->chunks * Keeping::kChunk));
-        if (!keep->blocks)
-            return false;
-    }
-
-    // The first decodings, then each carried on to meet a later piece's.
-    if (pieces.size() > 1 || keep) {
+    if (pieces.size() > 1) {
         const auto n = static_cast<int>(pieces.size());
         const bool decoded = ForEach(n, [&](std::size_t i) {
-            FirstDecoding(pieces[i], g, scanEnd, keep);
+            FirstDecoding(pieces[i], g, scanEnd);
             return true;
         });
         if (!decoded || !ForEach(n - 1, [&](std::size_t i) {
-                MeetLater(pieces, i, endBit, g, keep);
+                MeetLater(pieces, i, endBit, g);
                 return true;
             }))
             return false;
@@ -699,77 +625,85 @@ std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& 
     return out;
 }
 
-struct DecodedScan::Kept {
-    Keeping keep;
+struct ScanRows::Found {
     Chain found;
-    struct Part {
-        const Piece* piece = nullptr;
-        std::uint64_t first = 0;   // its first block in the scan
-        std::uint64_t local = 0;   // and in its store
-        std::uint16_t dc[MAX_COMPS_IN_SCAN] = {};   // added to the DC values it kept
-    };
-    std::vector<Part> parts;
+    std::vector<Trajectory> starts;   // at the start of each row of `rows`
+    std::vector<std::uint64_t> bases; // the bits of the data before where each one's reader began
 };
 
-DecodedScan::DecodedScan() : m_kept(std::make_unique<Kept>()) {}
-DecodedScan::~DecodedScan() = default;
+ScanRows::ScanRows() : m_found(std::make_unique<Found>()) {}
+ScanRows::~ScanRows() = default;
 
-int DecodedScan::BlocksPerMcu() const { return m_kept->found.geometry->blocksPerMcu; }
+struct ScanRows::Decoding::State {
+    Trajectory t;
+    std::uint64_t base = 0;
+};
 
-std::uint64_t DecodedScan::RowBlocks() const { return m_kept->found.geometry->rowBlocks; }
+ScanRows::Decoding::Decoding() : m_state(std::make_unique<State>()) {}
+ScanRows::Decoding::~Decoding() = default;
 
-void DecodedScan::Blocks(std::uint64_t block, int count, JBLOCKROW* out, std::size_t& part) const
+void ScanRows::Start(std::size_t i, Decoding& decoding) const
 {
-    const std::vector<Kept::Part>& parts = m_kept->parts;
-    const Geometry& g = *m_kept->found.geometry;
-    if (part >= parts.size() || parts[part].first > block)
-        part = 0;
-    for (int i = 0; i < count; ++i, ++block) {
-        while (part + 1 < parts.size() && parts[part + 1].first <= block)
-            ++part;
-        const Kept::Part& p = parts[part];
-        const JCOEF* in = p.piece->store.At(p.local + (block - p.first));
-        std::memcpy(out[i][0], in, sizeof(JBLOCK));
-        const Slot& slot = g.slots[block % static_cast<std::uint64_t>(g.blocksPerMcu)];
-        out[i][0][0] = static_cast<JCOEF>(static_cast<std::uint16_t>(static_cast<std::uint16_t>(in[0]) + p.dc[slot.scan]));
-    }
+    decoding.m_state->t = m_found->starts[i];
+    decoding.m_state->base = m_found->bases[i];
 }
 
-std::unique_ptr<DecodedScan> DecodeScanOnce(const jpeg_decompress_struct& info, std::size_t pieceBytes)
+bool ScanRows::Next(Decoding& decoding, JBLOCKROW* blocks) const
 {
-    std::unique_ptr<DecodedScan> scan(new DecodedScan());
-    DecodedScan::Kept& kept = *scan->m_kept;
-    Chain& found = kept.found;
-    found.keep = &kept.keep;
-    if (!FindChain(info, pieceBytes, true, found) || kept.keep.full || found.pieces.empty() ||
-        found.pieces[0].restarted)
+    const Chain& found = m_found->found;
+    const Geometry& g = *found.geometry;
+    Trajectory& t = decoding.m_state->t;
+    for (int s = 0; s < g.blocksPerMcu; ++s) {
+        const Slot& slot = g.slots[s];
+        if (t.blocks >= g.blocks || !DecodeBlock<true, false>(t.reader, *slot.dc, *slot.ac, t.dc[slot.scan], blocks[s][0]))
+            return false;
+        ++t.blocks;
+    }
+    // Within the data: past its end libjpeg warns, and the reading is left to it.
+    return decoding.m_state->base + t.reader.Position() <= found.endBit;
+}
+
+std::unique_ptr<ScanRows> FindScanRows(const jpeg_decompress_struct& info, std::size_t pieceBytes)
+{
+    std::unique_ptr<ScanRows> scan(new ScanRows());
+    ScanRows::Found& f = *scan->m_found;
+    Chain& found = f.found;
+    if (!FindChain(info, pieceBytes, true, found) || found.pieces.empty() || found.pieces[0].restarted)
         return nullptr;
     const Geometry& g = *found.geometry;
-    // Each piece of the chain gives its blocks up to where the next one's start; the last one
-    // up to the picture's end, all read within the data.
-    for (std::size_t i = 0; i < found.chain.size(); ++i) {
-        Piece& piece = *found.chain[i];
-        DecodedScan::Kept::Part part;
-        part.piece = &piece;
-        part.first = piece.firstBlock;
-        part.local = piece.start->blocks;
-        for (int c = 0; c < MAX_COMPS_IN_SCAN; ++c)
-            part.dc[c] = static_cast<std::uint16_t>(piece.dc[c] - piece.start->dc[c]);
-        const std::uint64_t to = i + 1 < found.chain.size() ? found.chain[i + 1]->firstBlock : g.blocks;
-        // The last one's decoding carried on to the picture's end, where it met no other.
-        if (i + 1 == found.chain.size() && to >= part.first)
-            while (piece.store.count < part.local + (to - part.first) &&
-                   piece.offset * 8 + piece.decoding.reader.Position() < found.endBit &&
-                   Step(piece.decoding, g, piece, &kept.keep)) {
-            }
-        if (to < part.first || part.local + (to - part.first) > std::min(piece.store.count, piece.overEnd))
-            return nullptr;
-        if (to > part.first)
-            kept.parts.push_back(part);
-    }
-    if (kept.parts.empty() || kept.parts.front().first != 0)
+    if (g.rowBlocks == 0)
         return nullptr;
+    scan->rows.push_back(0);
+    f.starts.push_back(found.origin);
+    f.bases.push_back(0);
+    // From the start of each later piece's right decoding on to the next row.
+    const std::size_t later = found.chain.size() - 1;
+    std::vector<Trajectory> starts(later);
+    std::vector<char> made(later, 0);
+    ForEach(static_cast<int>(later), [&](std::size_t i) {
+        const Piece& piece = *found.chain[i + 1];
+        Trajectory t = *piece.start;
+        t.blocks = piece.firstBlock;
+        std::copy(piece.dc, piece.dc + MAX_COMPS_IN_SCAN, t.dc);
+        if (t.blocks % static_cast<std::uint64_t>(g.blocksPerMcu) != static_cast<std::uint64_t>(t.slot))
+            return true;
+        while (t.blocks % g.rowBlocks != 0)
+            if (t.blocks >= g.blocks || !Step(t, g))
+                return true;
+        if (t.blocks < g.blocks) {
+            starts[i] = t;
+            made[i] = 1;
+        }
+        return true;
+    });
+    for (std::size_t i = 0; i < later; ++i) {
+        const auto row = static_cast<JDIMENSION>(starts[i].blocks / g.rowBlocks);
+        if (made[i] && row > scan->rows.back()) {
+            scan->rows.push_back(row);
+            f.starts.push_back(starts[i]);
+            f.bases.push_back(found.chain[i + 1]->offset * 8);
+        }
+    }
     return scan;
 }
-
 } // namespace cartelio

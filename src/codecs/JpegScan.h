@@ -36,28 +36,40 @@ struct ComponentBlocks {
 // warnings libjpeg gave on the header are the caller's to weigh.
 std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& info, std::size_t pieceBytes = 0);
 
-// The blocks of a scan that DecodeScanInParallel takes (partial MCUs too), entropy-decoded
-// once on all cores: each piece of the data keeps the blocks of its first decoding, and once
-// the pieces have met, each gives those from where its right decoding starts, their DC values
-// moved by what was seen before it. Coefficients as libjpeg keeps them (16 bits, DC values
-// wrapped). Null for any other scan, when the decoding from the start meets a code that cannot
-// be, when the data ends before the picture's blocks, or when the pieces would keep more than
-// a quarter more blocks than the picture has. The data after the picture's blocks is not read.
-class DecodedScan {
+// Rows of MCUs (libjpeg's iMCU rows) of a scan that DecodeScanInParallel takes (partial MCUs
+// too) where its blocks can be decoded from, found on all cores as DecodeScanInParallel finds
+// its pieces: row 0, and the first row after the start of each piece whose right decoding it
+// finds, with the DC values seen before it. Null for any other scan, or when the decoding from
+// the start meets a code that cannot be. Only the way to these rows is known to be valid.
+class ScanRows {
 public:
-    ~DecodedScan();
-    int BlocksPerMcu() const;
-    std::uint64_t RowBlocks() const;   // blocks in a row of MCUs (libjpeg's iMCU row)
-    // Blocks [block, block + count) in the order of the data into out[0 .. count); `part` is
-    // where the last call found its blocks (0 at first), so that reading along is quick.
-    void Blocks(std::uint64_t block, int count, JBLOCKROW* out, std::size_t& part) const;
+    ~ScanRows();
+    std::vector<JDIMENSION> rows;   // ascending, from 0
+
+    // A decoding along the scan, as libjpeg's entropy decoder hands on its blocks.
+    class Decoding {
+    public:
+        Decoding();
+        ~Decoding();
+
+    private:
+        friend class ScanRows;
+        struct State;
+        std::unique_ptr<State> m_state;
+    };
+    // `decoding` standing at the start of row rows[i].
+    void Start(std::size_t i, Decoding& decoding) const;
+    // The next MCU's blocks, in the order of the MCU, coefficients as libjpeg keeps them;
+    // false for a code that cannot be, coefficients past a block's end, or data read past its
+    // end or past the picture's blocks.
+    bool Next(Decoding& decoding, JBLOCKROW* blocks) const;
 
 private:
-    friend std::unique_ptr<DecodedScan> DecodeScanOnce(const jpeg_decompress_struct&, std::size_t);
-    DecodedScan();
-    struct Kept;
-    std::unique_ptr<Kept> m_kept;
+    friend std::unique_ptr<ScanRows> FindScanRows(const jpeg_decompress_struct&, std::size_t);
+    ScanRows();
+    struct Found;
+    std::unique_ptr<Found> m_found;
 };
-std::unique_ptr<DecodedScan> DecodeScanOnce(const jpeg_decompress_struct& info, std::size_t pieceBytes = 0);
+std::unique_ptr<ScanRows> FindScanRows(const jpeg_decompress_struct& info, std::size_t pieceBytes = 0);
 
 } // namespace cartelio

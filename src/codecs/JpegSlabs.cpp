@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kBand = 16;           // rows read and placed at once
 constexpr int kSlabsPerCore = 3;    // so that cores that finish early take more
+// Below this many cores the scan's data is not decoded a first time to find where slabs begin:
+// libjpeg decodes the file as one slab.
+constexpr int kMinCoresForSlabs = 4;
 
 struct JumpingError {
     jpeg_error_mgr base;
@@ -85,7 +88,7 @@ bool MakeHeader(const JOCTET* file, std::size_t dataStart, SlabHeader& header)
 struct Slab {
     int top = 0, height = 0;
     int from = 0, to = 0;
-    std::uint64_t block = 0;
+    std::size_t scanRow = 0;   // of the decoder's rows
     const JOCTET* data = nullptr;
     std::size_t dataBytes = 0;
     int restartShift = 0;   // the number of the restart marker its first interval follows
@@ -100,7 +103,7 @@ struct Plan {
     int orientation = 1;
     uchar* out = nullptr;
     qsizetype outLine = 0;
-    std::unique_ptr<DecodedScan> scan;
+    std::unique_ptr<ScanRows> scan;
     std::vector<Slab> slabs;
 };
 
@@ -164,17 +167,16 @@ boolean ResyncToRestart(j_decompress_ptr info, int desired)
 
 // The blocks of the slab's MCUs, from the decoded scan, in place of libjpeg's entropy decoding.
 struct Serving {
-    const DecodedScan* scan = nullptr;
-    std::uint64_t block = 0;
-    std::size_t part = 0;
-    int perMcu = 0;
+    const ScanRows* scan = nullptr;
+    ScanRows::Decoding decoding;
+    bool failed = false;
 };
 
 boolean ServeMcu(j_decompress_ptr info, JBLOCKROW* blocks)
 {
     auto* serving = static_cast<Serving*>(info->client_data);
-    serving->scan->Blocks(serving->block, serving->perMcu, blocks, serving->part);
-    serving->block += static_cast<std::uint64_t>(serving->perMcu);
+    if (!serving->failed && !serving->scan->Next(serving->decoding, blocks))
+        serving->failed = true;
     return TRUE;
 }
 
@@ -276,13 +278,11 @@ bool DecodeSlab(const Plan& plan, const Slab& slab, SlabWork& w)
     w.info.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&w.info);
     if (w.info.output_width != static_cast<JDIMENSION>(plan.width) ||
-        w.info.output_height != static_cast<JDIMENSION>(slab.height) ||
-        (plan.scan && w.info.blocks_in_MCU != plan.scan->BlocksPerMcu())) {
+        w.info.output_height != static_cast<JDIMENSION>(slab.height)) {
         w.Destroy();
         return false;
     }
     if (plan.scan) {
-        w.serving = {plan.scan.get(), slab.block, 0, w.info.blocks_in_MCU};
         w.info.client_data = &w.serving;
         w.info.entropy->decode_mcu = ServeMcu;
     }
@@ -309,7 +309,7 @@ bool DecodeSlab(const Plan& plan, const Slab& slab, SlabWork& w)
             Place(plan, reinterpret_cast<QRgb*>(rows[0]), inPlace ? plan.outLine / 4 : plan.width, y, count);
         y += count;
     }
-    const bool warned = w.error.warned;
+    const bool warned = w.error.warned || (plan.scan && w.serving.failed);
     w.Destroy();
     return !warned;
 }
@@ -324,6 +324,11 @@ bool RunSlab(const Plan& plan, const Slab& slab, SlabWork& w)
     w.source.data = slab.data;
     w.source.dataBytes = slab.dataBytes;
     w.source.restartShift = slab.restartShift;
+    if (plan.scan) {
+        w.serving.scan = plan.scan.get();
+        w.serving.failed = false;
+        plan.scan->Start(slab.scanRow, w.serving.decoding);
+    }
     if (w.band.empty())
         w.band.resize(static_cast<std::size_t>(plan.width) * kBand);
     return DecodeSlab(plan, slab, w);
@@ -389,6 +394,7 @@ struct RestartStart {
     int row = 0;
     const JOCTET* data = nullptr;
     int shift = 0;
+    std::size_t scanRow = 0;
 };
 
 bool FindRestartStarts(const jpeg_decompress_struct& info, const JOCTET* data, const JOCTET* fileEnd,
@@ -469,17 +475,16 @@ QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int or
         if (in.comp_info[c].v_samp_factor < in.max_v_samp_factor)
             overlap = 1;
 
-    // Where each slab's own data may start: entries, or intervals.
+    // Where each slab's data starts: rows the scan decoder finds, or restart intervals.
     std::vector<RestartStart> starts;
-    if (in.restart_interval == 0) {
-        // The blocks decoded once; a slab may start at any row.
-        plan.scan = DecodeScanOnce(in, pieceBytes);
-        if (!plan.scan)
-            return {};
-        for (const int row : EvenRows(WantedSlabs(static_cast<std::size_t>(fileEnd - data), pieceBytes), rowsOfMcus, 1))
-            starts.push_back({row, nullptr, 0});
-    } else if (!FindRestartStarts(in, data, fileEnd, pieceBytes, rowsOfMcus, starts)) {
-        return {};
+    if (pieceBytes != 0 || UsableCores() >= kMinCoresForSlabs) {
+        if (in.restart_interval == 0) {
+            plan.scan = FindScanRows(in, pieceBytes);
+            for (std::size_t i = 0; plan.scan && i < plan.scan->rows.size(); ++i)
+                starts.push_back({static_cast<int>(plan.scan->rows[i]), nullptr, 0, i});
+        } else if (!FindRestartStarts(in, data, fileEnd, pieceBytes, rowsOfMcus, starts)) {
+            starts.clear();
+        }
     }
     header.reset();
     for (std::size_t k = 0; k < starts.size(); ++k) {
@@ -493,7 +498,7 @@ QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int or
         slab.height = std::min(plan.height, slab.to + overlap * mcuHeight) - slab.top;
         if (k + 1 == starts.size() || slab.to == plan.height)
             slab.height = plan.height - slab.top;
-        slab.block = plan.scan ? static_cast<std::uint64_t>(start.row) * plan.scan->RowBlocks() : 0;
+        slab.scanRow = start.scanRow;
         slab.data = start.data;
         slab.dataBytes = start.data ? static_cast<std::size_t>(fileEnd - start.data) : 0;
         slab.restartShift = start.shift;
@@ -501,8 +506,15 @@ QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int or
         if (slab.to == plan.height)
             break;
     }
-    if (plan.slabs.size() < 2 || plan.slabs.back().to != plan.height)
-        return {};
+    if (plan.slabs.size() < 2 || plan.slabs.back().to != plan.height) {
+        // One slab: libjpeg's own decoding of the whole file.
+        plan.scan.reset();
+        Slab whole;
+        whole.height = whole.to = plan.height;
+        whole.data = data;
+        whole.dataBytes = static_cast<std::size_t>(fileEnd - data);
+        plan.slabs.assign(1, whole);
+    }
 
     QImage picture = NewLargeRaster(UprightSize(QSize(plan.width, plan.height), plan.orientation));
     if (picture.isNull())

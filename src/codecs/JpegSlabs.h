@@ -18,19 +18,19 @@ using RowConversion = std::function<void(QRgb* row, int width)>;
 // Each slab is decoded by libjpeg (its IDCT, upsampling and colour conversion) as a picture of
 // its own that begins a row of MCUs above the slab and goes on a row below it where the colours
 // are upsampled down the picture, so that its pixels are exactly those of libjpeg's decoding of
-// the whole file. Its blocks are those of the scan entropy-decoded once on all cores
-// (JpegScan.h DecodeScanOnce), handed to libjpeg in place of its own entropy decoding, or, in a
-// file with restart intervals that begin rows of MCUs, libjpeg's own decoding of the intervals
-// from the slab's first. Each row is converted by `convert` (when given) while in the cache
-// and written where the picture made upright by `orientation` (Orientation.h) has it: the
-// result is that upright picture, Format_RGB32, and the only raster made.
+// the whole file. Its blocks come from the scan decoder from a row it found (JpegScan.h
+// FindScanRows), handed to libjpeg in place of its own entropy decoding, or, in a file with
+// restart intervals that begin rows of MCUs, from libjpeg's own decoding of the intervals from
+// the slab's first. With fewer than 4 cores, or where no two slabs are found, libjpeg decodes
+// the whole file as one slab. Each row is converted by `convert` (when given) while in the
+// cache and written where the picture made upright by `orientation` (Orientation.h) has it:
+// the result is that upright picture, Format_RGB32, and the only raster made.
 //
 // Null when the file is not one this takes, and the caller reads it whole: other than an
-// 8-bit YCbCr or grey sequential Huffman picture of one scan, restart intervals that do not
-// begin on rows of MCUs or are not in order, data that the scan decoder does not find valid up
-// to the picture's last block, a slab that libjpeg warns about, fewer than two slabs. Each
-// slab's libjpeg reads under the bounds of JpegReader.h. `pieceBytes` is the size the data is
-// cut into (0: from the usable cores).
+// 8-bit YCbCr or grey sequential Huffman picture of one scan, or a slab that libjpeg warns
+// about or whose data the scan decoder finds not valid. Each slab's libjpeg reads under the
+// bounds of JpegReader.h. `pieceBytes` is the size the data is cut into to find slabs (0: from
+// the usable cores; given, slabs are looked for with any number of cores).
 QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int orientation,
                        const RowConversion& convert, std::size_t pieceBytes = 0);
 

@@ -68,7 +68,8 @@ TEST_P(SlabDecoding, GivesLibjpegsPixelsOfTheWholeFile)
 }
 
 // Sizes that are not whole MCUs, every sampling libjpeg upsamples in its own way, slabs of a
-// few rows (small pieces) and of many, restart intervals of one and of several rows.
+// few rows (small pieces) and of many, restart intervals of one and of several rows, and those
+// read as one slab (intervals that part rows, a picture too small for the cores).
 INSTANTIATE_TEST_SUITE_P(
     SamplingsSizesAndRestarts, SlabDecoding,
     ::testing::Values(SlabCase{"s444", {203, 157, 3, 1, 1}, 97}, SlabCase{"s422", {203, 157, 3, 2, 1}, 97},
@@ -82,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SlabCase{"s444RestartTwoRows", {203, 157, 3, 1, 1, false, false, 40, false, 2}, 97},
                       SlabCase{"s440RestartTwoRows", {203, 157, 3, 1, 2, false, false, 40, false, 2}, 97},
                       SlabCase{"greyRestartEachRow", {203, 157, 1, 1, 1, false, false, 40, false, 1}, 61},
-                      SlabCase{"s420RestartInRow", {208, 160, 3, 2, 2, false, false, 40, false, 0, 13}, 97}),
+                      SlabCase{"s420RestartInRow", {208, 160, 3, 2, 2, false, false, 40, false, 0, 13}, 97},
+                      SlabCase{"s420RestartNotOnRows", {203, 157, 3, 2, 2, false, false, 40, false, 0, 7}, 97},
+                      SlabCase{"s420OneSlab", {203, 157, 3, 2, 2}, 0}),
     [](const ::testing::TestParamInfo<SlabCase>& info) { return info.param.name; });
 
 TEST(SlabDecoding, TakesOnlyWhatItDecodesExactly)
@@ -93,8 +96,7 @@ TEST(SlabDecoding, TakesOnlyWhatItDecodesExactly)
     };
     for (const Refused& r : {Refused{"progressive", {203, 157, 3, 2, 2, true}},
                              Refused{"scan per component", {203, 157, 3, 2, 2, false, true}},
-                             Refused{"CMYK", {203, 157, 4, 1, 1}},
-                             Refused{"restarts not on rows", {203, 157, 3, 2, 2, false, false, 40, false, 0, 7}}}) {
+                             Refused{"CMYK", {203, 157, 4, 1, 1}}}) {
         SCOPED_TRACE(r.name);
         const QByteArray jpeg = MakeJpeg(r.shape);
         const std::optional<PictureProbe> probe = ProbePicture(jpeg);
