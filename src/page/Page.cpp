@@ -260,8 +260,14 @@ void Page::ReplaceObject(int index, const PageObject& values)
 
 void Page::Recompose()
 {
-    pageBitmap.ClearTarget(kWhite);
-    if (!backgroundBitmap.IsNull())
+    // An opaque background of the page's size covers every pixel: no white first. A page
+    // raster still sharing it already holds it.
+    const QImage& background = backgroundBitmap.Image();
+    const bool covers = !background.isNull() && background.size() == pageBitmap.Image().size() &&
+                        background.format() == QImage::Format_RGB32;
+    if (!covers)
+        pageBitmap.ClearTarget(kWhite);
+    if (!background.isNull() && pageBitmap.Image().constBits() != background.constBits())
         pageBitmap.CopyBitmap(backgroundBitmap);
     ComposePage(true);
 }
