@@ -637,6 +637,20 @@ TEST(CanvasZoomTest, APlacedPageIsWorkedOnWhereItShows)
     EXPECT_GT(page.left(), 0);
     EXPECT_GT(page.top(), 0);
 
+    const auto click = [&](QEvent::Type type, Qt::MouseButton button, QPoint view) {
+        QWidget* target = f.Under(view);
+        const QPoint at = target->mapFrom(f.Viewport(), view);
+        if (type == QEvent::MouseButtonPress)
+            QTest::mousePress(target, button, Qt::NoModifier, at);
+        else if (type == QEvent::MouseButtonRelease)
+            QTest::mouseRelease(target, button, Qt::NoModifier, at);
+        else
+            QTest::mouseMove(target, at);
+    };
+    // Where the marks over the view show (the pointer over the page), the selected box's
+    // outline covers the stamp's first row and column: boxes found are compared within a
+    // pixel.
+    const auto near = [](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1; };
     f.editor.settings.app.startX = 100;
     f.editor.settings.app.startY = 60;
     QImage stamp(80, 60, QImage::Format_RGB32);
@@ -648,20 +662,6 @@ TEST(CanvasZoomTest, APlacedPageIsWorkedOnWhereItShows)
     EXPECT_NEAR(shown.top(), page.top() + 60, 1);
     EXPECT_NEAR(shown.width(), 20, 1);
 
-    const auto click = [&](QEvent::Type type, Qt::MouseButton button, QPoint view) {
-        QWidget* target = f.Under(view);
-        const QPoint at = target->mapFrom(f.Viewport(), view);
-        if (type == QEvent::MouseButtonPress)
-            QTest::mousePress(target, button, Qt::NoModifier, at);
-        else if (type == QEvent::MouseButtonRelease)
-            QTest::mouseRelease(target, button, Qt::NoModifier, at);
-        else
-            QTest::mouseMove(target, at);
-    };
-    const auto leave = [&] {
-        QEvent left(QEvent::Leave);
-        QApplication::sendEvent(f.Canvas(), &left);
-    };
     // "Captar Color" of the stamp, where it shows.
     click(QEvent::MouseButtonPress, Qt::RightButton, shown.center());
     click(QEvent::MouseButtonRelease, Qt::RightButton, shown.center());
@@ -672,9 +672,9 @@ TEST(CanvasZoomTest, APlacedPageIsWorkedOnWhereItShows)
     click(QEvent::MouseButtonPress, Qt::LeftButton, shown.center());
     click(QEvent::MouseMove, Qt::LeftButton, shown.center() + QPoint(30, 20));
     click(QEvent::MouseButtonRelease, Qt::LeftButton, shown.center() + QPoint(30, 20));
-    leave();
     const QRect moved = PixelsOf(f.ViewShot(), kStamp);
-    EXPECT_EQ(moved, shown.translated(30, 20));
+    EXPECT_TRUE(near(moved.topLeft(), shown.topLeft() + QPoint(30, 20)));
+    EXPECT_TRUE(near(moved.bottomRight(), shown.bottomRight() + QPoint(30, 20)));
 
     // Over the page, the selected stamp shows its handles; its bottom-right one resizes it.
     click(QEvent::MouseMove, Qt::NoButton, moved.center());
@@ -684,9 +684,8 @@ TEST(CanvasZoomTest, APlacedPageIsWorkedOnWhereItShows)
     click(QEvent::MouseButtonPress, Qt::LeftButton, corner);
     click(QEvent::MouseMove, Qt::LeftButton, corner + QPoint(20, 15));
     click(QEvent::MouseButtonRelease, Qt::LeftButton, corner + QPoint(20, 15));
-    leave();
     const QRect resized = PixelsOf(f.ViewShot(), kStamp);
-    EXPECT_EQ(resized.topLeft(), moved.topLeft());
+    EXPECT_TRUE(near(resized.topLeft(), moved.topLeft()));
     EXPECT_NEAR(resized.width(), 40, 2);
     EXPECT_NEAR(resized.height(), 30, 2);
 }
