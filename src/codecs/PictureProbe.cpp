@@ -413,7 +413,9 @@ std::optional<PictureProbe> ProbeWebP(const Input& in)
         return std::nullopt;
     const QByteArray kind = head.mid(12, 4);
     if (kind == "VP8X")
-        return Probe(ReadableFormat::WebP, (Le32(head, 24) & 0xFFFFFF) + 1, (Le32(head, 27) & 0xFFFFFF) + 1);
+        // Canvas width and height less one, 24 bits each, the height in the header's last bytes.
+        return Probe(ReadableFormat::WebP, (Le16(head, 24) | Int(Byte(head, 26)) << 16) + 1,
+                     (Le16(head, 27) | Int(Byte(head, 29)) << 16) + 1);
     if (kind == "VP8L" && Byte(head, 20) == 0x2F) {
         const Int bits = Le32(head, 21);
         return Probe(ReadableFormat::WebP, (bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
