@@ -309,6 +309,11 @@ bool DecodeSlab(const Plan& plan, const Slab& slab, SlabWork& w)
             Place(plan, reinterpret_cast<QRgb*>(rows[0]), inPlace ? plan.outLine / 4 : plan.width, y, count);
         y += count;
     }
+    // The whole file as one slab reads on to the end marker, as the reading of the whole file
+    // does: what it refuses there is refused here too. (Slabs are found only in data that
+    // ends with the end marker.)
+    if (plan.slabs.size() == 1)
+        jpeg_finish_decompress(&w.info);
     const bool warned = w.error.warned || (plan.scan && w.serving.failed);
     w.Destroy();
     return !warned;

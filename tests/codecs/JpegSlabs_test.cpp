@@ -164,7 +164,11 @@ TEST(SlabDecoding, ADamagedFileReadsAsTheWholeDecodingReadsIt)
     marker[middle + 1] = static_cast<char>(0xC4);
     QByteArray noTable = jpeg;
     noTable[noTable.indexOf("\xFF\xDB") + 1] = static_cast<char>(0xFE);   // the first quantisation table a comment
+    // The frame's header again after the scan: libjpeg refuses it once the picture is read.
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    const QByteArray frameAgain = jpeg.left(jpeg.size() - 2) + jpeg.mid(frame, 2 + 17) + "\xFF\xD9";
     for (const Damage& d : {Damage{"cut", jpeg.left(middle)}, Damage{"garbled", garbled},
+                            Damage{"a frame after the scan", frameAgain},
                             Damage{"marker in the data", marker}, Damage{"a table missing", noTable}}) {
         SCOPED_TRACE(d.name);
         const QImage whole = Whole(d.bytes);
