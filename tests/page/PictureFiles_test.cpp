@@ -1,5 +1,6 @@
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"
+#include "codecs/DecoderProcess.h"
 #include "platform/AtomicWriteFault.h"
 #include "settings/AppSettings.h"
 #include "support/Fakes.h"
@@ -251,12 +252,17 @@ TEST(PictureFiles, RotatedPictureGoesToTheCurrentFolder)
 }
 
 // "Rotar Fichero Imagen" says what the file turn gave: the turned picture written, the
-// source's read error, the target's save failure, or nothing for a name of no file.
+// source's read error (also when the decoder process turning it crashes), the target's save
+// failure, or nothing for a name of no file.
 TEST(PictureFiles, RotatingAFileSaysHowTheTurnEnded)
 {
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("fuente.png"));
     ASSERT_TRUE(WritePictureFile(Small(), picture, PictureFormat::Png));
+    const QString photo = dir.filePath(QStringLiteral("foto.jpg"));
+    QImage blocks(64, 48, QImage::Format_RGB32);
+    blocks.fill(qRgb(20, 140, 90));
+    ASSERT_TRUE(WritePictureFile(blocks, photo, PictureFormat::Jpeg));
     const QString damaged = dir.filePath(QStringLiteral("rota.jpg"));
     WriteText(damaged, QByteArray("\xFF\xD8\xFF\xE0 no picture"));
     const QString readError = QStringLiteral("[GraphicLoadImageFileToBitmap] [GdipLoadImagefromFile] read error on <");
@@ -269,10 +275,13 @@ TEST(PictureFiles, RotatingAFileSaysHowTheTurnEnded)
         bool written;
         QString message;   // empty: nothing said
         bool reasonAfter;  // the system's reason follows the message
+        DecoderHook hook = DecoderHook::None;   // what the decoder process does with the request
     };
     const Case cases[] = {
         {"written", picture, dir.filePath(QStringLiteral("Migrado.png")), true, QStringLiteral("Grabado con exito ..."), false},
         {"damaged source", damaged, dir.filePath(QStringLiteral("Migrado.jpg")), false, readError + damaged + ">", false},
+        {"decoder crashes", photo, dir.filePath(QStringLiteral("Migrado.jpg")), false, readError + photo + ">", false,
+         DecoderHook::Crash},
         {"no such folder", picture, noFolder, false,
          QStringLiteral("No se ha podido grabar ...\r\n") + QDir::toNativeSeparators(noFolder) + "\r\n", true},
         {"no format", picture, noFormat, false,
@@ -285,6 +294,8 @@ TEST(PictureFiles, RotatingAFileSaysHowTheTurnEnded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeMessagePrompt messages;
+        if (c.hook != DecoderHook::None)
+            HookNextDecoderRequestForTesting(c.hook, 5000);
         EXPECT_EQ(RotatePictureFileTo(c.source, c.target, kTurnClockwise, messages), c.written);
         EXPECT_EQ(FileExists(c.target), c.written);
         if (c.message.isEmpty()) {
