@@ -2,6 +2,7 @@
 
 #include "PictureLimits.h"
 #include "platform/FileBytes.h"
+#include "platform/OrderedWork.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -185,20 +186,22 @@ int OnlyOne(std::vector<int>& fds)
     return -1;
 }
 
-bool SendRequest(int socket, const DecodeRequest& request, int fd)
+bool SendRequest(int socket, const DecodeRequest& request, const std::vector<int>& fds)
 {
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (fds.empty() || fds.size() > kMaxPixelParts)
+        return false;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxPixelParts)] = {};
     iovec io{const_cast<DecodeRequest*>(&request), sizeof request};
     msghdr header{};
     header.msg_iov = &io;
     header.msg_iovlen = 1;
     header.msg_control = control;
-    header.msg_controllen = sizeof control;
+    header.msg_controllen = CMSG_SPACE(sizeof(int) * fds.size());
     cmsghdr* c = CMSG_FIRSTHDR(&header);
     c->cmsg_level = SOL_SOCKET;
     c->cmsg_type = SCM_RIGHTS;
-    c->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    c->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+    std::memcpy(CMSG_DATA(c), fds.data(), sizeof(int) * fds.size());
     return ::sendmsg(socket, &header, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof request);
 }
 
@@ -253,20 +256,110 @@ int SealedCopy(QIODevice& file, std::uint64_t& size, QByteArrayView after = {})
     return fd;
 }
 
-// The `size` bytes of the sealed memfd `fd`: the very bytes a decoder was handed.
-QByteArray BytesOf(int fd, std::uint64_t size)
+int NewInputFile()
+{
+    return ::memfd_create("cartelio-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+}
+
+bool Seal(int fd)
+{
+    return ::fcntl(fd, F_ADD_SEALS, kRequiredSeals) == 0;
+}
+
+// Bytes [from, to) of the regular file `handle` into the memfd `fd`, copied by the kernel from
+// the file's cached pages straight into the memfd's.
+bool SendFileRange(int fd, int handle, off_t from, off_t to)
+{
+    while (from < to) {
+        const ssize_t sent = ::sendfile(fd, handle, &from, static_cast<std::size_t>(to - from));
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;   // the file shrank since it was opened
+    }
+    return true;
+}
+
+// The rest of `file` in sealed memfds (DecoderProtocol.h: InputPartBytes long but the last),
+// filled on several cores at once: a memfd's pages are made one at a time. A RegularFile is
+// read as far as it went when opened. Empty on failure.
+std::vector<int> SealedInput(QIODevice& file, std::uint64_t& size)
+{
+    size = 0;
+    std::vector<int> fds;
+    const char* bytes = nullptr;
+    int handle = -1;
+    off_t start = 0;
+    if (auto* buffer = qobject_cast<QBuffer*>(&file)) {
+        bytes = buffer->data().constData() + buffer->pos();
+        size = static_cast<std::uint64_t>(buffer->data().size() - buffer->pos());
+    } else if (auto* regular = dynamic_cast<RegularFile*>(&file); regular && regular->handle() >= 0) {
+        handle = regular->handle();
+        start = static_cast<off_t>(regular->pos());
+        size = static_cast<std::uint64_t>(regular->size() - regular->pos());
+    } else {
+        // Any other device is read in turn into one memfd.
+        const int fd = NewInputFile();
+        if (fd < 0)
+            return {};
+        fds.push_back(fd);
+        QByteArray chunk;
+        bool ok = true;
+        while (ok && !(chunk = file.read(16 << 20)).isEmpty()) {
+            ok = WriteAll(fd, chunk.constData(), chunk.size());
+            size += static_cast<std::uint64_t>(chunk.size());
+        }
+        if (!ok || !Seal(fd)) {
+            CloseAll(fds);
+            return {};
+        }
+        return fds;
+    }
+    const std::size_t part = InputPartBytes(size);
+    const auto count = static_cast<int>(size == 0 ? 1 : (size + part - 1) / part);
+    fds.assign(static_cast<std::size_t>(count), -1);
+    const bool made = RunInOrder(
+        count,
+        [&]() -> OrderedJob {
+            return [&](int index) {
+                const int fd = NewInputFile();
+                fds[static_cast<std::size_t>(index)] = fd;
+                const std::uint64_t from = static_cast<std::uint64_t>(index) * part;
+                const std::uint64_t to = std::min<std::uint64_t>(size, from + part);
+                const bool copied = handle >= 0 ? SendFileRange(fd, handle, start + static_cast<off_t>(from),
+                                                                start + static_cast<off_t>(to))
+                                                : WriteAll(fd, bytes + from, static_cast<qsizetype>(to - from));
+                return fd >= 0 && copied && Seal(fd);
+            };
+        },
+        [](int) {});
+    if (!made) {
+        std::erase(fds, -1);
+        CloseAll(fds);
+    }
+    return fds;
+}
+
+// The `size` bytes of the sealed memfds `fds`, one after another: the very bytes a decoder
+// was handed.
+QByteArray BytesOf(const std::vector<int>& fds, std::uint64_t size)
 {
     QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
     std::uint64_t at = 0;
-    while (at < size) {
-        const ssize_t got = ::pread(fd, bytes.data() + at, static_cast<std::size_t>(size - at), static_cast<off_t>(at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return {};
-        at += static_cast<std::uint64_t>(got);
+    for (const int fd : fds) {
+        for (off_t offset = 0; at < size;) {
+            const ssize_t got = ::pread(fd, bytes.data() + at, static_cast<std::size_t>(size - at), offset);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return {};
+            if (got == 0)
+                break;   // the next part
+            at += static_cast<std::uint64_t>(got);
+            offset += got;
+        }
     }
-    return bytes;
+    return at == size ? bytes : QByteArray();
 }
 
 // True when the memfd `fd` is sealed as a decoder's answer must be and holds `size` bytes.
@@ -489,7 +582,7 @@ private:
             return false;
         DecoderReady ready;
         const bool sent = Receive(child.socket, &ready, sizeof ready, nullptr, deadline) &&
-                          ready.magic == kDecoderMagic && SendRequest(child.socket, request, input);
+                          ready.magic == kDecoderMagic && SendRequest(child.socket, request, {input});
         ::close(input);
         if (!sent)
             return false;
@@ -526,14 +619,14 @@ private:
         DecodeRequest request;
         request.hook = hook;
         request.asStored = asStored ? 1 : 0;
-        const int input = SealedCopy(file, request.size);
-        if (input < 0)
+        std::vector<int> input = SealedInput(file, request.size);
+        if (input.empty())
             return {};
         const bool sent = SendRequest(child.socket, request, input);
         // The bytes to keep are copied while the decoder decodes them.
         if (sent && kept)
             *kept = BytesOf(input, request.size);
-        ::close(input);
+        CloseAll(input);
         if (!sent || (kept && kept->size() != static_cast<qsizetype>(request.size)))
             return {};
         DecodeReply reply;

@@ -10,7 +10,8 @@ namespace cartelio {
 // file also carry one file descriptor, a decoded picture PixelParts(size) of them.
 //
 // decoder -> program: DecoderReady, once its libraries are loaded and its sandbox is set.
-// program -> decoder: DecodeRequest with a sealed memfd holding the file's bytes.
+// program -> decoder: DecodeRequest with the file's bytes in sealed memfds, one after
+//                      another, each but the last a whole number of pages long.
 // decoder -> program: DecodeReply, with the pixels when `status` is Decoded: their bytes
 //                      cut into parts of kPixelPartBytes (the last holds the rest), each in
 //                      a memfd sealed against shrinking, growing and writing. Then it exits.
@@ -30,6 +31,15 @@ inline constexpr std::size_t PixelParts(std::size_t bytes) { return (bytes + kPi
 inline constexpr std::size_t PixelPartBytes(std::size_t bytes, std::size_t part)
 {
     return part + 1 < PixelParts(bytes) ? kPixelPartBytes : bytes - part * kPixelPartBytes;
+}
+
+// The parts a request's bytes travel in: kPixelPartBytes, or a multiple of it that keeps
+// them within kMaxPixelParts.
+inline constexpr std::size_t InputPartBytes(std::uint64_t bytes)
+{
+    const std::uint64_t parts = (bytes + kPixelPartBytes - 1) / kPixelPartBytes;
+    const std::uint64_t times = (parts + kMaxPixelParts - 1) / kMaxPixelParts;
+    return kPixelPartBytes * static_cast<std::size_t>(times < 1 ? 1 : times);
 }
 inline constexpr std::uint32_t kDecoderMagic = 0x43445231;   // "CDR1"
 

@@ -86,10 +86,10 @@ bool Send(const void* message, std::size_t size, const std::vector<int>& fds)
     return ::sendmsg(kDecoderSocketFd, &header, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
 }
 
-bool ReceiveRequest(DecodeRequest& request, int& fd)
+bool ReceiveRequest(DecodeRequest& request, std::vector<int>& fds)
 {
-    fd = -1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    fds.clear();
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxPixelParts)];
     iovec io{&request, sizeof request};
     msghdr header{};
     header.msg_iov = &io;
@@ -103,9 +103,41 @@ bool ReceiveRequest(DecodeRequest& request, int& fd)
     if (got < 0)
         return false;
     cmsghdr* c = CMSG_FIRSTHDR(&header);
-    if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
-        std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
-    return got == static_cast<ssize_t>(sizeof request) && fd >= 0 && request.magic == kDecoderMagic;
+    if (c && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len >= CMSG_LEN(sizeof(int))) {
+        fds.resize((c->cmsg_len - CMSG_LEN(0)) / sizeof(int));
+        std::memcpy(fds.data(), CMSG_DATA(c), sizeof(int) * fds.size());
+    }
+    return got == static_cast<ssize_t>(sizeof request) && !fds.empty() && !(header.msg_flags & MSG_CTRUNC) &&
+           request.magic == kDecoderMagic;
+}
+
+// The request's bytes, `total` of them in the memfds `fds` one after another (each but the
+// last a whole number of pages long), mapped so; null when they are not that.
+const char* MapInput(const std::vector<int>& fds, std::uint64_t total)
+{
+    std::uint64_t sum = 0;
+    std::vector<std::uint64_t> sizes;
+    for (std::size_t part = 0; part < fds.size(); ++part) {
+        struct stat info{};
+        if (::fstat(fds[part], &info) != 0 || info.st_size < 0 ||
+            (part + 1 < fds.size() && info.st_size % 4096 != 0))
+            return nullptr;
+        sizes.push_back(static_cast<std::uint64_t>(info.st_size));
+        sum += sizes.back();
+    }
+    if (sum != total || total > static_cast<std::uint64_t>(kMemoryLimitBytes))
+        return nullptr;
+    static const char kNothing = 0;
+    if (total == 0)
+        return &kNothing;
+    void* address = ::mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (address == MAP_FAILED)
+        return nullptr;
+    auto* at = static_cast<char*>(address);
+    for (std::size_t part = 0; part < fds.size(); at += sizes[part], ++part)
+        if (sizes[part] > 0 && ::mmap(at, sizes[part], PROT_READ, MAP_PRIVATE | MAP_FIXED, fds[part], 0) == MAP_FAILED)
+            return nullptr;
+    return static_cast<const char*>(address);
 }
 
 [[noreturn]] void Answer(const DecodeReply& reply, const std::vector<int>& fds = {})
@@ -347,14 +379,15 @@ int main(int argc, char** argv)
         return 4;
 
     DecodeRequest request;
-    int input = -1;
+    std::vector<int> input;
     if (!ReceiveRequest(request, input))
         return 0;   // the program ended, or sent nothing usable
-    struct stat inputInfo{};
     const std::uint64_t segmentBytes = request.task == DecoderTask::TurnJpeg ? request.segmentBytes : 0;
-    if (::fstat(input, &inputInfo) != 0 || request.size > static_cast<std::uint64_t>(kMemoryLimitBytes) ||
-        segmentBytes > static_cast<std::uint64_t>(kMemoryLimitBytes) ||
-        static_cast<std::uint64_t>(inputInfo.st_size) != request.size + segmentBytes)
+    if (request.size > static_cast<std::uint64_t>(kMemoryLimitBytes) ||
+        segmentBytes > static_cast<std::uint64_t>(kMemoryLimitBytes))
+        Answer({});
+    const char* mapped = MapInput(input, request.size + segmentBytes);
+    if (!mapped)
         Answer({});
 
     switch (request.hook) {
@@ -383,12 +416,9 @@ int main(int argc, char** argv)
 
     QByteArray bytes;
     if (request.size + segmentBytes > 0) {
-        void* mapped = ::mmap(nullptr, request.size + segmentBytes, PROT_READ, MAP_PRIVATE, input, 0);
-        if (mapped == MAP_FAILED)
-            Answer({});
         if (request.task == DecoderTask::TurnJpeg)
-            AnswerTurn(request, static_cast<const char*>(mapped));
-        bytes = QByteArray::fromRawData(static_cast<const char*>(mapped), static_cast<qsizetype>(request.size));
+            AnswerTurn(request, mapped);
+        bytes = QByteArray::fromRawData(mapped, static_cast<qsizetype>(request.size));
     }
     if (request.task != DecoderTask::Decode)
         Answer({});

@@ -72,7 +72,8 @@ TEST(DecoderProcess, GivesLargePicturesWhole)
             large.setPixel(x, y, qRgb(x % 251, y % 241, (x ^ y) % 256));
     const QByteArray jpeg = Encoded(large, "jpeg");
     const QByteArray turned = test::WithJpegSegment(jpeg, 0xE1, test::ExifApp1(test::MakeExifBlock({6})));
-    for (const QByteArray& bytes : {Encoded(large, "png"), jpeg, turned}) {
+    // A BMP's bytes (12.5 MB) travel to the decoder in parts too.
+    for (const QByteArray& bytes : {Encoded(large, "png"), jpeg, turned, Encoded(large, "bmp")}) {
         const SandboxedPicture there = DecodeInDecoderProcess(bytes);
         ASSERT_EQ(there.status, SandboxedDecode::Decoded) << bytes.left(4).toHex().constData();
         EXPECT_EQ(there.image, DecodePictureInProcess(bytes)) << bytes.left(4).toHex().constData();
@@ -81,9 +82,27 @@ TEST(DecoderProcess, GivesLargePicturesWhole)
 }
 
 // A file is handed over as far as it went when opened, and the bytes kept are those: a file
-// that grew since reads as it was, one that shrank is not read.
+// that grew since reads as it was, one that shrank is not read. A large one (a BMP of 12.5 MB,
+// handed over in parts) is kept whole.
 TEST(DecoderProcess, ReadsAFileAsOpenedAndKeepsTheBytesItWasHanded)
 {
+    const QByteArray bmp = Encoded(Sample().scaled(2400, 1300), "bmp");
+    ASSERT_GT(bmp.size(), qsizetype(kPixelPartBytes));
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("p.bmp"));
+        QFile write(path);
+        ASSERT_TRUE(write.open(QIODevice::WriteOnly));
+        write.write(bmp);
+        write.close();
+        RegularFile file(path);
+        ASSERT_TRUE(file.open());
+        QByteArray kept;
+        const SandboxedPicture picture = DecodeInDecoderProcess(file, &kept);
+        ASSERT_EQ(picture.status, SandboxedDecode::Decoded);
+        EXPECT_EQ(picture.image, DecodePictureInProcess(bmp));
+        EXPECT_TRUE(kept == bmp);
+    }
     const QByteArray png = Encoded(Sample(), "png");
     for (const bool grows : {true, false}) {
         QTemporaryDir folder;
