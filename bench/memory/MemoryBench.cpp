@@ -25,23 +25,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstring>
 #include <memory>
 #include <benchmark/benchmark.h>
 
 namespace cartelio::bench {
 namespace {
-
-long long StatusBytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<int>(std::strlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
 
 // Makes VmHWM start again from the resident set as it is now.
 void ResetPeak()
@@ -176,7 +164,7 @@ void BM_LargePhotoStep(benchmark::State& state)
         state.ResumeTiming();
         session->Run(step);
         state.PauseTiming();
-        peak = StatusBytes("VmHWM:");
+        peak = ProcessStatusBytes("VmHWM:");
         const QString written = session->Written(step);
         if (!written.isEmpty()) {
             if (QFileInfo(written).size() == 0) {

@@ -7,8 +7,10 @@
 #include "codecs/PictureCodec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <cstdint>
+#include <cstring>
 
 namespace cartelio::bench {
 namespace {
@@ -55,6 +57,17 @@ QString TempFolder()
 }
 
 } // namespace
+
+long long ProcessStatusBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(std::strlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
 
 QImage MakePhoto(int width, int height)
 {

@@ -29,6 +29,9 @@ public:
     QString savePath;
 };
 
+// A line of /proc/self/status ("VmHWM:", "VmRSS:") in bytes; -1 when it cannot be read.
+long long ProcessStatusBytes(const char* field);
+
 // A synthetic photo: smooth colour fields with fine grain, so that it compresses like one.
 QImage MakePhoto(int width, int height);
 

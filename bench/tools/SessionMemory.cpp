@@ -13,31 +13,17 @@
 #include "support/Scene.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 using namespace cartelio;
 
-// A line of /proc/self/status ("VmHWM:", "VmRSS:"), in bytes.
-long long Status(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<int>(std::strlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
-
 // The process's peak resident set, in bytes.
-long long PeakResident() { return Status("VmHWM:"); }
-long long Resident() { return Status("VmRSS:"); }
+long long PeakResident() { return bench::ProcessStatusBytes("VmHWM:"); }
+long long Resident() { return bench::ProcessStatusBytes("VmRSS:"); }
 
 // A band from `start` to `end` in `mode`, as the mouse draws it.
 void Band(Editor& editor, MouseMode mode, QPoint start, QPoint end)
