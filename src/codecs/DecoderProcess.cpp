@@ -406,14 +406,29 @@ void MapPages(Mapping* mapping)
             return;   // a kernel before 5.14: the first reading faults them in
 }
 
+void Release(Mapping* mapping)
+{
+    ::munmap(mapping->address, mapping->size);
+    delete mapping;
+}
+
+// A large picture's pages are given back on a thread of their own: ending the mapping frees
+// the memfds' pages one by one (about 40 ms for a photo of 24 MP), which the next "Leer
+// Imagen", whose page takes the old one's place, need not wait for.
 void Unmap(void* info)
 {
     auto* mapping = static_cast<Mapping*>(info);
     mapping->stop = true;
     if (mapping->mapping.joinable())
         mapping->mapping.join();
-    ::munmap(mapping->address, mapping->size);
-    delete mapping;
+    if (mapping->size >= kMappedAheadBytes) {
+        try {
+            std::thread(Release, mapping).detach();
+            return;
+        } catch (const std::system_error&) {
+        }
+    }
+    Release(mapping);
 }
 
 // The picture in the decoder's memfds `fds` (its parts, DecoderProtocol.h), once there are
