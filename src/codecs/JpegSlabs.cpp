@@ -13,6 +13,11 @@
 #include <jpegint.h>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -229,6 +234,87 @@ void Place(const Plan& plan, QRgb* rows, qsizetype stride, int y, int count)
     }
 }
 
+// Bands of a slab decoded on one thread handed to another that converts and places them, so
+// that two cores share the work of a file read as one slab.
+class BandHelper {
+public:
+    explicit BandHelper(const Plan& plan) : m_plan(plan)
+    {
+        for (std::vector<QRgb>& band : m_bands) {
+            band.resize(static_cast<std::size_t>(plan.width) * kBand);
+            m_free.push_back(band.data());
+        }
+        m_thread = std::thread([this] { Run(); });
+    }
+    // Once every band handed is placed.
+    ~BandHelper()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_ending = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    // A band of rows to decode into, once one is free.
+    QRgb* FreeBand()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_free.empty(); });
+        QRgb* band = m_free.back();
+        m_free.pop_back();
+        return band;
+    }
+    // Rows [y, y + count) in `rows` to convert and place; a band of ours is free again after.
+    void Hand(QRgb* rows, qsizetype stride, int y, int count, bool band)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back({rows, stride, y, count, band});
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    struct Job {
+        QRgb* rows;
+        qsizetype stride;
+        int y, count;
+        bool band;
+    };
+    void Run()
+    {
+        for (;;) {
+            Job job{};
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_ending || !m_jobs.empty(); });
+                if (m_jobs.empty())
+                    return;
+                job = m_jobs.front();
+                m_jobs.pop_front();
+            }
+            Place(m_plan, job.rows, job.stride, job.y, job.count);
+            if (job.band) {
+                {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                    m_free.push_back(job.rows);
+                }
+                m_changed.notify_all();
+            }
+        }
+    }
+
+    const Plan& m_plan;
+    std::array<std::vector<QRgb>, 4> m_bands;
+    std::vector<QRgb*> m_free;
+    std::deque<Job> m_jobs;
+    bool m_ending = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread m_thread;
+};
+
 // One thread's decoder and rows.
 struct SlabWork {
     jpeg_decompress_struct info{};
@@ -238,6 +324,7 @@ struct SlabWork {
     std::vector<JOCTET> header;
     std::vector<QRgb> band;
     Serving serving;
+    BandHelper* helper = nullptr;
     bool created = false;
 
     void Destroy()
@@ -291,10 +378,11 @@ bool DecodeSlab(const Plan& plan, const Slab& slab, SlabWork& w)
     for (int y = slab.top; y < slab.to;) {
         const bool given = y >= slab.from;
         const int count = std::min(kBand, (given ? slab.to : slab.from) - y);
+        QRgb* band = given && !inPlace && w.helper ? w.helper->FreeBand() : w.band.data();
         for (int i = 0; i < count; ++i) {
-            QRgb* row = !given ? w.band.data()
+            QRgb* row = !given ? band
                         : inPlace ? reinterpret_cast<QRgb*>(plan.out + plan.outLine * (y + i))
-                                  : w.band.data() + static_cast<qsizetype>(i) * plan.width;
+                                  : band + static_cast<qsizetype>(i) * plan.width;
             rows[i] = reinterpret_cast<JSAMPROW>(row);
         }
         for (int read = 0; read < count;) {
@@ -305,8 +393,11 @@ bool DecodeSlab(const Plan& plan, const Slab& slab, SlabWork& w)
             }
             read += static_cast<int>(got);
         }
-        if (given)
-            Place(plan, reinterpret_cast<QRgb*>(rows[0]), inPlace ? plan.outLine / 4 : plan.width, y, count);
+        const qsizetype stride = inPlace ? plan.outLine / 4 : plan.width;
+        if (given && w.helper)
+            w.helper->Hand(reinterpret_cast<QRgb*>(rows[0]), stride, y, count, !inPlace);
+        else if (given)
+            Place(plan, reinterpret_cast<QRgb*>(rows[0]), stride, y, count);
         y += count;
     }
     // The whole file as one slab reads on to the end marker, as the reading of the whole file
@@ -336,7 +427,15 @@ bool RunSlab(const Plan& plan, const Slab& slab, SlabWork& w)
     }
     if (w.band.empty())
         w.band.resize(static_cast<std::size_t>(plan.width) * kBand);
-    return DecodeSlab(plan, slab, w);
+    // A file read as one slab shares its rows' conversion and placing with a second core.
+    std::unique_ptr<BandHelper> helper;
+    if (plan.slabs.size() == 1 && (*plan.convert || plan.orientation != 1) && UsableCores() >= 2)
+        helper = std::make_unique<BandHelper>(plan);
+    w.helper = helper.get();
+    const bool decoded = DecodeSlab(plan, slab, w);
+    helper.reset();   // every band placed
+    w.helper = nullptr;
+    return decoded;
 }
 
 // The header read with the bounds of the JPEG reader, and whether the picture is one taken.
