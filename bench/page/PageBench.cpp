@@ -226,6 +226,10 @@ void BM_ResizeStep(benchmark::State& state)
     SelectObject(editor, index);
     const QPoint corner = box.bottomRight();
     CanvasStartResize(editor, BoxCorner::BottomRight, corner);
+    // The first movement recomposes the whole page, as a drag's first does (BM_WholePageStep):
+    // made before the timed steps, so that their mean does not depend on how many there are.
+    CanvasMouseMove(editor, corner);
+    QApplication::processEvents();
     bool out = false;
     for (auto _ : state) {
         out = !out;
