@@ -2,6 +2,7 @@
 
 #include "KindExtents.h"
 #include "ObjectFields.h"
+#include "platform/OrderedWork.h"
 
 #include <algorithm>
 #include <cstring>
@@ -258,6 +259,34 @@ void Page::ReplaceObject(int index, const PageObject& values)
     ShowPageArea(after);
 }
 
+namespace {
+
+// Rasters from this size on are copied in bands of rows on several cores: one core alone does
+// not reach the memory's bandwidth.
+constexpr std::int64_t kParallelCopyPixels = 16'000'000;
+
+// `from` copied onto `to`, both Format_RGB32 of one size, in bands of rows on all cores.
+void CopyRowsOnAllCores(const QImage& from, QImage& to)
+{
+    const int height = from.height();
+    const auto rowBytes = static_cast<std::size_t>(from.width()) * 4;
+    uchar* const target = to.bits();
+    const qsizetype targetStride = to.bytesPerLine();
+    const int bands = std::clamp(UsableCores(), 1, 8);
+    RunInOrder(
+        bands,
+        [&]() -> OrderedJob {
+            return [&](int band) {
+                for (int y = height * band / bands; y < height * (band + 1) / bands; ++y)
+                    std::memcpy(target + y * targetStride, from.constScanLine(y), rowBytes);
+                return true;
+            };
+        },
+        [](int) {});
+}
+
+} // namespace
+
 void Page::Recompose()
 {
     // An opaque background of the page's size covers every pixel: no white first. A page
@@ -267,8 +296,12 @@ void Page::Recompose()
                         background.format() == QImage::Format_RGB32;
     if (!covers)
         pageBitmap.ClearTarget(kWhite);
-    if (!background.isNull() && pageBitmap.Image().constBits() != background.constBits())
-        pageBitmap.CopyBitmap(backgroundBitmap);
+    if (!background.isNull() && pageBitmap.Image().constBits() != background.constBits()) {
+        if (covers && std::int64_t{background.width()} * background.height() >= kParallelCopyPixels)
+            CopyRowsOnAllCores(background, pageBitmap.Image());
+        else
+            pageBitmap.CopyBitmap(backgroundBitmap);
+    }
     ComposePage(true);
 }
 
