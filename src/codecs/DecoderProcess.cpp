@@ -372,19 +372,22 @@ bool SealedAndSized(int fd, std::int64_t size)
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == size;
 }
 
-// The turned JPEG in the decoder's memfd `fd`, handed to `sink` once its seals and its size
-// (at most `bound`) are what `reply` says and it starts as a JPEG does; false otherwise.
-bool HandOnTurnedFile(int fd, const DecodeReply& reply, std::int64_t bound, const ByteSink& sink)
+// A part of the turned JPEG in the decoder's memfd `fd`, handed to `sink` once its seals and
+// its size are what `reply` says, at most `room`, and the first part starts as a JPEG does;
+// false otherwise.
+bool HandOnTurnedPart(int fd, const DecodeReply& reply, std::int64_t room, bool first, const ByteSink& sink)
 {
-    if (reply.fileBytes < 4 || reply.fileBytes > bound || !SealedAndSized(fd, reply.fileBytes))
+    if (reply.fileBytes < (first ? 4 : 0) || reply.fileBytes > room || !SealedAndSized(fd, reply.fileBytes))
         return false;
+    if (reply.fileBytes == 0)
+        return true;
     const auto size = static_cast<std::size_t>(reply.fileBytes);
     // Mapped in one go: the sink reads it all at once.
     void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (address == MAP_FAILED)
         return false;
     const auto* bytes = static_cast<const unsigned char*>(address);
-    const bool handed = bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF && sink(address, size);
+    const bool handed = (!first || (bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)) && sink(address, size);
     ::munmap(address, size);
     return handed;
 }
@@ -552,15 +555,26 @@ public:
         DecodeReply reply;
         int answer = -1;
         SandboxedDecode result = SandboxedDecode::Failed;
-        if (Ask(child, request, input, deadline, reply, answer)) {
-            const std::int64_t bound = 4 * static_cast<std::int64_t>(request.size + request.segmentBytes) + (16 << 20);
-            if (reply.status == DecodeStatus::Turned && answer >= 0 && HandOnTurnedFile(answer, reply, bound, sink))
-                result = SandboxedDecode::Decoded;
-            else if (reply.status == DecodeStatus::Undecodable)
+        // The parts are handed on as they come, each written while the decoder makes the next.
+        const std::int64_t bound = 4 * static_cast<std::int64_t>(request.size + request.segmentBytes) + (16 << 20);
+        std::int64_t handed = 0;
+        for (bool more = Ask(child, request, input, deadline, reply, answer); more;
+             more = Await(child, deadline, reply, answer)) {
+            if (reply.status == DecodeStatus::Undecodable)
                 result = SandboxedDecode::Undecodable;
+            const bool part = reply.status == DecodeStatus::Turned || reply.status == DecodeStatus::TurnedPart;
+            const bool taken = part && answer >= 0 && HandOnTurnedPart(answer, reply, bound - handed, handed == 0, sink);
+            if (answer >= 0)
+                ::close(answer);
+            answer = -1;
+            if (!taken)
+                break;
+            handed += reply.fileBytes;
+            if (reply.status == DecodeStatus::Turned) {
+                result = SandboxedDecode::Decoded;
+                break;
+            }
         }
-        if (answer >= 0)
-            ::close(answer);
         // The turn does not wait for the decoder to give its memory back.
         if (!End(child, false))
             m_ending.push_back(pid);
@@ -601,6 +615,14 @@ private:
         ::close(input);
         if (!sent)
             return false;
+        return Await(child, deadline, reply, answer);
+    }
+
+    // Waits for the decoder's next reply until `deadline`; `answer` gets the descriptor that
+    // came with it (-1 when none). False when none came.
+    static bool Await(const Child& child, Clock::time_point deadline, DecodeReply& reply, int& answer)
+    {
+        answer = -1;
         std::vector<int> fds;
         if (!Receive(child.socket, &reply, sizeof reply, &fds, deadline) || reply.magic != kDecoderMagic) {
             CloseAll(fds);
@@ -660,6 +682,7 @@ private:
             picture.status = SandboxedDecode::Undecodable;
             break;
         case DecodeStatus::Turned:   // no answer to a decode: it stays Failed
+        case DecodeStatus::TurnedPart:
             break;
         case DecodeStatus::Probed:
             if (probeErrno)

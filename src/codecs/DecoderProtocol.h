@@ -16,9 +16,10 @@ namespace cartelio {
 //                      cut into parts of kPixelPartBytes (the last holds the rest), each in
 //                      a memfd sealed against shrinking, growing and writing. Then it exits.
 // A request of `task` TurnJpeg instead hands it a JPEG file followed by `segmentBytes` of
-// JPEG segments; it answers Turned with the file turned losslessly by `jpegTurn` (JpegTurn),
-// the segments put in after its start marker and JFIF segment, in a memfd sealed alike
-// (`fileBytes` long), or Undecodable when no exact turn is made.
+// JPEG segments; it answers with the file turned losslessly by `jpegTurn` (JpegTurn), the
+// segments put in after its start marker and JFIF segment, in parts as they are made: each
+// a memfd sealed alike, `fileBytes` long, in a TurnedPart reply, the last in a Turned one.
+// It answers Undecodable (after any parts) when no exact turn is made.
 
 inline constexpr int kDecoderSocketFd = 3;
 
@@ -41,6 +42,10 @@ inline constexpr std::size_t InputPartBytes(std::uint64_t bytes)
     const std::uint64_t times = (parts + kMaxPixelParts - 1) / kMaxPixelParts;
     return kPixelPartBytes * static_cast<std::size_t>(times < 1 ? 1 : times);
 }
+// A turned file's parts: handed on once they hold this much, so that the program writes them
+// while the rest is turned.
+inline constexpr std::size_t kTurnedPartBytes = std::size_t(1) << 20;
+
 inline constexpr std::uint32_t kDecoderMagic = 0x43445231;   // "CDR1"
 
 enum class DecoderHook : std::uint32_t {
@@ -78,7 +83,8 @@ enum class DecodeStatus : std::uint32_t {
     Decoded = 0,
     Undecodable = 1,
     Probed = 2,                       // answer to OpenFile / OpenSocket: `probeErrno`
-    Turned = 3,                       // answer to TurnJpeg: the turned file, `fileBytes` long
+    Turned = 3,                       // answer to TurnJpeg: the turned file's last part, `fileBytes` long
+    TurnedPart = 4,                   // a part of the turned file, `fileBytes` long; more follow
 };
 
 struct DecodeReply {

@@ -341,24 +341,42 @@ private:
     std::size_t m_size = 0;
 };
 
-// The JPEG of the request turned losslessly, its segments put in, answered in a sealed memfd.
+// The JPEG of the request turned losslessly, its segments put in, answered in sealed memfds
+// of about kTurnedPartBytes each, every one sent as soon as it is full. The test hooks for a
+// bad answer spoil the first part.
 [[noreturn]] void AnswerTurn(const DecodeRequest& request, const char* input)
 {
     if (request.jpegTurn > static_cast<std::uint32_t>(JpegTurn::FlipVertical))
         Answer({});
     const QByteArray jpeg = QByteArray::fromRawData(input, static_cast<qsizetype>(request.size));
     const QByteArray segments(input + request.size, static_cast<qsizetype>(request.segmentBytes));
-    FileInMemfd turned(static_cast<std::size_t>(request.size + request.segmentBytes) + (1 << 20));
-    const ByteSink sink = [&turned](const void* data, std::size_t size) { return turned.Append(data, size); };
-    if (!TurnJpegLosslessly(jpeg, static_cast<JpegTurn>(request.jpegTurn), WithJpegSegments(sink, segments)))
+    bool first = true;
+    const auto send = [&](FileInMemfd& part, DecodeStatus status) {
+        DecodeReply reply;
+        reply.status = status;
+        reply.fileBytes = static_cast<std::int64_t>(part.Size()) + (first && request.hook == DecoderHook::BadSize ? 1 : 0);
+        const int fd = part.Finish(!first || request.hook != DecoderHook::BadSeals);
+        first = false;
+        const bool sent = fd >= 0 && Send(&reply, sizeof reply, {fd});
+        if (fd >= 0)
+            ::close(fd);
+        return sent;
+    };
+    std::unique_ptr<FileInMemfd> part = std::make_unique<FileInMemfd>(kTurnedPartBytes + (1 << 16));
+    const ByteSink sink = [&](const void* data, std::size_t size) {
+        if (!part->Append(data, size))
+            return false;
+        if (part->Size() < kTurnedPartBytes)
+            return true;
+        if (!send(*part, DecodeStatus::TurnedPart))
+            return false;
+        part = std::make_unique<FileInMemfd>(kTurnedPartBytes + (1 << 16));
+        return true;
+    };
+    if (!TurnJpegLosslessly(jpeg, static_cast<JpegTurn>(request.jpegTurn), WithJpegSegments(sink, segments)) ||
+        !send(*part, DecodeStatus::Turned))
         Answer({});
-    DecodeReply reply;
-    reply.status = DecodeStatus::Turned;
-    reply.fileBytes = static_cast<std::int64_t>(turned.Size()) + (request.hook == DecoderHook::BadSize ? 1 : 0);
-    const int fd = turned.Finish(request.hook != DecoderHook::BadSeals);
-    if (fd < 0)
-        Answer({});
-    Answer(reply, {fd});
+    ::_exit(0);
 }
 
 } // namespace

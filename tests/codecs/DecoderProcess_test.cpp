@@ -1,4 +1,5 @@
 #include "codecs/DecoderProcess.h"
+#include "codecs/DecoderProtocol.h"
 #include "codecs/JpegMetadata.h"
 #include "codecs/PictureCodec.h"
 #include "platform/FileBytes.h"
@@ -193,23 +194,43 @@ struct Collected {
 };
 
 // The decoder process turns a JPEG byte for byte as this process does, the segments put in
-// after the JFIF segment, and hands the whole file on at once.
+// after the JFIF segment; a file larger than a part is handed on in parts, in order.
 TEST(DecoderProcess, TurnsAJpegLosslesslyAsThisProcessDoes)
 {
-    const QByteArray jpeg = TurnableJpeg();
+    QImage noise(1536, 1536, QImage::Format_RGB32);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            row[x] = (state = state * 1664525u + 1013904223u) >> 8 | 0xFF000000u;
+    }
+    QByteArray large;
+    QBuffer buffer(&large);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    ASSERT_TRUE(writer.write(noise));
+    ASSERT_GT(large.size(), 2 * qsizetype(kTurnedPartBytes));
     const std::vector<JpegSegment> segments = {{0xFE, QByteArray("un comentario")},
                                                {0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 33)}};
-    for (const JpegTurn turn : {JpegTurn::Clockwise, JpegTurn::Half, JpegTurn::Anticlockwise, JpegTurn::Mirror,
-                                JpegTurn::Transpose, JpegTurn::Transverse, JpegTurn::FlipVertical}) {
-        SCOPED_TRACE(static_cast<int>(turn));
-        QByteArray here;
-        ASSERT_TRUE(TurnJpegLosslessly(jpeg, turn, WithJpegSegments(AppendingTo(here), segments)));
-        Collected there;
-        EXPECT_EQ(TurnJpegInDecoderProcess(jpeg, turn, JpegSegmentBytes(segments), there.Sink()),
-                  SandboxedDecode::Decoded);
-        EXPECT_EQ(there.bytes, here);
-        EXPECT_EQ(there.calls, 1);
-        EXPECT_TRUE(there.bytes.contains("un comentario"));
+    struct Case {
+        QByteArray jpeg;
+        int calls;
+    };
+    const Case cases[] = {{TurnableJpeg(), 1}, {large, 3}};
+    for (const Case& c : cases) {
+        for (const JpegTurn turn : {JpegTurn::Clockwise, JpegTurn::Half, JpegTurn::Anticlockwise, JpegTurn::Mirror,
+                                    JpegTurn::Transpose, JpegTurn::Transverse, JpegTurn::FlipVertical}) {
+            SCOPED_TRACE(testing::Message() << c.jpeg.size() << " bytes, turn " << static_cast<int>(turn));
+            QByteArray here;
+            ASSERT_TRUE(TurnJpegLosslessly(c.jpeg, turn, WithJpegSegments(AppendingTo(here), segments)));
+            Collected there;
+            EXPECT_EQ(TurnJpegInDecoderProcess(c.jpeg, turn, JpegSegmentBytes(segments), there.Sink()),
+                      SandboxedDecode::Decoded);
+            EXPECT_EQ(there.bytes, here);
+            EXPECT_GE(there.calls, c.calls);
+            EXPECT_TRUE(there.bytes.contains("un comentario"));
+        }
     }
 }
 
