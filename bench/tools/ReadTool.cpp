@@ -20,10 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -66,12 +68,17 @@ QImage ReadSandboxed(const QString& path)
     return ReadPictureFile(path, nullptr, &bytes);
 }
 
+// Before every timed read, whichever way: the next decoder process has started and loaded its
+// decoders, and what the last read left to other threads (its pixels given back) is done, so
+// that no way is timed beside the work of another, as a person's read comes after a pause.
 bool Ready()
 {
-    if (WaitForDecoderProcess(10'000))
-        return true;
-    std::fprintf(stderr, "the decoder process did not start\n");
-    return false;
+    if (!WaitForDecoderProcess(10'000)) {
+        std::fprintf(stderr, "the decoder process did not start\n");
+        return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return true;
 }
 
 int Times(const QString& path, int runs)
@@ -83,7 +90,7 @@ int Times(const QString& path, int runs)
         const bool shown = run >= 0;
         for (const bool sandboxed : {true, false}) {
             for (const bool see : {false, true}) {
-                if (sandboxed && !Ready())
+                if (!Ready())
                     return 1;
                 QElapsedTimer timer;
                 timer.start();
