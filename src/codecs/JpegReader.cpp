@@ -64,19 +64,6 @@ boolean FillInput(j_decompress_ptr info)
     return TRUE;
 }
 
-void SkipInput(j_decompress_ptr info, long count)
-{
-    auto* source = reinterpret_cast<DeviceSource*>(info->src);
-    while (count > 0) {
-        if (source->base.bytes_in_buffer == 0)
-            FillInput(info);
-        const auto step = std::min<std::size_t>(static_cast<std::size_t>(count), source->base.bytes_in_buffer);
-        source->base.next_input_byte += step;
-        source->base.bytes_in_buffer -= step;
-        count -= static_cast<long>(step);
-    }
-}
-
 struct Reading {
     jpeg_decompress_struct info{};
     JumpingError error;
@@ -110,7 +97,7 @@ bool Decode(Reading& r, const PictureProbe& probe, QImage& image)
     r.info.src = &r.source.base;
     r.source.base.init_source = InitSource;
     r.source.base.fill_input_buffer = FillInput;
-    r.source.base.skip_input_data = SkipInput;
+    r.source.base.skip_input_data = SkipJpegInput;
     r.source.base.resync_to_restart = jpeg_resync_to_restart;
     r.source.base.term_source = TermSource;
     BoundJpegReading(r.info, JpegMemoryLimit(probe), r.monitor);
@@ -142,6 +129,41 @@ bool Decode(Reading& r, const PictureProbe& probe, QImage& image)
 }
 
 } // namespace
+
+void SkipJpegInput(j_decompress_ptr info, long count)
+{
+    jpeg_source_mgr* source = info->src;
+    while (count > 0) {
+        if (source->bytes_in_buffer == 0)
+            source->fill_input_buffer(info);
+        const auto step = std::min<std::size_t>(static_cast<std::size_t>(count), source->bytes_in_buffer);
+        source->next_input_byte += step;
+        source->bytes_in_buffer -= step;
+        count -= static_cast<long>(step);
+    }
+}
+
+namespace {
+
+[[noreturn]] void JumpOnJpegError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JumpingJpegError*>(info->err)->jump, 1);
+}
+
+void NoteJpegWarning(j_common_ptr info, int level)
+{
+    if (level < 0)
+        reinterpret_cast<JumpingJpegError*>(info->err)->warned = true;
+}
+
+} // namespace
+
+void InstallJumpingErrors(jpeg_error_mgr*& slot, JumpingJpegError& error)
+{
+    slot = jpeg_std_error(&error.base);
+    error.base.error_exit = JumpOnJpegError;
+    error.base.emit_message = NoteJpegWarning;
+}
 
 std::int64_t JpegMemoryLimit(const PictureProbe& probe)
 {

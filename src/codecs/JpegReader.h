@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>   // jpeglib.h needs FILE
 #include <jpeglib.h>
@@ -29,6 +30,18 @@ struct JpegScanMonitor {
     int scan = 0;
 };
 void BoundJpegReading(jpeg_decompress_struct& info, std::int64_t memoryLimit, JpegScanMonitor& monitor);
+
+// libjpeg's errors as a jump back to where `jump` was set; its warnings noted in `warned`.
+struct JumpingJpegError {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    bool warned = false;
+};
+// Makes `slot` (a decompressor's or compressor's `err`) report through `error`.
+void InstallJumpingErrors(jpeg_error_mgr*& slot, JumpingJpegError& error);
+
+// A source manager's skip_input_data over its own fill_input_buffer.
+void SkipJpegInput(j_decompress_ptr info, long count);
 
 // Decodes the JPEG that `device` holds from its current position, which `probe` describes,
 // with libjpeg into Format_RGB32 (CMYK taken as Adobe writes it, inverted). A null image when

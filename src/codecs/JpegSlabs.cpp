@@ -32,26 +32,9 @@ constexpr int kSlabsPerCore = 3;    // so that cores that finish early take more
 // libjpeg decodes the file as one slab.
 constexpr int kMinCoresForSlabs = 4;
 
-struct JumpingError {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    bool warned = false;
-};
+using JumpingError = JumpingJpegError;
 
-[[noreturn]] void JumpOnError(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingError*>(info->err)->jump, 1); }
-
-void NoteWarning(j_common_ptr info, int level)
-{
-    if (level < 0)
-        reinterpret_cast<JumpingError*>(info->err)->warned = true;
-}
-
-void InstallErrors(jpeg_decompress_struct& info, JumpingError& error)
-{
-    info.err = jpeg_std_error(&error.base);
-    error.base.error_exit = JumpOnError;
-    error.base.emit_message = NoteWarning;
-}
+void InstallErrors(jpeg_decompress_struct& info, JumpingError& error) { InstallJumpingErrors(info.err, error); }
 
 // The header of a slab's own file: the source's markers that decoding reads (tables, frame,
 // restart interval, JFIF and Adobe's), the frame's height at `heightAt`.
@@ -144,19 +127,6 @@ boolean FillInput(j_decompress_ptr info)
     source->base.next_input_byte = kEnd;
     source->base.bytes_in_buffer = 2;
     return TRUE;
-}
-
-void SkipInput(j_decompress_ptr info, long count)
-{
-    auto* source = reinterpret_cast<SlabSource*>(info->src);
-    while (count > 0) {
-        if (source->base.bytes_in_buffer == 0)
-            FillInput(info);
-        const auto step = std::min<std::size_t>(static_cast<std::size_t>(count), source->base.bytes_in_buffer);
-        source->base.next_input_byte += step;
-        source->base.bytes_in_buffer -= step;
-        count -= static_cast<long>(step);
-    }
 }
 
 // The slab's restart markers are numbered as in the file, from its first interval's.
@@ -350,7 +320,7 @@ bool DecodeSlab(const Plan& plan, const Slab& slab, SlabWork& w)
     w.info.src = &w.source.base;
     w.source.base.init_source = InitSource;
     w.source.base.fill_input_buffer = FillInput;
-    w.source.base.skip_input_data = SkipInput;
+    w.source.base.skip_input_data = SkipJpegInput;
     w.source.base.resync_to_restart = ResyncToRestart;
     w.source.base.term_source = TermSource;
     w.source.base.bytes_in_buffer = 0;

@@ -22,26 +22,9 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-struct JumpingError {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    bool warned = false;
-};
+using JumpingError = JumpingJpegError;
 
-[[noreturn]] void JumpOnError(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingError*>(info->err)->jump, 1); }
-
-void NoteWarning(j_common_ptr info, int level)
-{
-    if (level < 0)
-        reinterpret_cast<JumpingError*>(info->err)->warned = true;
-}
-
-void InstallErrors(jpeg_error_mgr*& slot, JumpingError& error)
-{
-    slot = jpeg_std_error(&error.base);
-    error.base.error_exit = JumpOnError;
-    error.base.emit_message = NoteWarning;
-}
+void InstallErrors(jpeg_error_mgr*& slot, JumpingError& error) { InstallJumpingErrors(slot, error); }
 
 // The source's coefficients, read once; the block rows of each component are looked up
 // before the workers start, so that they only read memory.
