@@ -504,6 +504,7 @@ bool FindChain(const jpeg_decompress_struct& info, std::size_t pieceBytes, bool 
     const std::size_t available = info.src->bytes_in_buffer;
     if (pieceBytes == 0)
         pieceBytes = std::max(kMinPieceBytes, available / (kPiecesPerCore * static_cast<std::size_t>(UsableCores())) + 1);
+    pieceBytes = std::min(pieceBytes, std::max<std::size_t>(available, 1));
     const std::size_t count = std::max<std::size_t>(1, (available + pieceBytes - 1) / pieceBytes);
     if (count > 1u << 20)
         return false;
@@ -662,6 +663,14 @@ bool ScanRows::Next(Decoding& decoding, JBLOCKROW* blocks) const
     // Within the data: past its end libjpeg warns, and the reading is left to it.
     return decoding.m_state->base + t.reader.Position() <= found.endBit;
 }
+
+std::uint64_t ScanRows::Mcus() const
+{
+    const Geometry& g = *m_found->found.geometry;
+    return g.blocks / static_cast<std::uint64_t>(g.blocksPerMcu);
+}
+
+int ScanRows::BlocksPerMcu() const { return m_found->found.geometry->blocksPerMcu; }
 
 std::unique_ptr<ScanRows> FindScanRows(const jpeg_decompress_struct& info, std::size_t pieceBytes)
 {

@@ -41,6 +41,7 @@ std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& 
 // its pieces: row 0, and the first row after the start of each piece whose right decoding it
 // finds, with the DC values seen before it. Null for any other scan, or when the decoding from
 // the start meets a code that cannot be. Only the way to these rows is known to be valid.
+// With `pieceBytes` at least the data's size the data is not decoded at all: only row 0.
 class ScanRows {
 public:
     ~ScanRows();
@@ -63,6 +64,9 @@ public:
     // false for a code that cannot be, coefficients past a block's end, or data read past its
     // end or past the picture's blocks.
     bool Next(Decoding& decoding, JBLOCKROW* blocks) const;
+    // The MCUs of the scan, and the blocks of each.
+    std::uint64_t Mcus() const;
+    int BlocksPerMcu() const;
 
 private:
     friend std::unique_ptr<ScanRows> FindScanRows(const jpeg_decompress_struct&, std::size_t);

@@ -140,17 +140,136 @@ boolean ResyncToRestart(j_decompress_ptr info, int desired)
     return jpeg_resync_to_restart(info, desired);
 }
 
+// The blocks of a file read as one slab, decoded from the start of the scan by a thread of
+// their own a few runs of MCUs ahead of libjpeg, so that one core does the entropy decoding
+// while another does the rest.
+class BlockPipe {
+public:
+    explicit BlockPipe(const ScanRows& scan)
+        : m_scan(scan), m_perMcu(static_cast<std::size_t>(scan.BlocksPerMcu())),
+          m_runMcus(static_cast<std::size_t>(std::min<std::uint64_t>(kRunMcus, scan.Mcus())))
+    {
+        for (Run& run : m_runs)
+            run.blocks = std::make_unique<JBLOCK[]>(m_runMcus * m_perMcu);
+        m_thread = std::thread([this] { Decode(); });
+    }
+    ~BlockPipe()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    // The next MCU's blocks copied to `blocks`; false once the scan decoder has failed or the
+    // scan has no more MCUs.
+    bool Next(JBLOCKROW* blocks)
+    {
+        while (m_taken == m_held) {
+            if (m_ended)
+                return false;
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_holding) {
+                ++m_read;
+                m_holding = false;
+                m_changed.notify_all();
+                if (m_last) {
+                    m_ended = true;
+                    return false;
+                }
+            }
+            m_changed.wait(lock, [this] { return m_made > m_read; });
+            const Run& run = m_runs[m_read % kRuns];
+            m_held = run.mcus;
+            m_last = run.last;
+            m_from = run.blocks.get();
+            m_taken = 0;
+            m_holding = true;
+        }
+        const JBLOCK* mcu = m_from + m_taken * m_perMcu;
+        for (std::size_t b = 0; b < m_perMcu; ++b)
+            std::memcpy(blocks[b], mcu + b, sizeof(JBLOCK));
+        ++m_taken;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kRuns = 6;
+    static constexpr std::uint64_t kRunMcus = 256;
+    struct Run {
+        std::unique_ptr<JBLOCK[]> blocks;
+        std::size_t mcus = 0;
+        bool last = false;   // the scan decoder failed or ended in it
+    };
+
+    void Decode()
+    {
+        ScanRows::Decoding decoding;
+        m_scan.Start(0, decoding);
+        const std::uint64_t mcus = m_scan.Mcus();
+        std::uint64_t done = 0;
+        JBLOCKROW blocks[D_MAX_BLOCKS_IN_MCU];
+        for (std::uint64_t k = 0;; ++k) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stopping || k - m_read < kRuns; });
+                if (m_stopping)
+                    return;
+            }
+            Run& run = m_runs[k % kRuns];
+            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(m_runMcus, mcus - done));
+            bool decoded = true;
+            run.mcus = 0;
+            for (; run.mcus < wanted; ++run.mcus) {
+                JBLOCK* mcu = run.blocks.get() + run.mcus * m_perMcu;
+                for (std::size_t b = 0; b < m_perMcu; ++b)
+                    blocks[b] = mcu + b;
+                if (!m_scan.Next(decoding, blocks)) {
+                    decoded = false;
+                    break;
+                }
+            }
+            done += run.mcus;
+            run.last = !decoded || done == mcus;
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_made;
+            }
+            m_changed.notify_all();
+            if (run.last)
+                return;
+        }
+    }
+
+    const ScanRows& m_scan;
+    const std::size_t m_perMcu;
+    const std::size_t m_runMcus;
+    std::array<Run, kRuns> m_runs;
+    std::uint64_t m_made = 0, m_read = 0;   // runs, under the mutex
+    bool m_stopping = false;
+    // The reading side's own.
+    const JBLOCK* m_from = nullptr;
+    std::size_t m_held = 0, m_taken = 0;
+    bool m_holding = false, m_last = false, m_ended = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread m_thread;
+};
+
 // The blocks of the slab's MCUs, from the decoded scan, in place of libjpeg's entropy decoding.
 struct Serving {
     const ScanRows* scan = nullptr;
     ScanRows::Decoding decoding;
+    BlockPipe* pipe = nullptr;
     bool failed = false;
 };
 
 boolean ServeMcu(j_decompress_ptr info, JBLOCKROW* blocks)
 {
     auto* serving = static_cast<Serving*>(info->client_data);
-    if (!serving->failed && !serving->scan->Next(serving->decoding, blocks))
+    if (!serving->failed &&
+        !(serving->pipe ? serving->pipe->Next(blocks) : serving->scan->Next(serving->decoding, blocks)))
         serving->failed = true;
     return TRUE;
 }
@@ -390,11 +509,17 @@ bool RunSlab(const Plan& plan, const Slab& slab, SlabWork& w)
     w.source.data = slab.data;
     w.source.dataBytes = slab.dataBytes;
     w.source.restartShift = slab.restartShift;
+    // A file read as one slab has its blocks decoded by a second thread.
+    std::unique_ptr<BlockPipe> pipe;
     if (plan.scan) {
         w.serving.scan = plan.scan.get();
         w.serving.failed = false;
-        plan.scan->Start(slab.scanRow, w.serving.decoding);
+        if (plan.slabs.size() == 1)
+            pipe = std::make_unique<BlockPipe>(*plan.scan);
+        else
+            plan.scan->Start(slab.scanRow, w.serving.decoding);
     }
+    w.serving.pipe = pipe.get();
     if (w.band.empty())
         w.band.resize(static_cast<std::size_t>(plan.width) * kBand);
     // A file read as one slab shares its rows' conversion and placing with a second core.
@@ -405,6 +530,8 @@ bool RunSlab(const Plan& plan, const Slab& slab, SlabWork& w)
     const bool decoded = DecodeSlab(plan, slab, w);
     helper.reset();   // every band placed
     w.helper = nullptr;
+    pipe.reset();
+    w.serving.pipe = nullptr;
     return decoded;
 }
 
@@ -560,7 +687,6 @@ QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int or
             starts.clear();
         }
     }
-    header.reset();
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const RestartStart& start = starts[k];
         Slab slab;
@@ -581,14 +707,20 @@ QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int or
             break;
     }
     if (plan.slabs.size() < 2 || plan.slabs.back().to != plan.height) {
-        // One slab: libjpeg's own decoding of the whole file.
+        // One slab: libjpeg decodes the whole file, its blocks given by the scan decoder on a
+        // second core where it takes the scan, else by its own entropy decoding.
         plan.scan.reset();
         Slab whole;
         whole.height = whole.to = plan.height;
-        whole.data = data;
-        whole.dataBytes = static_cast<std::size_t>(fileEnd - data);
+        if (in.restart_interval == 0 && UsableCores() >= 2)
+            plan.scan = FindScanRows(in, static_cast<std::size_t>(fileEnd - data));
+        if (!plan.scan) {
+            whole.data = data;
+            whole.dataBytes = static_cast<std::size_t>(fileEnd - data);
+        }
         plan.slabs.assign(1, whole);
     }
+    header.reset();
 
     QImage picture = NewLargeRaster(UprightSize(QSize(plan.width, plan.height), plan.orientation));
     if (picture.isNull())

@@ -50,6 +50,9 @@ struct SlabCase {
 
 void PrintTo(const SlabCase& c, std::ostream* out) { *out << c.name; }
 
+// Pieces as large as the data: the file is read as one slab.
+constexpr std::size_t kOneSlab = ~std::size_t(0);
+
 class SlabDecoding : public ::testing::TestWithParam<SlabCase> {};
 
 TEST_P(SlabDecoding, GivesLibjpegsPixelsOfTheWholeFile)
@@ -85,7 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SlabCase{"greyRestartEachRow", {203, 157, 1, 1, 1, false, false, 40, false, 1}, 61},
                       SlabCase{"s420RestartInRow", {208, 160, 3, 2, 2, false, false, 40, false, 0, 13}, 97},
                       SlabCase{"s420RestartNotOnRows", {203, 157, 3, 2, 2, false, false, 40, false, 0, 7}, 97},
-                      SlabCase{"s420OneSlab", {203, 157, 3, 2, 2}, 0}),
+                      SlabCase{"s420OneSlab", {203, 157, 3, 2, 2}, 0},
+                      // One slab whose blocks a second thread decodes, in many runs of MCUs.
+                      SlabCase{"s444OneSlabManyRuns", {640, 640, 3, 1, 1}, kOneSlab},
+                      SlabCase{"s422OneSlab", {203, 157, 3, 2, 1}, kOneSlab},
+                      SlabCase{"s440OneSlab", {203, 157, 3, 1, 2}, kOneSlab},
+                      SlabCase{"grey22OneSlab", {203, 157, 1, 2, 2}, kOneSlab},
+                      SlabCase{"s420OneSlabOptimized", {320, 480, 3, 2, 2, false, false, 40, false, 0, 0, true}, kOneSlab}),
     [](const ::testing::TestParamInfo<SlabCase>& info) { return info.param.name; });
 
 TEST(SlabDecoding, TakesOnlyWhatItDecodesExactly)
@@ -177,6 +186,14 @@ TEST(SlabDecoding, ADamagedFileReadsAsTheWholeDecodingReadsIt)
         EXPECT_EQ(result, whole.isNull() ? PictureReadResult::Undecodable : PictureReadResult::Ok);
         ASSERT_EQ(read.size(), whole.size());
         EXPECT_EQ(FirstDifferentRow(whole, read), -1);
+        // Read as one slab, it gives the same picture or leaves the file to the whole decoding.
+        if (const std::optional<PictureProbe> damaged = ProbePicture(d.bytes)) {
+            const QImage oneSlab = ReadJpegInSlabs(d.bytes, *damaged, 1, {}, kOneSlab);
+            if (!oneSlab.isNull()) {
+                ASSERT_EQ(oneSlab.size(), whole.size());
+                EXPECT_EQ(FirstDifferentRow(whole, oneSlab), -1);
+            }
+        }
     }
 }
 
