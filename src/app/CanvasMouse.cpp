@@ -68,9 +68,11 @@ void DragObject(Editor& editor, QPoint position)
     const QPoint p = RelativeToPage(editor, position);
     const QPoint delta = p - editor.canvasMouse.lastDrag;
     editor.canvasMouse.lastDrag = p;
-    // The first step recomposes the whole page, so that settings changed since the last
-    // composition show everywhere; from then on only what the object leaves and reaches.
-    if (editor.canvasMouse.dragComposed) {
+    // Each step recomposes only what the object leaves and reaches, once the page holds its
+    // whole composition of now: the first step recomposes the whole page unless it already
+    // does, so that settings changed since the last composition show everywhere.
+    if (editor.canvasMouse.dragComposed || editor.page.CompositionCurrent()) {
+        editor.canvasMouse.dragComposed = true;
         editor.page.MoveObject(editor.canvasMouse.draggedObject, delta);
         return;
     }

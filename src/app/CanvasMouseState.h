@@ -19,7 +19,7 @@ struct CanvasMouseState {
     QPoint dragFrom;         // the dragged object's position when the drag began
     int pickedObject = 0;    // the object last picked, which the arrow keys nudge; 0 for none
     std::uint64_t pickedLayout = 0;   // the history's Layout() when it was picked
-    bool dragComposed = false; // the page was wholly recomposed since the drag began
+    bool dragComposed = false; // the page has held its whole composition since the drag began
     // The selected object, which shows its box and corner handles in the move mode: the one
     // just inserted, or last pressed on, until a press on another or on an empty spot; good
     // while the history's Layout() is selectedLayout. And the object under the pointer.

@@ -53,6 +53,13 @@ void InstallCalendarRenderers(KindRenderers& renderers, CalendarState& state)
         DrawMonth(page, state.monthOptions, state.holidayColours, object.year, object.month, object.x, object.y,
                   look);
     });
+    renderers.SetInputs(ObjectKind::Month, [&state](QByteArray& into) {
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= 31; ++day) {
+                const Colour colour = state.holidayColours.At(day, month);
+                into.append(reinterpret_cast<const char*>(&colour), sizeof colour);
+            }
+    });
     renderers.SetExtent(ObjectKind::Month, MonthObjectExtent);
 }
 

@@ -19,6 +19,7 @@ void InstallObjectRenderers(KindRenderers& renderers, ObjectDialogsState& state)
     renderers.Set(ObjectKind::Bubble, [&state](Surface& page, PageObject& object, bool) {
         DrawBubbleObject(page, object, state.bubble.shadow == 1);
     });
+    renderers.SetInputs(ObjectKind::Bubble, [&state](QByteArray& into) { into.append(state.bubble.shadow == 1 ? '1' : '0'); });
     renderers.SetExtent(ObjectKind::Shape, ShapeExtent);
     renderers.SetExtent(ObjectKind::Arrow,
                         [](const PageObject& object) { return ArrowExtent(object.x, object.y, object.arrow); });

@@ -2,6 +2,7 @@
 
 #include "PageObject.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <array>
 #include <functional>
@@ -32,14 +33,23 @@ using KindExtent = std::function<QRect(const PageObject& object)>;
 // picked by their extent.
 using KindHit = std::function<bool(const PageObject& object, QPoint point)>;
 
+// Appends to `into` every value a kind's renderer reads besides the object it draws (a
+// setting shared by all objects of the kind), so that two calls give the same bytes exactly
+// when those values are the same.
+using KindInputs = std::function<void(QByteArray& into)>;
+
 // The renderer of each object kind, indexed by the kind code. Each module that owns a
 // kind installs its renderer (see the Install...Renderers functions of the modules);
 // a kind without a renderer is skipped.
 // A kind with a renderer but no extent counts as drawing anywhere (kUnboundedExtent).
+// What a renderer draws depends only on its object, the raster's size and its kind's
+// inputs (none when it has none): the page keeps its composition as current while they stay
+// the same, so a renderer that reads any other setting must give it through SetInputs.
 struct KindRenderers {
     std::array<KindRenderer, kObjectKindCount> byKind;
     std::array<KindExtent, kObjectKindCount> extentByKind;
     std::array<KindHit, kObjectKindCount> hitByKind;
+    std::array<KindInputs, kObjectKindCount> inputsByKind;
 
     void Set(ObjectKind kind, KindRenderer renderer) { byKind[static_cast<int>(kind)] = std::move(renderer); }
     const KindRenderer& Get(ObjectKind kind) const;
@@ -49,6 +59,9 @@ struct KindRenderers {
     void SetHit(ObjectKind kind, KindHit hit) { hitByKind[static_cast<int>(kind)] = std::move(hit); }
     // The kind's hit test for `object`; none when the kind is picked by its extent.
     const KindHit* Hit(const PageObject& object) const;
+    void SetInputs(ObjectKind kind, KindInputs inputs) { inputsByKind[static_cast<int>(kind)] = std::move(inputs); }
+    // Every kind's inputs, in kind order.
+    QByteArray Inputs() const;
 };
 
 // Stands for "anywhere on any page".

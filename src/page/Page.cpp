@@ -36,6 +36,17 @@ const KindHit* KindRenderers::Hit(const PageObject& object) const
     return &hitByKind[code];
 }
 
+QByteArray KindRenderers::Inputs() const
+{
+    QByteArray inputs;
+    for (int code = 0; code < kObjectKindCount; ++code)
+        if (inputsByKind[static_cast<std::size_t>(code)]) {
+            inputs.append(static_cast<char>(code));
+            inputsByKind[static_cast<std::size_t>(code)](inputs);
+        }
+    return inputs;
+}
+
 Page::Page()
     : pageBitmap(kStartWidth, kStartHeight, kWhite)
 {
@@ -241,6 +252,7 @@ void Page::ReplaceObject(int index, const PageObject& values)
 {
     if (index < 2 || index > objects.Count())
         return;
+    const bool current = CompositionCurrent();
     const QRect before = ScreenExtent(index);
     objects[index] = values;
     const QRect after = ScreenExtent(index);
@@ -250,13 +262,54 @@ void Page::ReplaceObject(int index, const PageObject& values)
         area(both) <= area(before) + area(after)) {
         RecomposeArea(both);
         ShowPageArea(both);
-        return;
+    } else {
+        // Far apart: two areas, each recomposed and shown on its own.
+        RecomposeArea(before);
+        RecomposeArea(after);
+        ShowPageArea(before);
+        ShowPageArea(after);
     }
-    // Far apart: two areas, each recomposed and shown on its own.
-    RecomposeArea(before);
-    RecomposeArea(after);
-    ShowPageArea(before);
-    ShowPageArea(after);
+    // What changed was recomposed and shown: a page current before is current again.
+    if (current)
+        NoteComposition(true);
+}
+
+void Page::NoteComposition(bool shown)
+{
+    m_composed.valid = !scaledPictures.Draft();
+    m_composed.shown = shown;
+    m_composed.pageKey = pageBitmap.Image().cacheKey();
+    m_composed.backgroundKey = backgroundBitmap.Image().cacheKey();
+    m_composed.inputs = renderers.Inputs();
+    const int count = objects.Count();
+    m_composed.objects.resize(static_cast<std::size_t>(std::max(0, count - 1)));
+    for (int i = 2; i <= count; ++i) {
+        ComposedObject& kept = m_composed.objects[static_cast<std::size_t>(i - 2)];
+        kept.fields = objects[i];
+        kept.fields.bitmap = QImage();
+        kept.fields.source = QByteArray();
+        kept.bitmapKey = objects[i].bitmap.cacheKey();
+    }
+}
+
+bool Page::CompositionCurrent() const
+{
+    const Composition& composed = m_composed;
+    if (!composed.valid || !composed.shown || scaledPictures.Draft() ||
+        pageBitmap.Image().cacheKey() != composed.pageKey ||
+        backgroundBitmap.Image().cacheKey() != composed.backgroundKey)
+        return false;
+    const int count = objects.Count();
+    if (composed.objects.size() != static_cast<std::size_t>(std::max(0, count - 1)))
+        return false;
+    for (int i = 2; i <= count; ++i) {
+        const PageObject& object = objects[i];
+        const ComposedObject& kept = composed.objects[static_cast<std::size_t>(i - 2)];
+        if (object.x != kept.fields.x || object.y != kept.fields.y || object.bitmap.cacheKey() != kept.bitmapKey ||
+            !SameDrawing(object, kept.fields))
+            return false;
+    }
+    return renderers.Inputs() == composed.inputs;
 }
 
 namespace {
@@ -303,12 +356,21 @@ void Page::Recompose()
             pageBitmap.CopyBitmap(backgroundBitmap);
     }
     ComposePage(true);
+    ++m_wholeCompositions;
+    NoteComposition(false);
 }
 
 void Page::RefreshPage()
 {
     Recompose();
     ShowPage();
+}
+
+void Page::ShowPage()
+{
+    // The view is shown the whole composition, or something else.
+    m_composed.shown = m_composed.valid && pageBitmap.Image().cacheKey() == m_composed.pageKey;
+    m_view->ShowPage(pageBitmap);
 }
 
 } // namespace cartelio

@@ -10,6 +10,7 @@
 
 #include <QRect>
 #include <QSizeF>
+#include <cstdint>
 #include <vector>
 
 namespace cartelio {
@@ -42,7 +43,11 @@ public:
     History history{objects, backgroundBitmap};   // every change of the table or the background
 
     // Not owned; a NullPageView until a window attaches.
-    void SetView(PageView* view) { m_view = view ? view : &m_nullView; }
+    void SetView(PageView* view)
+    {
+        m_view = view ? view : &m_nullView;
+        m_composed.shown = false;
+    }
     PageView& View() { return *m_view; }
 
     // Draws records 2..Count() onto pageBitmap in order, each by its kind's renderer,
@@ -60,7 +65,7 @@ public:
     // touched. A null image when memory runs out.
     QImage FileComposition();
     // Copies pageBitmap to the canvas and redraws it.
-    void ShowPage() { m_view->ShowPage(pageBitmap); }
+    void ShowPage();
     // The same for the part of pageBitmap in `area` only.
     void ShowPageArea(const QRect& area) { m_view->ShowPageArea(pageBitmap, area); }
 
@@ -95,6 +100,16 @@ public:
     // whole composition leaves them (their last object of each kind loaded).
     void RecomposeArea(const QRect& area);
 
+    // True while pageBitmap holds exactly what Recompose would make of the page now and the
+    // view was shown all of it: since the last whole composition (shown whole after it), only
+    // ReplaceObject and MoveObject changed the page, and the background, every record, the
+    // renderers' inputs and pageBitmap's pixels are otherwise as they were. Any other write
+    // into either raster makes it false (their cache keys change), as does a composition made
+    // while large pictures are drafts.
+    bool CompositionCurrent() const;
+    // How many whole compositions (Recompose) the page has made.
+    std::uint64_t WholeCompositions() const { return m_wholeCompositions; }
+
     // Moves object `index` by `delta` and brings the page up to date as RefreshPage would,
     // recomposing and showing only the areas the object leaves and reaches.
     // pageBitmap must hold the whole screen composition from before the move (as
@@ -120,6 +135,24 @@ private:
     };
     const CachedExtent& Cached(int index);
 
+    // What the last whole composition was made from, kept while the page stays current.
+    struct ComposedObject {
+        PageObject fields;       // the record without its bitmap
+        qint64 bitmapKey = 0;
+    };
+    struct Composition {
+        qint64 pageKey = 0;
+        qint64 backgroundKey = 0;
+        std::vector<ComposedObject> objects;   // records 2..Count()
+        QByteArray inputs;                     // renderers.Inputs()
+        bool valid = false;
+        bool shown = false;
+    };
+    // The page as it is now taken as current; shown whole or not yet.
+    void NoteComposition(bool shown);
+
+    Composition m_composed;
+    std::uint64_t m_wholeCompositions = 0;
     NullPageView m_nullView;
     PageView* m_view = &m_nullView;
     std::vector<CachedExtent> m_extents;

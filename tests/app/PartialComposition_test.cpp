@@ -10,6 +10,8 @@
 #include "support/TempHome.h"
 
 #include <QImage>
+#include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -327,6 +329,158 @@ TEST_P(PartialCompositionTest, BandMovesLeaveTheCompositionWithTheOutlineOnly)
         ASSERT_TRUE(partial == whole) << "release: " << FirstDifference(partial, whole).toStdString();
         ASSERT_TRUE(shown == whole) << "release, canvas: " << FirstDifference(shown, whole).toStdString();
     }
+}
+
+// The first step of a drag recomposes the whole page only when the page does not hold its
+// composition of now, shown: after each change between two drags, the step leaves the page,
+// the canvas and the settings records as a whole composition does, and recomposes the whole
+// page exactly when something changed since the last one.
+TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhenSomethingChanged)
+{
+    Page& page = editor.page;
+    const QSize size = page.pageBitmap.Size();
+    // A record the pointer picks at the centre of its box, within the page.
+    const auto grip = [&] {
+        for (int i = page.objects.Count(); i >= 2; --i) {
+            const QPoint centre = Page::RecordBox(page.objects[i]).center();
+            if (QRect(QPoint(0, 0), size).adjusted(0, 0, -20, -20).contains(centre) && page.ObjectAt(centre) >= 2)
+                return centre;
+        }
+        ADD_FAILURE() << "no object to drag";
+        return QPoint();
+    };
+    const auto drag = [&] {
+        const QPoint at = grip();
+        CanvasLeftPress(editor, at);
+        CanvasMouseMove(editor, at + QPoint(4, 3));
+        CanvasMouseMove(editor, at + QPoint(11, -2));
+        CanvasLeftRelease(editor, at + QPoint(11, -2));
+    };
+    const auto firstOfKind = [&](ObjectKind kind) {
+        for (int i = 2; i <= page.objects.Count(); ++i)
+            if (page.objects[i].kind == kind)
+                return i;
+        return 0;
+    };
+    const auto toggleShadow = [&] { editor.objectDialogs.bubble.shadow = editor.objectDialogs.bubble.shadow == 1 ? 0 : 1; };
+    const struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool recomposes;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"another drag", drag, false},
+        {"the bubble shadow", toggleShadow, true},
+        // September is on the page with its holidays.
+        {"a holiday colour", [&] { editor.calendar.holidayColours.Set(8, 9, RgbColour(0, 170, 60)); }, true},
+        {"the holiday colours cleared", [&] { editor.calendar.holidayColours.Clear(); }, true},
+        {"a setting, then the page refreshed", [&] { toggleShadow(); page.RefreshPage(); }, false},
+        {"a setting, then the page recomposed but not shown", [&] { toggleShadow(); page.Recompose(); }, true},
+        {"a mark painted on the page raster",
+         [&] {
+             QPainter painter(&page.pageBitmap.Image());
+             painter.fillRect(QRect(30, 40, 25, 15), Qt::blue);
+         },
+         true},
+        {"a pixel of the page raster", [&] { page.pageBitmap.SetPixel(5, 5, RgbColour(1, 2, 3)); }, true},
+        {"the background drawn on",
+         [&] {
+             if (page.backgroundBitmap.IsNull())
+                 page.backgroundBitmap = Surface(size.width(), size.height(), RgbColour(90, 90, 90));
+             else
+                 reinterpret_cast<QRgb*>(page.backgroundBitmap.Image().scanLine(50))[60] = 0xFF00FF00u;
+         },
+         true},
+        {"a record changed in place",
+         [&] { page.objects[firstOfKind(ObjectKind::AngledText)].textColour = RgbColour(255, 0, 255); }, true},
+        {"a picture's pixels", [&] { page.objects[firstOfKind(ObjectKind::Image)].bitmap.fill(0xFF123456u); }, true},
+        {"two records swapped",
+         [&] { std::swap(page.objects[firstOfKind(ObjectKind::Shape)], page.objects[firstOfKind(ObjectKind::Arrow)]); },
+         true},
+        {"an object added without a composition",
+         [&] {
+             const int index = page.objects.Append();
+             page.objects[index] = page.objects[firstOfKind(ObjectKind::Bubble)];
+             page.objects[index].x += 30;
+         },
+         true},
+        {"the last object removed without a composition", [&] { page.objects.RemoveAt(page.objects.Count()); }, true},
+        {"a composition while pictures were drafts",
+         [&] {
+             page.scaledPictures.SetDraft(true);
+             page.RefreshPage();
+             page.scaledPictures.SetDraft(false);
+         },
+         true},
+        {"a cover band",
+         [&] {
+             editor.mouseMode = MouseMode::Cover;
+             CanvasLeftPress(editor, QPoint(40, 50));
+             CanvasMouseMove(editor, QPoint(90, 80));
+             CanvasMouseMove(editor, QPoint(130, 110));
+             CanvasLeftRelease(editor, QPoint(130, 110));
+             editor.mouseMode = MouseMode::Move;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        // An ordinary composition and a drag, then the change.
+        page.RefreshPage();
+        drag();
+        c.change();
+
+        const QPoint at = grip();
+        CanvasLeftPress(editor, at);
+        ASSERT_GE(editor.canvasMouse.draggedObject, 2) << c.name;
+        const std::uint64_t before = page.WholeCompositions();
+        Scramble();
+        CanvasMouseMove(editor, at + QPoint(9, 6));
+        EXPECT_EQ(page.WholeCompositions() - before, c.recomposes ? 1u : 0u) << c.name;
+
+        const QImage partial = page.pageBitmap.Image().copy();
+        const QImage shown = view.shown;
+        const Records records = Current();
+        Scramble();
+        page.Recompose();
+        const QImage& whole = page.pageBitmap.Image();
+        EXPECT_TRUE(partial == whole) << c.name << ": " << FirstDifference(partial, whole).toStdString();
+        EXPECT_TRUE(shown == whole) << c.name << ", canvas: " << FirstDifference(shown, whole).toStdString();
+        EXPECT_TRUE(records == Current()) << c.name << ": settings records";
+        CanvasLeftRelease(editor, at + QPoint(9, 6));
+    }
+}
+
+// What the renderers draw depends on nothing of the editor but the objects and their kinds'
+// inputs: every other settings record changed, the whole composition is the same.
+TEST_P(PartialCompositionTest, NothingButTheObjectsAndTheKindsInputsChangesTheComposition)
+{
+    Page& page = editor.page;
+    const QImage before = page.pageBitmap.Image().copy();
+    const QByteArray inputs = page.renderers.Inputs();
+    Scramble();
+    TextStyle& style = editor.text.currentStyle;
+    style.faceName = QStringLiteral("Arial");
+    style.pointSize = 33;
+    style.bold = style.italic = style.underline = 1;
+    style.textColour = RgbColour(200, 0, 0);
+    style.backColour = kNoColour;
+    style.angled = 1;
+    style.angleDegrees = 45;
+    editor.text.alignedText = AlignedTextSettings{0, 1, 0, 0, QStringLiteral("otro"), 9, 9, 132, 1, kBlack, kRed};
+    editor.objectDialogs.bubble.glyph = "*";
+    editor.objectDialogs.bubble.glyphSize = 300;
+    editor.objectDialogs.bubble.bubbleColour = RgbColour(0, 0, 255);
+    MonthOptions& month = editor.calendar.monthOptions;
+    month.year = 1990;
+    month.month = 4;
+    month.fillColour = RgbColour(0, 0, 0);
+    month.borderColour = RgbColour(255, 0, 0);
+    editor.calendar.nameColour = [] { return RgbColour(0, 255, 0); };
+    editor.calendar.holidays = HolidayList();
+    ASSERT_EQ(page.renderers.Inputs(), inputs);
+
+    page.Recompose();
+    EXPECT_TRUE(page.pageBitmap.Image() == before) << FirstDifference(page.pageBitmap.Image(), before).toStdString();
 }
 
 // Each object alone on a grey page changes nothing outside its screen extent.
