@@ -1,7 +1,9 @@
 #include "ScaledRegion.h"
 
+#include "platform/OrderedWork.h"
+
 #include <algorithm>
-#include <thread>
+#include <cstring>
 #include <vector>
 
 namespace cartelio {
@@ -40,50 +42,83 @@ Span SpanOf(int s, int n, int d, int size)
     return span;
 }
 
-// Adds a row of pixels to the column sums; the arrays do not overlap, so that the loop
-// runs on vectors.
-void AddRow(const QRgb* __restrict source, int count, quint32* __restrict redBlue, quint32* __restrict green)
+// At the steps 1/d (d <= 16) a screen pixel averages at most 16 x 16 page pixels, whose
+// channel sums stay below 65536: the four channels of a pixel are summed in the four 16-bit
+// lanes of one 64-bit word (blue lowest), which add without carries between lanes.
+using Bytes16 = quint8 __attribute__((vector_size(16)));    // four pixels
+using Lanes16 = quint16 __attribute__((vector_size(32)));   // their channels widened
+constexpr int kMostRowsSummed = 16;
+
+// The sums of `count` rows, column by column: sums[x] = the lanes of lines[0][x] + ... .
+void SumColumns(const QRgb* const* lines, int count, int span, quint64* sums)
 {
-    for (int x = 0; x < count; ++x) {
-        redBlue[x] += source[x] & 0x00FF00FFu;
-        green[x] += (source[x] >> 8) & 0xFFu;
+    int x = 0;
+    for (; x + 4 <= span; x += 4) {
+        Lanes16 sum = {};
+        for (int j = 0; j < count; ++j) {
+            Bytes16 four;
+            std::memcpy(&four, lines[j] + x, sizeof four);
+            sum += __builtin_convertvector(four, Lanes16);
+        }
+        std::memcpy(sums + x, &sum, sizeof sum);
+    }
+    for (; x < span; ++x) {
+        quint64 sum = 0;
+        for (int j = 0; j < count; ++j) {
+            const quint64 p = lines[j][x];
+            sum += (p & 0xFFu) | (p & 0xFF00u) << 8 | (p & 0xFF0000u) << 16;
+        }
+        sums[x] = sum;
     }
 }
 
-// ReduceRows for a scale of 1/d, where every weight is 1: the rows of each screen row
-// summed column by column first, then the columns of each screen pixel. Red and blue are
-// summed in the two 16-bit halves of one word (at most 16 x 16 x 255 each).
+// (sum + total / 2) / total, rounded as an integer division, for totals 1 .. 256 and sums
+// below 65536: a multiplication by 2^32 / total rounded up, exact in that range.
+struct Divisor {
+    explicit Divisor(quint32 total) : half(total / 2), factor((quint64{1} << 32) / total + 1) {}
+    int operator()(quint64 sum) const { return int(((sum + half) * factor) >> 32); }
+    quint32 half;
+    quint64 factor;
+};
+
+// ReduceRows for a scale of 1/d, where every weight is 1: the rows of each screen row summed
+// column by column first, then the columns of each screen pixel.
 void ReduceRowsEvenly(const QImage& page, int d, const QRect& screen, const std::vector<Span>& columns, const Rows& out,
                       int rowBegin, int rowEnd)
 {
     const int width = screen.width();
     // The page columns read: those of the screen pixels within the page.
     const int left = std::min(columns.front().first, page.width());
-    const int span = std::min(columns.back().first + columns.back().count, page.width()) - left;
-    std::vector<quint32> redBlue(static_cast<size_t>(std::max(span, 0))), green(redBlue.size());
+    const int span = std::max(0, std::min(columns.back().first + columns.back().count, page.width()) - left);
+    std::vector<quint64> sums(static_cast<size_t>(span));
+    const QRgb* lines[kMostRowsSummed];
     for (int row = rowBegin; row < rowEnd; ++row) {
         QRgb* target = out.Row(row);
         const Span rows = SpanOf(screen.top() + row, 1, d, page.height());
-        std::fill(redBlue.begin(), redBlue.end(), 0u);
-        std::fill(green.begin(), green.end(), 0u);
-        for (int j = 0; j < rows.count; ++j) {
-            AddRow(reinterpret_cast<const QRgb*>(page.constScanLine(rows.first + j)) + left, span, redBlue.data(),
-                   green.data());
+        if (rows.count == 0) {
+            std::fill(target, target + width, 0xFFFFFFFFu);
+            continue;
         }
+        for (int j = 0; j < rows.count; ++j)
+            lines[j] = reinterpret_cast<const QRgb*>(page.constScanLine(rows.first + j)) + left;
+        SumColumns(lines, rows.count, span, sums.data());
+        int lastTotal = -1;
+        Divisor divide(1);
         for (int x = 0; x < width; ++x) {
             const Span& c = columns[size_t(x)];
-            const quint32 total = quint32(c.count) * quint32(rows.count);
+            const int total = c.count * rows.count;
             if (total == 0) {
                 target[x] = 0xFFFFFFFFu;
                 continue;
             }
-            quint32 rb = 0, g = 0;
-            for (int i = c.first - left, end = i + c.count; i < end; ++i) {
-                rb += redBlue[size_t(i)];
-                g += green[size_t(i)];
+            if (total != lastTotal) {
+                divide = Divisor(quint32(total));
+                lastTotal = total;
             }
-            const quint32 half = total / 2;
-            target[x] = qRgb(int(((rb >> 16) + half) / total), int((g + half) / total), int(((rb & 0xFFFFu) + half) / total));
+            quint64 sum = 0;
+            for (const quint64 *i = sums.data() + (c.first - left), *end = i + c.count; i < end; ++i)
+                sum += *i;
+            target[x] = qRgb(divide(sum >> 32 & 0xFFFFu), divide(sum >> 16 & 0xFFFFu), divide(sum & 0xFFFFu));
         }
     }
 }
@@ -159,31 +194,6 @@ void EnlargeRows(const QImage& page, int n, int d, const QRect& screen, const st
     }
 }
 
-// Runs work(begin, end) over [0, rows) in bands, on several threads when the page area
-// read is large enough to pay for them.
-template <typename Work>
-void InBands(int rows, qint64 pagePixels, const Work& work)
-{
-    constexpr qint64 kPixelsPerThread = 1 << 20;
-    if (pagePixels < 2 * kPixelsPerThread || rows < 2) {
-        work(0, rows);
-        return;
-    }
-    // Asked once: the question reads a file of the system.
-    static const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int threads = int(std::clamp<qint64>(pagePixels / kPixelsPerThread, 1, std::min({hardware, 8, rows})));
-    if (threads <= 1) {
-        work(0, rows);
-        return;
-    }
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back([&, t] { work(rows * t / threads, rows * (t + 1) / threads); });
-    work(0, rows / threads);
-    for (std::thread& thread : pool)
-        thread.join();
-}
-
 } // namespace
 
 QImage ScaledRegion(const QImage& page, ViewScale scale, const QRect& screen)
@@ -198,8 +208,8 @@ QImage ScaledRegion(const QImage& page, ViewScale scale, const QRect& screen)
         std::vector<Span> columns(size_t(screen.width()));
         for (int x = 0; x < screen.width(); ++x)
             columns[size_t(x)] = SpanOf(screen.left() + x, n, d, page.width());
-        InBands(screen.height(), read, [&](int begin, int end) {
-            if (n == 1)
+        InRowBands(screen.height(), read, [&](int begin, int end) {
+            if (n == 1 && d <= kMostRowsSummed)
                 ReduceRowsEvenly(page, d, screen, columns, out, begin, end);
             else
                 ReduceRows(page, n, d, screen, columns, out, begin, end);
@@ -208,7 +218,7 @@ QImage ScaledRegion(const QImage& page, ViewScale scale, const QRect& screen)
         std::vector<int> columns(size_t(screen.width()));
         for (int x = 0; x < screen.width(); ++x)
             columns[size_t(x)] = CentreOf(screen.left() + x, n, d, page.width());
-        InBands(screen.height(), read, [&](int begin, int end) { EnlargeRows(page, n, d, screen, columns, out, begin, end); });
+        InRowBands(screen.height(), read, [&](int begin, int end) { EnlargeRows(page, n, d, screen, columns, out, begin, end); });
     }
     return image;
 }

@@ -18,6 +18,26 @@ int UsableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+void InRowBands(int rows, std::int64_t pixels, const std::function<void(int begin, int end)>& work)
+{
+    constexpr std::int64_t kPixelsPerBand = std::int64_t{1} << 20;
+    const int bands = rows < 2 || pixels < 2 * kPixelsPerBand
+                          ? 1
+                          : static_cast<int>(std::clamp<std::int64_t>(pixels / kPixelsPerBand, 1,
+                                                                      std::min({UsableCores(), 8, rows})));
+    if (bands <= 1) {
+        work(0, rows);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(bands - 1));
+    for (int band = 1; band < bands; ++band)
+        threads.emplace_back([&, band] { work(rows * band / bands, rows * (band + 1) / bands); });
+    work(0, rows / bands);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 bool RunInOrder(int count, const std::function<OrderedJob()>& worker, const std::function<void(int index)>& take)
 {
     return RunInOrderWhileTaken(count, worker, [&take](int index) {

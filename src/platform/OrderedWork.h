@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace cartelio {
@@ -20,5 +21,11 @@ bool RunInOrderWhileTaken(int count, const std::function<OrderedJob()>& worker,
 
 // Threads the machine lets this process run at once (the CPUs it may use), at least 1.
 int UsableCores();
+
+// Runs work(begin, end) over the rows [0, rows) in bands of whole rows, one band per core this
+// process may use (at most 8) when `pixels`, what the work reads or writes, is large enough
+// to pay for the threads (a million pixels a band); otherwise work(0, rows) on the calling
+// thread. The calling thread works the first band; all are done on return.
+void InRowBands(int rows, std::int64_t pixels, const std::function<void(int begin, int end)>& work);
 
 } // namespace cartelio

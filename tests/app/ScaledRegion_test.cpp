@@ -49,6 +49,38 @@ TEST(ScaledRegionTest, ReductionAveragesTheAreaEachScreenPixelCovers)
     EXPECT_EQ(qRed(thirds.pixel(1, 0)), 150);
 }
 
+// At the steps 1/d each screen pixel is the rounded mean of the d x d page pixels it stands
+// for, counting only those within the page: checked against that definition at every such
+// step, on a page whose sides end amid a block, with pixels as bright as they come.
+TEST(ScaledRegionTest, EvenReductionIsTheRoundedMeanOfEachBlock)
+{
+    QImage page = Noise(307, 211);
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 40; ++y)
+            page.setPixel(x, y, 0xFFFFFFFFu);
+    for (int step = 0; step < ViewScale::kStepCount; ++step) {
+        const ViewScale scale = ViewScale::AtStep(step);
+        if (scale.Numerator() != 1 || scale.Denominator() == 1)
+            continue;
+        const int d = scale.Denominator();
+        const QRect screen(QPoint(0, 0), scale.ToScreen(page.size()) + QSize(1, 1));
+        const QImage shown = ScaledRegion(page, scale, screen);
+        for (int sy = 0; sy < screen.height(); ++sy)
+            for (int sx = 0; sx < screen.width(); ++sx) {
+                int sum[3] = {}, count = 0;
+                for (int y = sy * d; y < std::min(sy * d + d, page.height()); ++y)
+                    for (int x = sx * d; x < std::min(sx * d + d, page.width()); ++x) {
+                        const QRgb p = page.pixel(x, y);
+                        sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p), ++count;
+                    }
+                const QRgb want = count == 0 ? 0xFFFFFFFFu
+                                             : qRgb((sum[0] + count / 2) / count, (sum[1] + count / 2) / count,
+                                                    (sum[2] + count / 2) / count);
+                ASSERT_EQ(shown.pixel(sx, sy), want) << "1/" << d << ": " << sx << ", " << sy;
+            }
+    }
+}
+
 TEST(ScaledRegionTest, EnlargementRepeatsThePagePixelEachScreenPixelPointsAt)
 {
     const QImage page = Noise(7, 5);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -131,6 +132,38 @@ TEST(OrderedWork, UsesTheCoresItMayRunOn)
     ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
     EXPECT_EQ(UsableCores(), CPU_COUNT(&set));
     EXPECT_TRUE(RunInOrder(0, [] { return OrderedJob(); }, [](int) { ADD_FAILURE(); }));
+}
+
+// Bands of rows cover every row once, in whole rows; a large work is shared among threads, a
+// small one runs at once on the calling thread.
+TEST(OrderedWork, RowBandsCoverEveryRowOnce)
+{
+    const int rows = 1001;
+    std::mutex mutex;
+    std::vector<int> covered(rows);
+    std::vector<std::thread::id> threads;
+    const std::int64_t large = std::int64_t{64} << 20;
+    InRowBands(rows, large, [&](int begin, int end) {
+        const std::lock_guard lock(mutex);
+        EXPECT_LT(begin, end);
+        for (int row = begin; row < end; ++row)
+            ++covered[static_cast<std::size_t>(row)];
+        threads.push_back(std::this_thread::get_id());
+    });
+    EXPECT_EQ(covered, std::vector<int>(rows, 1));
+    EXPECT_LE(int(threads.size()), std::min(UsableCores(), 8));
+    if (UsableCores() >= 2) {
+        EXPECT_GE(threads.size(), 2u);
+        EXPECT_NE(std::find(threads.begin(), threads.end(), std::this_thread::get_id()), threads.end());
+    }
+
+    std::vector<std::pair<int, int>> calls;
+    const std::thread::id caller = std::this_thread::get_id();
+    InRowBands(rows, 1 << 20, [&](int begin, int end) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        calls.emplace_back(begin, end);
+    });
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, rows}}));
 }
 
 } // namespace
