@@ -1,11 +1,49 @@
 #include "PictureRules.h"
 
 #include "codecs/LargeRaster.h"
+#include "platform/OrderedWork.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace cartelio {
+namespace {
+
+// Four pixels in one vector register (GCC's and Clang's vector extensions).
+using Pixels4 = quint32 __attribute__((vector_size(16)));
+
+// `count` pixels of `from` copied onto `to`, but for those of exactly the key: four at a time,
+// each lane kept or taken by a mask instead of a branch.
+void CopyUnkeyed(const QRgb* from, QRgb* to, int count)
+{
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Pixels4 p, d;
+        std::memcpy(&p, from + k, sizeof p);
+        std::memcpy(&d, to + k, sizeof d);
+        const auto hole = reinterpret_cast<Pixels4>((p & 0xFFFFFFu) == TRANSPARENT_KEY);
+        d = (d & hole) | (p & ~hole);
+        std::memcpy(to + k, &d, sizeof d);
+    }
+    for (; k < count; ++k)
+        if ((from[k] & 0xFFFFFFu) != TRANSPARENT_KEY)
+            to[k] = from[k];
+}
+
+// The target's rows, shared by the threads without touching the QImage (whose scanLine()
+// is not safe to call from several threads at once).
+struct TargetRows {
+    uchar* bits;
+    qsizetype stride;
+    int width, height;
+    QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits + y * stride); }
+};
+
+// DrawPicture of the target rows [bandTop, bandBottom) only, on the calling thread.
+void DrawPictureRows(const TargetRows& target, const QImage& pixels, int x, int y, int turnCode, bool keyed,
+                     int bandTop, int bandBottom);
+
+} // namespace
 
 QSize TurnedSize(QSize source, int turnCode)
 {
@@ -18,15 +56,33 @@ void DrawPicture(QImage& target, const QImage& source, int x, int y, int turnCod
         return;
     const QImage pixels =
         source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const QSize turned = TurnedSize(pixels.size(), turnCode);
+    const int top = std::max(y, 0);
+    const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(y) + turned.height(), target.height()));
+    if (top >= bottom)
+        return;
+    const TargetRows rows{target.bits(), target.bytesPerLine(), target.width(), target.height()};
+    const long long columns = std::min<long long>(static_cast<long long>(x) + turned.width(), target.width()) - std::max(x, 0);
+    InRowBands(bottom - top, std::max<long long>(columns, 0) * (bottom - top), [&](int begin, int end) {
+        DrawPictureRows(rows, pixels, x, y, turnCode, keyed, top + begin, top + end);
+    });
+}
+
+namespace {
+
+void DrawPictureRows(const TargetRows& target, const QImage& pixels, int x, int y, int turnCode, bool keyed,
+                     int bandTop, int bandBottom)
+{
     const int w = pixels.width();
     const int h = pixels.height();
     const QSize turned = TurnedSize(pixels.size(), turnCode);
 
-    // Clip the turned picture's rectangle to the target.
+    // Clip the turned picture's rectangle to the target and the band.
     const int left = std::max(x, 0);
-    const int top = std::max(y, 0);
-    const int right = std::min<long long>(static_cast<long long>(x) + turned.width(), target.width());
-    const int bottom = std::min<long long>(static_cast<long long>(y) + turned.height(), target.height());
+    const int top = std::max({y, 0, bandTop});
+    const int right = static_cast<int>(std::min<long long>(static_cast<long long>(x) + turned.width(), target.width));
+    const int bottom = static_cast<int>(
+        std::min<long long>({static_cast<long long>(y) + turned.height(), target.height, bandBottom}));
     if (left >= right || top >= bottom)
         return;
     const int count = right - left;
@@ -48,7 +104,7 @@ void DrawPicture(QImage& target, const QImage& source, int x, int y, int turnCod
                     const int sy = turnCode == kTurnClockwise ? h - 1 - u : u;
                     const std::ptrdiff_t step = turnCode == kTurnClockwise ? -line : line;
                     const QRgb* s = base + static_cast<std::ptrdiff_t>(sy) * line + sx;
-                    QRgb* d = reinterpret_cast<QRgb*>(target.scanLine(dy));
+                    QRgb* d = target.Row(dy);
                     for (int dx = tileLeft; dx < tileRight; ++dx, s += step) {
                         const QRgb p = *s;
                         if (!keyed || (p & 0xFFFFFFu) != TRANSPARENT_KEY)
@@ -73,9 +129,12 @@ void DrawPicture(QImage& target, const QImage& source, int x, int y, int turnCod
         default: break;
         }
         const QRgb* s = base + static_cast<std::ptrdiff_t>(sy) * line + sx;
-        QRgb* d = reinterpret_cast<QRgb*>(target.scanLine(dy)) + left;
-        if (!keyed && step == 1) {
-            std::memcpy(d, s, static_cast<size_t>(count) * sizeof(QRgb));
+        QRgb* d = target.Row(dy) + left;
+        if (step == 1) {
+            if (keyed)
+                CopyUnkeyed(s, d, count);
+            else
+                std::memcpy(d, s, static_cast<size_t>(count) * sizeof(QRgb));
             continue;
         }
         for (int k = 0; k < count; ++k, s += step) {
@@ -86,11 +145,16 @@ void DrawPicture(QImage& target, const QImage& source, int x, int y, int turnCod
     }
 }
 
+} // namespace
+
 void TurnRows(const QImage& source, int turnCode, int top, int count, QRgb* out)
 {
+    // On the calling thread: the encoder asks for a few rows at a time as it goes.
+    const QImage pixels =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
     const int width = TurnedSize(source.size(), turnCode).width();
-    QImage strip(reinterpret_cast<uchar*>(out), width, count, static_cast<qsizetype>(width) * 4, QImage::Format_RGB32);
-    DrawPicture(strip, source, 0, -top, turnCode, false);
+    const TargetRows strip{reinterpret_cast<uchar*>(out), static_cast<qsizetype>(width) * 4, width, count};
+    DrawPictureRows(strip, pixels, 0, -top, turnCode, false, 0, count);
 }
 
 QImage TurnPicture(const QImage& source, int turnCode)

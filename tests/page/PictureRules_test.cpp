@@ -65,8 +65,31 @@ INSTANTIATE_TEST_SUITE_P(Turns, DrawPictureTest,
                                            TurnCase{"AnticlockwiseKeyed", kTurnAnticlockwise, true, -40, -3},
                                            TurnCase{"Half", kTurnHalf, false, 20, 80},
                                            TurnCase{"MirrorKeyed", kTurnMirror, true, -70, 10},
-                                           TurnCase{"Plain", 0, false, 40, 100}),
+                                           TurnCase{"Plain", 0, false, 40, 100},
+                                           TurnCase{"PlainKeyed", 0, true, -13, 50}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A picture large enough to be copied in bands of rows on several threads lands as a small
+// one does, turned or keyed, cut by the target's edges.
+TEST(DrawPictureTest, ALargePictureLandsWhereTheRulesSay)
+{
+    const int w = 1700, h = 1300;
+    const QImage source = Numbered(w, h);
+    for (const TurnCase& c : {TurnCase{"Keyed", 0, true, -30, 41}, TurnCase{"Clockwise", kTurnClockwise, false, 17, -9}}) {
+        QImage target(1900, 1500, QImage::Format_RGB32);
+        target.fill(0xFF102030u);
+        QImage expected = target.copy();
+        for (int sy = 0; sy < h; ++sy)
+            for (int sx = 0; sx < w; ++sx) {
+                const QPoint d = Destination(c.turnCode, sx, sy, w, h, c.x, c.y);
+                const QRgb p = source.pixel(sx, sy);
+                if (expected.rect().contains(d) && !(c.keyed && (p & 0xFFFFFFu) == TRANSPARENT_KEY))
+                    expected.setPixel(d, p);
+            }
+        DrawPicture(target, source, c.x, c.y, c.turnCode, c.keyed);
+        EXPECT_TRUE(target == expected) << c.name;
+    }
+}
 
 } // namespace
 } // namespace cartelio
