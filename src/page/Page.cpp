@@ -159,19 +159,27 @@ void Page::RecomposeArea(const QRect& area)
     const QRect region = area & pageBitmap.Image().rect();
     if (!region.isEmpty()) {
         // The background of the area, white where there is none.
+        // A large area in bands of rows on several cores (one core alone does not reach the
+        // memory's bandwidth); the rows are found before the threads start.
         QImage& page = pageBitmap.Image();
         const QImage& background = backgroundBitmap.Image();
         const QRect covered = region & background.rect();
-        for (int y = region.top(); y <= region.bottom(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(page.scanLine(y)) + region.left();
-            const bool inside = !covered.isEmpty() && y >= covered.top() && y <= covered.bottom();
-            if (!inside || covered.width() != region.width())
-                std::fill(row, row + region.width(), ToQRgb(kWhite));
-            if (inside)
-                std::memcpy(row + (covered.left() - region.left()),
-                            reinterpret_cast<const QRgb*>(background.constScanLine(y)) + covered.left(),
-                            static_cast<std::size_t>(covered.width()) * sizeof(QRgb));
-        }
+        uchar* const pageBits = page.bits();
+        const qsizetype pageStride = page.bytesPerLine();
+        const uchar* const backgroundBits = background.constBits();
+        const qsizetype backgroundStride = background.bytesPerLine();
+        InRowBands(region.height(), std::int64_t{region.width()} * region.height(), [&](int begin, int end) {
+            for (int y = region.top() + begin; y < region.top() + end; ++y) {
+                auto* row = reinterpret_cast<QRgb*>(pageBits + y * pageStride) + region.left();
+                const bool inside = !covered.isEmpty() && y >= covered.top() && y <= covered.bottom();
+                if (!inside || covered.width() != region.width())
+                    std::fill(row, row + region.width(), ToQRgb(kWhite));
+                if (inside)
+                    std::memcpy(row + (covered.left() - region.left()),
+                                reinterpret_cast<const QRgb*>(backgroundBits + y * backgroundStride) + covered.left(),
+                                static_cast<std::size_t>(covered.width()) * sizeof(QRgb));
+            }
+        });
 
         // Every object that reaches the area, drawn as a whole composition draws it (same
         // raster, same coordinates, so the same pixels); what it draws outside the area is
