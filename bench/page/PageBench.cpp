@@ -2,9 +2,12 @@
 #include "app/CanvasMouse.h"
 #include "app/CanvasWidget.h"
 #include "app/MainWindow.h"
+#include "app/ScaledRegion.h"
 #include "app/commands/FileCommands.h"
 #include "page/AreaDelta.h"
 #include "page/ObjectResize.h"
+#include "page/PictureRules.h"
+#include "page/ScaledPictures.h"
 #include "support/Scene.h"
 
 #include <QApplication>
@@ -243,10 +246,14 @@ BENCHMARK(BM_ResizeStep)
     ->ArgsProduct({benchmark::CreateDenseRange(1, 11, 1), {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The release of a resize of a quarter-page picture: the draft preview drawn smoothly.
+// The release of a resize of a quarter-page picture of each kind at the fitted scale: the
+// draft preview drawn smoothly, recomposed and painted. Only the release is timed: the press
+// and the first movement before it (a whole recomposition, as a drag's first step) are not.
+// Each release makes a size that no earlier one made, so that no scaled picture is kept from
+// before.
 void BM_ResizeRelease(benchmark::State& state)
 {
-    DragScene drag(50, true, static_cast<int>(ObjectKind::Image), kLaptopScreen);
+    DragScene drag(50, true, static_cast<int>(state.range(0)), kLaptopScreen);
     Editor& editor = *drag.scene.editor;
     CanvasLeftRelease(editor, drag.grab);
     Page& page = editor.page;
@@ -255,16 +262,63 @@ void BM_ResizeRelease(benchmark::State& state)
     SelectObject(editor, index);
     int grow = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         const QRect box = page.PickBox(index);
-        const QSize quarter = page.pageBitmap.Size() / 2 + QSize(grow, grow);
-        grow = (grow + 1) % 8;
+        grow = (grow + 1) % 64;
+        const QPoint corner = box.topLeft() + QPoint(page.pageBitmap.Width() / 2 + grow, page.pageBitmap.Height() / 2 + grow);
         CanvasStartResize(editor, BoxCorner::BottomRight, box.bottomRight());
-        CanvasMouseMove(editor, box.topLeft() + QPoint(quarter.width(), quarter.height()));
-        CanvasLeftRelease(editor, box.topLeft() + QPoint(quarter.width(), quarter.height()));
+        CanvasMouseMove(editor, corner);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        CanvasLeftRelease(editor, corner);
         QApplication::processEvents();
     }
+    const QRect box = page.PickBox(index);
+    state.counters["box_w"] = box.width();
+    state.counters["box_h"] = box.height();
 }
-BENCHMARK(BM_ResizeRelease)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeRelease)->ArgName("kind")->Arg(1)->Arg(8)->Arg(10)->Arg(11)->Unit(benchmark::kMillisecond);
+
+// The pieces of a quarter-page resize step at the fitted scale, each on its own: the canvas's
+// reduction of the object's area (3000 x 2000 page pixels at 16.7 %), a keyed picture of that
+// size drawn onto the photo, and the smooth scale of the release (a 6 MP picture made a
+// little larger, plain and keyed).
+void BM_ReduceRegion(benchmark::State& state)
+{
+    const QImage page = MakePhoto(6000, 4000).convertToFormat(QImage::Format_RGB32);
+    const ViewScale scale = ViewScale::AtStep(static_cast<int>(state.range(0)));
+    const QRect screen = scale.ToScreen(QRect(1500, 1000, 3000, 2000));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScaledRegion(page, scale, screen).constBits());
+    state.counters["percent"] = 100 * scale.Factor();
+}
+BENCHMARK(BM_ReduceRegion)->ArgName("step")->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
+
+void BM_DrawKeyedPicture(benchmark::State& state)
+{
+    QImage page = MakePhoto(6000, 4000).convertToFormat(QImage::Format_RGB32);
+    QImage picture = MakePhoto(3000, 2000).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); y += 3)
+        std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)), 1000, 0xFF000000u | TRANSPARENT_KEY);
+    const int turn = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        DrawPicture(page, picture, 1500, 1000, turn, true);
+        benchmark::DoNotOptimize(page.constBits());
+    }
+}
+BENCHMARK(BM_DrawKeyedPicture)->ArgName("turn")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ScalePictureSmooth(benchmark::State& state)
+{
+    QImage picture = MakePhoto(3000, 2000).convertToFormat(QImage::Format_RGB32);
+    const bool keyed = state.range(0) != 0;
+    int grow = 0;
+    for (auto _ : state) {
+        grow = (grow + 1) % 8;
+        benchmark::DoNotOptimize(ScalePicture(picture, QSize(3001 + grow, 2001 + grow), keyed, false).constBits());
+    }
+}
+BENCHMARK(BM_ScalePictureSmooth)->ArgName("keyed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // For comparison: the same step recomposing the whole page, as every step did before.
 void BM_WholePageStep(benchmark::State& state)
