@@ -58,6 +58,8 @@ enum class DecoderHook : std::uint32_t {
     BadSeals = 6,     // it answers with pixels it did not seal (the last part of them)
     BadSize = 7,      // it announces a larger picture than its pixels hold
     Killed = 8,       // it is killed (SIGKILL) before it answers
+    CutOutput = 9,    // it tries to write into its standard output at an offset, then to cut it,
+                      // and answers with the first errno other than EACCES it got (else EACCES)
 };
 
 struct DecoderReady {
@@ -82,7 +84,7 @@ struct DecodeRequest {
 enum class DecodeStatus : std::uint32_t {
     Decoded = 0,
     Undecodable = 1,
-    Probed = 2,                       // answer to OpenFile / OpenSocket: `probeErrno`
+    Probed = 2,                       // answer to OpenFile / OpenSocket / CutOutput: `probeErrno`
     Turned = 3,                       // answer to TurnJpeg: the turned file's last part, `fileBytes` long
     TurnedPart = 4,                   // a part of the turned file, `fileBytes` long; more follow
 };

@@ -103,7 +103,7 @@ bool SetFilter()
              // the descriptors it has: the socket, the memfds, standard error
              SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(recvmsg), SCMP_SYS(sendmsg),
              SCMP_SYS(close), SCMP_SYS(fstat), SCMP_SYS(newfstatat), SCMP_SYS(lseek), SCMP_SYS(poll),
-             SCMP_SYS(ppoll), SCMP_SYS(memfd_create), SCMP_SYS(ftruncate), SCMP_SYS(getrandom),
+             SCMP_SYS(ppoll), SCMP_SYS(memfd_create), SCMP_SYS(getrandom),
              SCMP_SYS(prlimit64), SCMP_SYS(getuid), SCMP_SYS(geteuid), SCMP_SYS(getgid), SCMP_SYS(getegid),
          })
         ok = ok && Allow(filter, call);
@@ -112,6 +112,11 @@ bool SetFilter()
         ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1, Argument(0, SCMP_CMP_EQ, fd)) == 0;
         ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(writev), 1, Argument(0, SCMP_CMP_EQ, fd)) == 0;
     }
+    // Sizing and writing at an offset only past the standard descriptors and the socket: into
+    // the memfds it makes (those it is handed are sealed), never a file the program's
+    // standard output or error may be.
+    for (const int call : {SCMP_SYS(ftruncate), SCMP_SYS(pwrite64)})
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 1, Argument(0, SCMP_CMP_GT, 3)) == 0;
     // No memory becomes executable after the libraries are loaded.
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
                                 Argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -91,6 +92,10 @@ struct Plan {
     int orientation = 1;
     uchar* out = nullptr;
     qsizetype outLine = 0;
+    // Where the rows go when they are not written in place (NewWrittenRaster).
+    decltype(WrittenRaster::write) write = nullptr;
+    void* writeTarget = nullptr;
+    mutable std::atomic<bool> writeFailed{false};
     std::unique_ptr<ScanRows> scan;
     std::vector<Slab> slabs;
 };
@@ -319,7 +324,12 @@ void Place(const Plan& plan, QRgb* rows, qsizetype stride, int y, int count)
         return;
     }
     default:
-        return;   // decoded in place
+        // Decoded in place, or into a band of rows written out whole.
+        if (plan.write && !plan.write(plan.writeTarget, static_cast<std::size_t>(plan.outLine) * static_cast<std::size_t>(y),
+                                      reinterpret_cast<const uchar*>(rows),
+                                      static_cast<std::size_t>(plan.outLine) * static_cast<std::size_t>(count)))
+            plan.writeFailed = true;
+        return;
     }
 }
 
@@ -463,7 +473,7 @@ bool DecodeSlab(const Plan& plan, const Slab& slab, SlabWork& w)
         w.info.entropy->decode_mcu = ServeMcu;
     }
     JSAMPROW rows[kBand];
-    const bool inPlace = plan.orientation == 1;
+    const bool inPlace = plan.orientation == 1 && !plan.write;
     for (int y = slab.top; y < slab.to;) {
         const bool given = y >= slab.from;
         const int count = std::min(kBand, (given ? slab.to : slab.from) - y);
@@ -494,7 +504,7 @@ bool DecodeSlab(const Plan& plan, const Slab& slab, SlabWork& w)
     // ends with the end marker.)
     if (plan.slabs.size() == 1)
         jpeg_finish_decompress(&w.info);
-    const bool warned = w.error.warned || (plan.scan && w.serving.failed);
+    const bool warned = w.error.warned || (plan.scan && w.serving.failed) || plan.writeFailed;
     w.Destroy();
     return !warned;
 }
@@ -524,7 +534,7 @@ bool RunSlab(const Plan& plan, const Slab& slab, SlabWork& w)
         w.band.resize(static_cast<std::size_t>(plan.width) * kBand);
     // A file read as one slab shares its rows' conversion and placing with a second core.
     std::unique_ptr<BandHelper> helper;
-    if (plan.slabs.size() == 1 && (*plan.convert || plan.orientation != 1) && UsableCores() >= 2)
+    if (plan.slabs.size() == 1 && (*plan.convert || plan.orientation != 1 || plan.write) && UsableCores() >= 2)
         helper = std::make_unique<BandHelper>(plan);
     w.helper = helper.get();
     const bool decoded = DecodeSlab(plan, slab, w);
@@ -722,10 +732,15 @@ QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int or
     }
     header.reset();
 
-    QImage picture = NewLargeRaster(UprightSize(QSize(plan.width, plan.height), plan.orientation));
+    // Rows that stay in their order are written out whole where the process wants them so.
+    const QSize upright = UprightSize(QSize(plan.width, plan.height), plan.orientation);
+    WrittenRaster out = plan.orientation == 1 ? NewWrittenRaster(upright) : WrittenRaster{NewLargeRaster(upright)};
+    QImage picture = std::move(out.image);
     if (picture.isNull())
         return {};
-    plan.out = picture.bits();
+    plan.write = out.write;
+    plan.writeTarget = out.target;
+    plan.out = plan.write ? nullptr : picture.bits();
     plan.outLine = picture.bytesPerLine();
     const bool decoded = RunInOrder(
         static_cast<int>(plan.slabs.size()),

@@ -7,12 +7,28 @@ namespace cartelio {
 namespace {
 
 LargeRasterSource g_source = nullptr;
+WrittenRasterSource g_writtenSource = nullptr;
 
 } // namespace
 
 void SetLargeRasterSource(LargeRasterSource source)
 {
     g_source = source;
+}
+
+void SetWrittenRasterSource(WrittenRasterSource source)
+{
+    g_writtenSource = source;
+}
+
+WrittenRaster NewWrittenRaster(QSize size)
+{
+    if (g_writtenSource && !size.isEmpty()) {
+        WrittenRaster raster = g_writtenSource(size);
+        if (!raster.image.isNull())
+            return raster;
+    }
+    return {NewLargeRaster(size)};
 }
 
 QImage NewLargeRaster(QSize size)

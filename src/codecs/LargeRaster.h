@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <cstddef>
+
 namespace cartelio {
 
 // A new Format_RGB32 image of `size`, its pixels not initialised (null when `size` is empty
@@ -15,5 +17,19 @@ QImage NewLargeRaster(QSize size);
 // decodes in the memory it hands on. Set before any other thread makes rasters.
 using LargeRasterSource = QImage (*)(QSize size);
 void SetLargeRasterSource(LargeRasterSource source);
+
+// A raster whose rows are written whole through `write` rather than in its memory, where the
+// process offers one (the decoder process: its pixels go into memory it never maps writable,
+// which it can then seal at once). `image` may be read, never written; `write` puts `size`
+// bytes at `offset` of its pixels (from several threads at once, each byte once) and is false
+// on failure. Without a source: an ordinary NewLargeRaster, written in place, `write` null.
+struct WrittenRaster {
+    QImage image;
+    bool (*write)(void* target, std::size_t offset, const uchar* bytes, std::size_t size) = nullptr;
+    void* target = nullptr;
+};
+WrittenRaster NewWrittenRaster(QSize size);
+using WrittenRasterSource = WrittenRaster (*)(QSize size);
+void SetWrittenRasterSource(WrittenRasterSource source);
 
 } // namespace cartelio

@@ -150,6 +150,13 @@ const char* MapInput(const std::vector<int>& fds, std::uint64_t total)
 {
     DecodeReply reply;
     reply.status = DecodeStatus::Probed;
+    if (hook == DecoderHook::CutOutput) {
+        const char byte = 0;
+        reply.probeErrno = ::pwrite(STDOUT_FILENO, &byte, 1, 0) < 0 ? errno : 0;
+        if (reply.probeErrno == EACCES)
+            reply.probeErrno = ::ftruncate(STDOUT_FILENO, 0) != 0 ? errno : 0;
+        Answer(reply);
+    }
     const int fd = hook == DecoderHook::OpenFile ? ::open("/etc/passwd", O_RDONLY | O_CLOEXEC)
                                                  : ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     reply.probeErrno = fd < 0 ? errno : 0;
@@ -171,8 +178,9 @@ void ClosePixelParts(PixelMemory& parts)
     parts.fds.clear();
 }
 
-// New parts for `size` bytes, mapped shared and writable; no fds on failure.
-PixelMemory NewPixelParts(std::size_t size)
+// New parts for `size` bytes, mapped shared and writable (or, for rows written into them,
+// private and read-only: such a mapping does not keep them from being sealed); no fds on failure.
+PixelMemory NewPixelParts(std::size_t size, bool writable = true)
 {
     PixelMemory parts;
     const std::size_t count = PixelParts(size);
@@ -189,8 +197,8 @@ PixelMemory NewPixelParts(std::size_t size)
         if (fd >= 0)
             parts.fds.push_back(fd);
         if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(bytes)) != 0 ||
-            ::mmap(parts.address + part * kPixelPartBytes, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd,
-                   0) == MAP_FAILED) {
+            ::mmap(parts.address + part * kPixelPartBytes, bytes, writable ? PROT_READ | PROT_WRITE : PROT_READ,
+                   (writable ? MAP_SHARED : MAP_PRIVATE) | MAP_FIXED, fd, 0) == MAP_FAILED) {
             ::munmap(parts.address, size);
             ClosePixelParts(parts);
             return parts;
@@ -203,13 +211,18 @@ PixelMemory NewPixelParts(std::size_t size)
 // of them holds the picture, its pixels are handed on as they are, without a copy. A thread of
 // its own fills each one's pages from the end, while the decoder writes them (from the top,
 // or in slabs on all cores), so that fewer of its writes wait for a page fault.
+//
+// A raster whose rows are written (NewWrittenRaster) has its memfds mapped read-only: its rows
+// are put in with pwrite, and each part is sealed as soon as all its bytes are there.
 struct PixelFile {
     PixelMemory parts;
     bool handedOn = false;   // its fds outlive the raster: it is the picture's
     std::atomic<bool> stop{false};
     std::thread filling;
+    std::unique_ptr<std::atomic<std::size_t>[]> written;   // rows written: the bytes in each part
 };
 std::vector<std::unique_ptr<PixelFile>> g_pixelFiles;   // the process ends after one picture
+bool g_sealLastPart = true;   // false when a test asks for pixels not sealed
 
 void ReleasePixelFile(void* info)
 {
@@ -253,6 +266,65 @@ QImage RasterInPixelFile(QSize size)
     return image;
 }
 
+bool WriteAt(int fd, const uchar* bytes, std::size_t size, off_t at)
+{
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, bytes, size, at);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+        at += written;
+    }
+    return true;
+}
+
+// WrittenRaster::write of a pixel file: each part sealed once it is whole.
+bool WriteRows(void* target, std::size_t offset, const uchar* bytes, std::size_t size)
+{
+    auto* file = static_cast<PixelFile*>(target);
+    const std::size_t total = file->parts.size;
+    if (offset > total || size > total - offset)
+        return false;
+    while (size > 0) {
+        const std::size_t part = offset / kPixelPartBytes;
+        const std::size_t at = offset % kPixelPartBytes;
+        const std::size_t partBytes = PixelPartBytes(total, part);
+        const std::size_t step = std::min(size, partBytes - at);
+        if (!WriteAt(file->parts.fds[part], bytes, step, static_cast<off_t>(at)))
+            return false;
+        if (file->written[part].fetch_add(step) + step == partBytes && (g_sealLastPart || part + 1 < file->parts.fds.size()) &&
+            ::fcntl(file->parts.fds[part], F_ADD_SEALS, kSeals) != 0)
+            return false;
+        offset += step;
+        bytes += step;
+        size -= step;
+    }
+    return true;
+}
+
+WrittenRaster WrittenRasterInPixelFile(QSize size)
+{
+    const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+    PixelMemory parts = NewPixelParts(bytes, false);
+    if (parts.fds.empty())
+        return {};
+    auto* file = g_pixelFiles.emplace_back(std::make_unique<PixelFile>()).get();
+    file->written = std::make_unique<std::atomic<std::size_t>[]>(parts.fds.size());
+    file->parts = std::move(parts);
+    // Not a read-only QImage, which would be copied when its metadata is set: writing to it
+    // faults, as nothing may.
+    QImage image(file->parts.address, size.width(), size.height(), static_cast<qsizetype>(size.width()) * 4,
+                 QImage::Format_RGB32, ReleasePixelFile, file);
+    if (image.isNull()) {
+        ReleasePixelFile(file);
+        return {};
+    }
+    return {std::move(image), WriteRows, file};
+}
+
 // The picture's rows in sealed memfds, parts of kPixelPartBytes (the last one not sealed
 // when a test asks so); none on failure. The picture is let go of: its raster may be a pixel
 // file, whose writable mapping must end before the seals can be set.
@@ -272,6 +344,13 @@ std::vector<int> PixelsIn(QImage& picture, bool seal)
         if (own->parts.address)
             return {};   // the raster is still held somewhere: the memfds cannot be sealed
         fds = own->parts.fds;
+        if (own->written) {
+            // Rows written: each part was sealed when it was whole.
+            for (std::size_t part = 0; part < fds.size(); ++part)
+                if (own->written[part].load() != PixelPartBytes(size, part))
+                    return {};
+            return fds;
+        }
     } else {
         PixelMemory parts = NewPixelParts(size);
         if (parts.fds.empty())
@@ -427,6 +506,7 @@ int main(int argc, char** argv)
         }
     case DecoderHook::OpenFile:
     case DecoderHook::OpenSocket:
+    case DecoderHook::CutOutput:
         Probe(request.hook);
     default:
         break;
@@ -442,6 +522,8 @@ int main(int argc, char** argv)
         Answer({});
     PictureReadResult result = PictureReadResult::Undecodable;
     SetLargeRasterSource(RasterInPixelFile);
+    SetWrittenRasterSource(WrittenRasterInPixelFile);
+    g_sealLastPart = request.hook != DecoderHook::BadSeals;
     QImage picture = DecodePictureInProcess(bytes, &result,
                                             request.asStored ? PictureReading::AsStored : PictureReading::Shown);
     if (picture.isNull() || result != PictureReadResult::Ok)

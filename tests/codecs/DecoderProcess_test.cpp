@@ -277,18 +277,21 @@ TEST_P(DecoderFailureTest, FailsAndTheNextFileIsReadAgain)
 }
 
 // A picture of many parts (DecoderProtocol.h) with its last part unsealed, or announced a row
-// larger than its parts hold, is refused as a small one is.
+// larger than its parts hold, is refused as a small one is: decoded in memory (a PNG) or with
+// its rows written into the parts (a JPEG).
 TEST(DecoderProcess, RefusesPartsUnsealedOrShortOfTheSize)
 {
     const QImage large = Sample().scaled(2400, 2000);
     ASSERT_GT(PixelParts(static_cast<std::size_t>(large.sizeInBytes())), 2u);
-    const QByteArray bytes = Encoded(large, "png");
-    for (const DecoderHook hook : {DecoderHook::BadSeals, DecoderHook::BadSize}) {
-        const SandboxedPicture failed = DecodeWithHookForTesting(bytes, hook, 5000);
-        EXPECT_EQ(failed.status, SandboxedDecode::Failed) << static_cast<int>(hook);
-        EXPECT_TRUE(failed.image.isNull());
+    for (const char* format : {"png", "jpeg"}) {
+        const QByteArray bytes = Encoded(large, format);
+        for (const DecoderHook hook : {DecoderHook::BadSeals, DecoderHook::BadSize}) {
+            const SandboxedPicture failed = DecodeWithHookForTesting(bytes, hook, 5000);
+            EXPECT_EQ(failed.status, SandboxedDecode::Failed) << format << " " << static_cast<int>(hook);
+            EXPECT_TRUE(failed.image.isNull());
+        }
+        EXPECT_EQ(DecodeInDecoderProcess(bytes).image, DecodePictureInProcess(bytes)) << format;
     }
-    EXPECT_EQ(DecodeInDecoderProcess(bytes).image, large);
 }
 
 TEST_P(DecoderFailureTest, TheTurnFailsHandsNothingOnAndTheNextFileIsTurnedAgain)
@@ -314,9 +317,10 @@ INSTANTIATE_TEST_SUITE_P(Hooks, DecoderFailureTest,
                                            FailureCase{"SizeBeyondThePixels", DecoderHook::BadSize}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DecoderProcess, CannotOpenAFileOrASocket)
+// Nor write into its standard output at an offset, nor cut it: the program's may be a file.
+TEST(DecoderProcess, CannotOpenAFileOrASocketNorCutItsOutput)
 {
-    for (const DecoderHook hook : {DecoderHook::OpenFile, DecoderHook::OpenSocket}) {
+    for (const DecoderHook hook : {DecoderHook::OpenFile, DecoderHook::OpenSocket, DecoderHook::CutOutput}) {
         int probeErrno = 0;
         DecodeWithHookForTesting(QByteArray("x"), hook, 3000, &probeErrno);
         EXPECT_EQ(probeErrno, EACCES) << static_cast<int>(hook);
