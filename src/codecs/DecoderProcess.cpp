@@ -434,30 +434,129 @@ void Unmap(void* info)
     Release(mapping);
 }
 
-// The picture in the decoder's memfds `fds` (its parts, DecoderProtocol.h), once there are
-// as many as its size needs and each one's seals and size are what `reply` says; a null image
-// otherwise. They are mapped privately one after another: the image may be drawn on, each
-// page copied only when it is.
-QImage MapPixels(const std::vector<int>& fds, const DecodeReply& reply)
+// The size of the pixels `reply` announces, once it is a picture this takes; 0 otherwise.
+std::size_t PixelBytes(const DecodeReply& reply)
 {
     const std::int64_t pixels = static_cast<std::int64_t>(reply.width) * reply.height;
     if (reply.width <= 0 || reply.height <= 0 || pixels > kMaxPicturePixels ||
         reply.bytesPerLine != static_cast<std::int64_t>(reply.width) * 4)
-        return {};
-    const auto size = static_cast<std::size_t>(reply.bytesPerLine * reply.height);
-    if (fds.size() != PixelParts(size))
+        return 0;
+    return static_cast<std::size_t>(reply.bytesPerLine * reply.height);
+}
+
+// The memfd's identity: the same memory whatever descriptor it came in.
+std::optional<std::pair<dev_t, ino_t>> FileOf(int fd)
+{
+    struct stat info{};
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return std::pair(info.st_dev, info.st_ino);
+}
+
+// The parts a decoder handed on ahead of its reply (PixelPart), each mapped at its place and
+// its pages mapped in as it came, while the rest was decoded.
+class PartsAhead {
+public:
+    PartsAhead() = default;
+    PartsAhead(const PartsAhead&) = delete;
+    PartsAhead& operator=(const PartsAhead&) = delete;
+    ~PartsAhead() { Drop(); }
+
+    // Takes the part in `fds` (closed here) that `reply` announces. One that is not what the
+    // first announced, or not sealed and of its size, ends the taking: the Decoded reply maps
+    // every part anyway.
+    void Take(const DecodeReply& reply, std::vector<int>& fds)
+    {
+        const int fd = OnlyOne(fds);
+        const std::size_t size = PixelBytes(reply);
+        if (!m_spoiled && !m_address && size > 0) {
+            void* address = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (address != MAP_FAILED) {
+                m_address = static_cast<uchar*>(address);
+                m_size = size;
+                m_width = reply.width;
+                m_height = reply.height;
+                m_files.assign(PixelParts(size), std::nullopt);
+            }
+        }
+        const std::size_t part = reply.part;
+        const bool fits = m_address && !m_spoiled && fd >= 0 && reply.width == m_width && reply.height == m_height &&
+                          size == m_size && part < m_files.size() && !m_files[part] &&
+                          SealedAndSized(fd, static_cast<std::int64_t>(PixelPartBytes(size, part)));
+        const auto file = fits ? FileOf(fd) : std::nullopt;
+        if (file) {
+            uchar* at = m_address + part * kPixelPartBytes;
+            if (::mmap(at, PixelPartBytes(size, part), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd, 0) ==
+                MAP_FAILED)
+                m_holed = true;   // the reservation may have lost that place: it is not used
+            else
+                m_files[part] = file;
+            if (!m_holed)
+                ::madvise(at, PixelPartBytes(size, part), MADV_POPULATE_READ);
+        }
+        m_spoiled = m_spoiled || !file || m_holed;
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    // The mapping of the parts taken, for the picture `reply` announces in `fds`: each part
+    // not taken, or taken but not the memory its descriptor is, mapped in its place. Null when
+    // none fits; the mapping is the caller's then.
+    uchar* MapFor(const DecodeReply& reply, const std::vector<int>& fds)
+    {
+        if (!m_address || m_holed || reply.width != m_width || reply.height != m_height || fds.size() != m_files.size())
+            return nullptr;
+        for (std::size_t part = 0; part < fds.size(); ++part) {
+            if (m_files[part] && FileOf(fds[part]) == m_files[part])
+                continue;
+            if (::mmap(m_address + part * kPixelPartBytes, PixelPartBytes(m_size, part), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_FIXED, fds[part], 0) == MAP_FAILED)
+                return nullptr;
+        }
+        uchar* address = m_address;
+        m_address = nullptr;
+        return address;
+    }
+
+private:
+    void Drop()
+    {
+        if (m_address)
+            ::munmap(m_address, m_size);
+        m_address = nullptr;
+    }
+
+    uchar* m_address = nullptr;
+    std::size_t m_size = 0;
+    std::int32_t m_width = 0, m_height = 0;
+    std::vector<std::optional<std::pair<dev_t, ino_t>>> m_files;
+    bool m_spoiled = false;
+    bool m_holed = false;
+};
+
+// The picture in the decoder's memfds `fds` (its parts, DecoderProtocol.h), once there are
+// as many as its size needs and each one's seals and size are what `reply` says; a null image
+// otherwise. They are mapped privately one after another (where `ahead` has not mapped them
+// already): the image may be drawn on, each page copied only when it is.
+QImage MapPixels(const std::vector<int>& fds, const DecodeReply& reply, PartsAhead& ahead)
+{
+    const std::size_t size = PixelBytes(reply);
+    if (size == 0 || fds.size() != PixelParts(size))
         return {};
     for (std::size_t part = 0; part < fds.size(); ++part)
         if (!SealedAndSized(fds[part], static_cast<std::int64_t>(PixelPartBytes(size, part))))
             return {};
-    void* address = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (address == MAP_FAILED)
-        return {};
-    for (std::size_t part = 0; part < fds.size(); ++part) {
-        if (::mmap(static_cast<uchar*>(address) + part * kPixelPartBytes, PixelPartBytes(size, part),
-                   PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fds[part], 0) == MAP_FAILED) {
-            ::munmap(address, size);
+    void* address = ahead.MapFor(reply, fds);
+    if (!address) {
+        address = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (address == MAP_FAILED)
             return {};
+        for (std::size_t part = 0; part < fds.size(); ++part) {
+            if (::mmap(static_cast<uchar*>(address) + part * kPixelPartBytes, PixelPartBytes(size, part),
+                       PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fds[part], 0) == MAP_FAILED) {
+                ::munmap(address, size);
+                return {};
+            }
         }
     }
     auto* mapping = new Mapping;
@@ -668,14 +767,21 @@ private:
             return {};
         DecodeReply reply;
         std::vector<int> pixels;
-        if (!Receive(child.socket, &reply, sizeof reply, &pixels, deadline) || reply.magic != kDecoderMagic) {
-            CloseAll(pixels);
-            return {};
+        PartsAhead ahead;
+        for (std::size_t replies = 0;; ++replies) {
+            if (replies > kMaxPixelParts || !Receive(child.socket, &reply, sizeof reply, &pixels, deadline) ||
+                reply.magic != kDecoderMagic) {
+                CloseAll(pixels);
+                return {};
+            }
+            if (reply.status != DecodeStatus::PixelPart)
+                break;
+            ahead.Take(reply, pixels);
         }
         SandboxedPicture picture;
         switch (reply.status) {
         case DecodeStatus::Decoded:
-            picture.image = MapPixels(pixels, reply);
+            picture.image = MapPixels(pixels, reply, ahead);
             picture.status = picture.image.isNull() ? SandboxedDecode::Failed : SandboxedDecode::Decoded;
             break;
         case DecodeStatus::Undecodable:
@@ -683,6 +789,7 @@ private:
             break;
         case DecodeStatus::Turned:   // no answer to a decode: it stays Failed
         case DecodeStatus::TurnedPart:
+        case DecodeStatus::PixelPart:
             break;
         case DecodeStatus::Probed:
             if (probeErrno)

@@ -15,6 +15,10 @@ namespace cartelio {
 // decoder -> program: DecodeReply, with the pixels when `status` is Decoded: their bytes
 //                      cut into parts of kPixelPartBytes (the last holds the rest), each in
 //                      a memfd sealed against shrinking, growing and writing. Then it exits.
+//                      Before it, PixelPart replies may hand on parts as soon as they are
+//                      whole and sealed (one memfd each, `part` its index, the size that of
+//                      the picture they are of), so that the program maps them in while the
+//                      rest is decoded; the Decoded reply still carries every part.
 // A request of `task` TurnJpeg instead hands it a JPEG file followed by `segmentBytes` of
 // JPEG segments; it answers with the file turned losslessly by `jpegTurn` (JpegTurn), the
 // segments put in after its start marker and JFIF segment, in parts as they are made: each
@@ -60,6 +64,7 @@ enum class DecoderHook : std::uint32_t {
     Killed = 8,       // it is killed (SIGKILL) before it answers
     CutOutput = 9,    // it tries to write into its standard output at an offset, then to cut it,
                       // and answers with the first errno other than EACCES it got (else EACCES)
+    StrayPart = 10,   // it hands on, ahead of the picture's, a first part of other bytes
 };
 
 struct DecoderReady {
@@ -87,6 +92,7 @@ enum class DecodeStatus : std::uint32_t {
     Probed = 2,                       // answer to OpenFile / OpenSocket / CutOutput: `probeErrno`
     Turned = 3,                       // answer to TurnJpeg: the turned file's last part, `fileBytes` long
     TurnedPart = 4,                   // a part of the turned file, `fileBytes` long; more follow
+    PixelPart = 5,                    // a part of the pixels, `part`, ahead of the Decoded reply
 };
 
 struct DecodeReply {
@@ -99,6 +105,7 @@ struct DecodeReply {
     std::int32_t dotsPerMeterY = 0;
     std::int32_t probeErrno = 0;
     std::int64_t fileBytes = 0;
+    std::uint32_t part = 0;           // PixelPart: which one
 };
 
 } // namespace cartelio

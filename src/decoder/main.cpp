@@ -220,9 +220,11 @@ struct PixelFile {
     std::atomic<bool> stop{false};
     std::thread filling;
     std::unique_ptr<std::atomic<std::size_t>[]> written;   // rows written: the bytes in each part
+    QSize picture;
 };
 std::vector<std::unique_ptr<PixelFile>> g_pixelFiles;   // the process ends after one picture
 bool g_sealLastPart = true;   // false when a test asks for pixels not sealed
+bool g_strayPart = false;     // a test asks for a part of other bytes handed on first
 
 void ReleasePixelFile(void* info)
 {
@@ -281,7 +283,31 @@ bool WriteAt(int fd, const uchar* bytes, std::size_t size, off_t at)
     return true;
 }
 
-// WrittenRaster::write of a pixel file: each part sealed once it is whole.
+void HandOnPart(const PixelFile& file, std::size_t part, int fd)
+{
+    DecodeReply reply;
+    reply.status = DecodeStatus::PixelPart;
+    reply.width = file.picture.width();
+    reply.height = file.picture.height();
+    reply.bytesPerLine = static_cast<std::int64_t>(reply.width) * 4;
+    reply.part = static_cast<std::uint32_t>(part);
+    Send(&reply, sizeof reply, {fd});   // the Decoded reply hands it on anyway
+}
+
+// For a test: a first part of white pixels, sealed, handed on before the picture's own.
+void HandOnStrayPart(const PixelFile& file)
+{
+    const std::size_t bytes = PixelPartBytes(file.parts.size, 0);
+    const int fd = ::memfd_create("cartelio-stray", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    const std::vector<uchar> white(bytes, 0xFF);
+    if (fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0 && WriteAt(fd, white.data(), bytes, 0) &&
+        ::fcntl(fd, F_ADD_SEALS, kSeals) == 0)
+        HandOnPart(file, 0, fd);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// WrittenRaster::write of a pixel file: each part sealed once it is whole, and handed on.
 bool WriteRows(void* target, std::size_t offset, const uchar* bytes, std::size_t size)
 {
     auto* file = static_cast<PixelFile*>(target);
@@ -295,9 +321,11 @@ bool WriteRows(void* target, std::size_t offset, const uchar* bytes, std::size_t
         const std::size_t step = std::min(size, partBytes - at);
         if (!WriteAt(file->parts.fds[part], bytes, step, static_cast<off_t>(at)))
             return false;
-        if (file->written[part].fetch_add(step) + step == partBytes && (g_sealLastPart || part + 1 < file->parts.fds.size()) &&
-            ::fcntl(file->parts.fds[part], F_ADD_SEALS, kSeals) != 0)
-            return false;
+        if (file->written[part].fetch_add(step) + step == partBytes && (g_sealLastPart || part + 1 < file->parts.fds.size())) {
+            if (::fcntl(file->parts.fds[part], F_ADD_SEALS, kSeals) != 0)
+                return false;
+            HandOnPart(*file, part, file->parts.fds[part]);
+        }
         offset += step;
         bytes += step;
         size -= step;
@@ -313,7 +341,10 @@ WrittenRaster WrittenRasterInPixelFile(QSize size)
         return {};
     auto* file = g_pixelFiles.emplace_back(std::make_unique<PixelFile>()).get();
     file->written = std::make_unique<std::atomic<std::size_t>[]>(parts.fds.size());
+    file->picture = size;
     file->parts = std::move(parts);
+    if (g_strayPart)
+        HandOnStrayPart(*file);
     // Not a read-only QImage, which would be copied when its metadata is set: writing to it
     // faults, as nothing may.
     QImage image(file->parts.address, size.width(), size.height(), static_cast<qsizetype>(size.width()) * 4,
@@ -524,6 +555,7 @@ int main(int argc, char** argv)
     SetLargeRasterSource(RasterInPixelFile);
     SetWrittenRasterSource(WrittenRasterInPixelFile);
     g_sealLastPart = request.hook != DecoderHook::BadSeals;
+    g_strayPart = request.hook == DecoderHook::StrayPart;
     QImage picture = DecodePictureInProcess(bytes, &result,
                                             request.asStored ? PictureReading::AsStored : PictureReading::Shown);
     if (picture.isNull() || result != PictureReadResult::Ok)

@@ -294,6 +294,18 @@ TEST(DecoderProcess, RefusesPartsUnsealedOrShortOfTheSize)
     }
 }
 
+// The parts handed on ahead of the reply are mapped while the rest is decoded, but the
+// picture is what the reply's own parts hold: a part handed on first with other bytes is not
+// shown.
+TEST(DecoderProcess, ThePictureIsThatOfTheReplysOwnParts)
+{
+    const QImage large = Sample().scaled(2400, 2000);
+    const QByteArray bytes = Encoded(large, "jpeg");
+    const SandboxedPicture there = DecodeWithHookForTesting(bytes, DecoderHook::StrayPart, 5000);
+    ASSERT_EQ(there.status, SandboxedDecode::Decoded);
+    EXPECT_EQ(there.image, DecodePictureInProcess(bytes));
+}
+
 TEST_P(DecoderFailureTest, TheTurnFailsHandsNothingOnAndTheNextFileIsTurnedAgain)
 {
     if (GetParam().hook == DecoderHook::Exhaust && kUnderAddressSanitizer)
