@@ -6,6 +6,7 @@
 #include "app/commands/FileCommands.h"
 #include "app/commands/ObjectCommands.h"
 #include "codecs/PictureCodec.h"
+#include "dialogs/BubbleSettings.h"
 #include "platform/ui/DialogKit.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QToolButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
@@ -718,6 +720,69 @@ TEST(CanvasZoomTest, ADraggedObjectFollowsThePointerAtEveryScale)
             EXPECT_EQ(f.Grabbed(QRect(screen, QSize(1, 1))).pixel(0, 0), expected) << "step " << step;
         }
         EXPECT_EQ(f.editor.page.pageBitmap.Image().pixel(101, 121), LocatedPixel(101, 121)) << "step " << step;
+    }
+}
+
+// The first step of a drag shows on screen (what the window's backing store holds) what a
+// whole painting of the canvas shows, at the fitted scale and at 100 %: recomposing and
+// showing only what the object leaves and reaches when the page already held its
+// composition, all of it when a setting changed or the page was recomposed unshown.
+TEST(CanvasZoomTest, TheFirstStepOfADragLeavesTheScreenAsAWholePaintingWould)
+{
+    struct Case {
+        const char* name;
+        int step;
+        std::function<void(Editor&)> change;
+        bool recomposes;
+    };
+    const auto toggleShadow = [](Editor& editor) { editor.objectDialogs.bubble.shadow ^= 1; };
+    const Case cases[] = {
+        {"FittedUnchanged", kHalf, [](Editor&) {}, false},
+        {"FullUnchanged", kFull, [](Editor&) {}, false},
+        {"FittedShadow", kHalf, toggleShadow, true},
+        {"FullRecomposedUnshown", kFull, [&](Editor& editor) { toggleShadow(editor); editor.page.Recompose(); }, true},
+        {"FittedRecomposedUnshown", kHalf, [&](Editor& editor) { toggleShadow(editor); editor.page.Recompose(); }, true},
+    };
+    for (const Case& c : cases) {
+        ZoomFixture f;
+        Page& page = f.editor.page;
+        f.editor.objectDialogs.bubble.shadow = 1;
+        // Bubbles all over the view, and a shape to drag.
+        for (int i = 0; i < 6; ++i) {
+            BubbleSettings bubble;
+            bubble.glyph = "(";
+            bubble.glyphSize = 60;
+            PageObject object = BubbleObject(bubble);
+            object.x = 20 + 90 * i;
+            object.y = 30 + 60 * i;
+            page.objects[page.objects.Append()] = object;
+        }
+        const int index = f.AddShape(QRect(200, 260, 90, 60));
+        f.ZoomTo(c.step);
+        f.Choose(CommandId::MoveObjects);
+        QApplication::processEvents();
+        c.change(f.editor);
+
+        const ViewScale scale = f.Canvas()->Scale();
+        const QPoint grab = scale.ToScreen(QPoint(230, 280));
+        const std::uint64_t before = page.WholeCompositions();
+        QTest::mousePress(f.Canvas(), Qt::LeftButton, Qt::NoModifier, grab);
+        QTest::mouseMove(f.Canvas(), grab + QPoint(14, 9));
+        QApplication::processEvents();
+        EXPECT_EQ(page.WholeCompositions() - before, c.recomposes ? 1u : 0u) << c.name;
+        EXPECT_NE(page.objects[index].x, 200) << c.name << ": the shape moved";
+
+        const QRect visible = f.Canvas()->visibleRegion().boundingRect();
+        const QRect inWindow(f.Canvas()->mapTo(&f.window, visible.topLeft()), visible.size());
+        const QImage screen = f.window.screen()
+                                  ->grabWindow(f.window.winId(), inWindow.x(), inWindow.y(), inWindow.width(),
+                                               inWindow.height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage painted = f.Grabbed(visible);
+        ASSERT_EQ(screen.size(), painted.size()) << c.name;
+        EXPECT_TRUE(screen == painted) << c.name << ": the screen holds what a whole painting shows";
+        QTest::mouseRelease(f.Canvas(), Qt::LeftButton, Qt::NoModifier, grab + QPoint(14, 9));
     }
 }
 
