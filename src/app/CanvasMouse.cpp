@@ -109,14 +109,15 @@ void ResizeObject(Editor& editor, QPoint position)
     PageObject resized = ResizedObject(page, mouse.resizeFrom, mouse.resizeBox, mouse.resizeCorner,
                                        RelativeToPage(editor, position) + mouse.resizeOffset, mouse.shiftHeld);
     resized.dragging = page.objects[index].dragging;
-    // As a drag: the first step recomposes the whole page, the next ones what the object
-    // covered and covers.
-    if (!mouse.resizeComposed) {
+    // As a drag: the first step recomposes the whole page unless it holds its composition of
+    // now, the next ones what the object covered and covers.
+    if (!mouse.resizeComposed && !page.CompositionCurrent()) {
         page.objects[index] = resized;
         page.RefreshPage();
         mouse.resizeComposed = true;
         return;
     }
+    mouse.resizeComposed = true;
     page.ReplaceObject(index, resized);
 }
 
@@ -151,7 +152,8 @@ void StartBand(Editor& editor, QPoint position)
 }
 
 // The band drawn over the recomposed page only; the next composition removes it. The
-// first movement recomposes the whole page; the next ones only where the band's edges were.
+// first movement recomposes the whole page unless it holds its composition of now; the next
+// ones only where the band's edges were.
 void ShowBand(Editor& editor, QPoint position, QRgb colour, int penWidth)
 {
     CanvasMouseState& mouse = editor.canvasMouse;
@@ -161,13 +163,18 @@ void ShowBand(Editor& editor, QPoint position, QRgb colour, int penWidth)
     Page& page = editor.page;
     const std::vector<QRect> previous = mouse.bandEdges;
     if (previous.empty())
+        mouse.bandMark = page.CompositionMark();
+    const bool whole = previous.empty() && !mouse.bandMark;
+    if (whole)
         page.Recompose();
+    else if (previous.empty())
+        page.LoadLastSettings();
     for (const QRect& edge : previous)
         page.RecomposeArea(edge);
     DrawOutline(page.pageBitmap.Image(), mouse.bandStart.x(), mouse.bandStart.y(), mouse.bandEnd.x(),
                 mouse.bandEnd.y(), colour, penWidth);
     mouse.bandEdges = OutlineEdges(mouse.bandStart, mouse.bandEnd, penWidth);
-    if (previous.empty()) {
+    if (whole) {
         page.ShowPage();
         return;
     }
@@ -227,7 +234,10 @@ void FinishBand(Editor& editor, QPoint position)
             editor.page.RecomposeArea(area);
         for (const QRect& area : changed)
             editor.page.ShowPageArea(area);
+        // All the band drew and the background's change are recomposed and shown.
+        editor.page.ResumeComposition(mouse.bandMark);
     }
+    mouse.bandMark.reset();
     mouse.bandEdges.clear();
     mouse.bandStart = QPoint();
     mouse.bandEnd = QPoint();

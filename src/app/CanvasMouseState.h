@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace cartelio {
@@ -38,6 +39,7 @@ struct CanvasMouseState {
     bool bandActive = false; // between the left press and release of a cover or underline
     QPoint bandStart;
     QPoint bandEnd;
+    std::optional<std::uint64_t> bandMark;   // Page::CompositionMark at the band's first movement
     // The edges of the band drawn over the page since the band began, each a rectangle;
     // none until the first movement has recomposed the whole page.
     std::vector<QRect> bandEdges;

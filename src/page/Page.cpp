@@ -284,6 +284,7 @@ void Page::ReplaceObject(int index, const PageObject& values)
 
 void Page::NoteComposition(bool shown)
 {
+    ++m_composed.generation;
     m_composed.valid = !scaledPictures.Draft();
     m_composed.shown = shown;
     m_composed.pageKey = pageBitmap.Image().cacheKey();
@@ -303,10 +304,28 @@ void Page::NoteComposition(bool shown)
 bool Page::CompositionCurrent() const
 {
     const Composition& composed = m_composed;
-    if (!composed.valid || !composed.shown || scaledPictures.Draft() ||
-        pageBitmap.Image().cacheKey() != composed.pageKey ||
-        backgroundBitmap.Image().cacheKey() != composed.backgroundKey)
-        return false;
+    return composed.valid && composed.shown && !scaledPictures.Draft() &&
+           pageBitmap.Image().cacheKey() == composed.pageKey &&
+           backgroundBitmap.Image().cacheKey() == composed.backgroundKey && SameRecordsAndInputs();
+}
+
+std::optional<std::uint64_t> Page::CompositionMark() const
+{
+    if (!CompositionCurrent())
+        return std::nullopt;
+    return m_composed.generation;
+}
+
+void Page::ResumeComposition(std::optional<std::uint64_t> mark)
+{
+    if (mark && *mark == m_composed.generation && m_composed.valid && !scaledPictures.Draft() &&
+        SameRecordsAndInputs())
+        NoteComposition(true);
+}
+
+bool Page::SameRecordsAndInputs() const
+{
+    const Composition& composed = m_composed;
     const int count = objects.Count();
     if (composed.objects.size() != static_cast<std::size_t>(std::max(0, count - 1)))
         return false;

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QSizeF>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace cartelio {
@@ -46,6 +47,7 @@ public:
     void SetView(PageView* view)
     {
         m_view = view ? view : &m_nullView;
+        m_composed.valid = false;   // a new view was shown nothing of it
         m_composed.shown = false;
     }
     PageView& View() { return *m_view; }
@@ -107,6 +109,17 @@ public:
     // into either raster makes it false (their cache keys change), as does a composition made
     // while large pictures are drafts.
     bool CompositionCurrent() const;
+    // For drawing over the page beside its composition (a band's outline, a cover of the
+    // background): taken while the page is current (none otherwise), it lets
+    // ResumeComposition take the page as current again once everything drawn into either
+    // raster since has been recomposed by RecomposeArea and shown by ShowPageArea.
+    std::optional<std::uint64_t> CompositionMark() const;
+    // The page current again after `mark`, where no composition was made since and every
+    // record and the renderers' inputs are as they were then; otherwise nothing.
+    void ResumeComposition(std::optional<std::uint64_t> mark);
+    // Leaves the settings records the renderers update as a whole composition leaves them:
+    // runs the renderer of the last object of every kind on a null surface.
+    void LoadLastSettings();
     // How many whole compositions (Recompose) the page has made.
     std::uint64_t WholeCompositions() const { return m_wholeCompositions; }
 
@@ -119,8 +132,6 @@ public:
 private:
     // One record drawn onto `target` with its red frame in screen mode.
     void DrawObject(Surface& target, PageObject& object, bool screenMode);
-    // Runs the renderer of the last object of every kind on a null surface.
-    void LoadLastSettings();
     // Keeps the pixels of `extent` (within the raster); puts back those outside `area`.
     void SaveExtent(const QRect& extent);
     void RestoreOutside(const QRect& extent, const QRect& area);
@@ -145,9 +156,12 @@ private:
         qint64 backgroundKey = 0;
         std::vector<ComposedObject> objects;   // records 2..Count()
         QByteArray inputs;                     // renderers.Inputs()
+        std::uint64_t generation = 0;          // one more at each noting
         bool valid = false;
         bool shown = false;
     };
+    // The records and the renderers' inputs are those of m_composed.
+    bool SameRecordsAndInputs() const;
     // The page as it is now taken as current; shown whole or not yet.
     void NoteComposition(bool shown);
 

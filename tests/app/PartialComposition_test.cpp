@@ -363,6 +363,16 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
         return 0;
     };
     const auto toggleShadow = [&] { editor.objectDialogs.bubble.shadow = editor.objectDialogs.bubble.shadow == 1 ? 0 : 1; };
+    const auto band = [&](MouseMode mode, const std::function<void()>& meanwhile = {}) {
+        editor.mouseMode = mode;
+        CanvasLeftPress(editor, QPoint(40, 50));
+        CanvasMouseMove(editor, QPoint(90, 80));
+        if (meanwhile)
+            meanwhile();
+        CanvasMouseMove(editor, QPoint(130, 110));
+        CanvasLeftRelease(editor, QPoint(130, 110));
+        editor.mouseMode = MouseMode::Move;
+    };
     const struct Case {
         const char* name;
         std::function<void()> change;
@@ -412,15 +422,13 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
              page.scaledPictures.SetDraft(false);
          },
          true},
-        {"a cover band",
-         [&] {
-             editor.mouseMode = MouseMode::Cover;
-             CanvasLeftPress(editor, QPoint(40, 50));
-             CanvasMouseMove(editor, QPoint(90, 80));
-             CanvasMouseMove(editor, QPoint(130, 110));
-             CanvasLeftRelease(editor, QPoint(130, 110));
-             editor.mouseMode = MouseMode::Move;
-         },
+        // A band that starts on the page's composition of now leaves it so.
+        {"a cover band", [&] { band(MouseMode::Cover); }, false},
+        {"an underline band", [&] { band(MouseMode::Underline); }, false},
+        {"a cover band after a setting", [&] { toggleShadow(); band(MouseMode::Cover); }, true},
+        {"a setting during a cover band", [&] { band(MouseMode::Cover, toggleShadow); }, true},
+        {"a record changed during an underline band",
+         [&] { band(MouseMode::Underline, [&] { page.objects[firstOfKind(ObjectKind::Arrow)].arrow.length += 9; }); },
          true},
     };
     for (const Case& c : cases) {
@@ -447,6 +455,58 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
         EXPECT_TRUE(shown == whole) << c.name << ", canvas: " << FirstDifference(shown, whole).toStdString();
         EXPECT_TRUE(records == Current()) << c.name << ": settings records";
         CanvasLeftRelease(editor, at + QPoint(9, 6));
+    }
+}
+
+// A resize by a corner handle starts as a drag does: its first step recomposes the whole
+// page only when the page does not hold its composition of now, and a picture's (scaled as
+// a draft meanwhile) always; the step and the release leave what a whole composition leaves.
+TEST_P(PartialCompositionTest, TheFirstStepOfAResizeRecomposesTheWholePageOnlyWhenSomethingChanged)
+{
+    Page& page = editor.page;
+    const auto firstOfKind = [&](ObjectKind kind) {
+        for (int i = 2; i <= page.objects.Count(); ++i)
+            if (page.objects[i].kind == kind)
+                return i;
+        return 0;
+    };
+    const struct Case {
+        const char* name;
+        ObjectKind kind;
+        bool shadowChanged;
+        bool recomposes;
+    } cases[] = {
+        {"a shape", ObjectKind::Shape, false, false},
+        {"a paragraph", ObjectKind::AlignedText, false, false},
+        {"a shape after a setting", ObjectKind::Shape, true, true},
+        {"a picture", ObjectKind::Image, false, true},
+    };
+    for (const Case& c : cases) {
+        page.RefreshPage();
+        const int index = firstOfKind(c.kind);
+        ASSERT_GE(index, 2) << c.name;
+        // Its box in the page's top-left part, so that its bottom-right corner is on the page.
+        page.objects[index].x = 60;
+        page.objects[index].y = 70;
+        page.RefreshPage();
+        if (c.shadowChanged)
+            editor.objectDialogs.bubble.shadow ^= 1;
+        SelectObject(editor, index);
+        const QPoint corner = page.PickBox(index).bottomRight();
+        CanvasStartResize(editor, BoxCorner::BottomRight, corner);
+        ASSERT_EQ(editor.canvasMouse.resizedObject, index) << c.name;
+        const std::uint64_t before = page.WholeCompositions();
+        CanvasMouseMove(editor, corner + QPoint(25, 15));
+        EXPECT_EQ(page.WholeCompositions() - before, c.recomposes ? 1u : 0u) << c.name;
+        CanvasMouseMove(editor, corner + QPoint(31, 22));
+        CanvasLeftRelease(editor, corner + QPoint(31, 22));
+
+        const QImage partial = page.pageBitmap.Image().copy();
+        const QImage shown = view.shown;
+        page.Recompose();
+        const QImage& whole = page.pageBitmap.Image();
+        EXPECT_TRUE(partial == whole) << c.name << ": " << FirstDifference(partial, whole).toStdString();
+        EXPECT_TRUE(shown == whole) << c.name << ", canvas: " << FirstDifference(shown, whole).toStdString();
     }
 }
 
