@@ -20,9 +20,14 @@
 #include <mutex>
 #include <thread>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace cartelio {
 namespace {
@@ -279,6 +284,58 @@ boolean ServeMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     return TRUE;
 }
 
+// Rows [y, y + count) of the stored picture, in `rows` (`stride` pixels apart), written as
+// columns of the upright one: stored (x, y + i) to upright row x (W - 1 - x when `rowFromEnd`),
+// column y + i (H - 1 - (y + i) when `columnFromEnd`). Four columns at a time, so that each
+// upright row's part of the band is written at once, four pixels a store.
+void PlaceAsColumns(const Plan& plan, const QRgb* rows, qsizetype stride, int y, int count, bool rowFromEnd,
+                    bool columnFromEnd)
+{
+    const int w = plan.width, h = plan.height;
+    const auto upright = [&](int x) {
+        return reinterpret_cast<QRgb*>(plan.out + plan.outLine * (rowFromEnd ? w - 1 - x : x));
+    };
+    const auto column = [&](int i) { return columnFromEnd ? h - 1 - (y + i) : y + i; };
+    const auto single = [&](int x, int i) { upright(x)[column(i)] = rows[stride * i + x]; };
+    int x = 0;
+#if defined(__SSE2__)
+    const int groups = count / 4;
+    for (; x + 4 <= w; x += 4) {
+        QRgb* to[4] = {upright(x), upright(x + 1), upright(x + 2), upright(x + 3)};
+        for (int g = 0; g < groups; ++g) {
+            const QRgb* from = rows + stride * (g * 4) + x;
+            const auto load = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + stride * i)); };
+            const __m128i r0 = load(0), r1 = load(1), r2 = load(2), r3 = load(3);
+            const __m128i low01 = _mm_unpacklo_epi32(r0, r1), low23 = _mm_unpacklo_epi32(r2, r3);
+            const __m128i high01 = _mm_unpackhi_epi32(r0, r1), high23 = _mm_unpackhi_epi32(r2, r3);
+            __m128i columns[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+                                  _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
+            // The four stored rows' pixels of one column, in upright order.
+            const int first = columnFromEnd ? column(g * 4 + 3) : column(g * 4);
+            for (int j = 0; j < 4; ++j) {
+                if (columnFromEnd)
+                    columns[j] = _mm_shuffle_epi32(columns[j], _MM_SHUFFLE(0, 1, 2, 3));
+                auto* at = reinterpret_cast<__m128i*>(to[j] + first);
+                // Past the cache: the upright raster is not read again while it is made.
+                if (reinterpret_cast<std::uintptr_t>(at) % 16 == 0)
+                    _mm_stream_si128(at, columns[j]);
+                else
+                    _mm_storeu_si128(at, columns[j]);
+            }
+        }
+        for (int i = groups * 4; i < count; ++i)
+            for (int j = 0; j < 4; ++j)
+                single(x + j, i);
+    }
+#endif
+    for (; x < w; ++x)
+        for (int i = 0; i < count; ++i)
+            single(x, i);
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 // Rows [y, y + count) of the stored picture, in `rows` (`stride` pixels apart), converted and
 // written to their upright place.
 void Place(const Plan& plan, QRgb* rows, qsizetype stride, int y, int count)
@@ -304,25 +361,11 @@ void Place(const Plan& plan, QRgb* rows, qsizetype stride, int y, int count)
     case 5:
     case 6:
     case 7:
-    case 8: {
+    case 8:
         // Stored (x, y) is upright (y or H - 1 - y, x or W - 1 - x): each stored row a column.
-        const bool rowFromEnd = plan.orientation == 7 || plan.orientation == 8;   // upright row W - 1 - x
-        const bool columnFromEnd = plan.orientation == 6 || plan.orientation == 7;   // upright column H - 1 - y
-        for (int x = 0; x < w; ++x) {
-            QRgb* to = upright(rowFromEnd ? w - 1 - x : x);
-            const QRgb* from = rows + x;
-            if (columnFromEnd) {
-                QRgb* column = to + (h - 1 - y);
-                for (int i = 0; i < count; ++i)
-                    column[-i] = from[stride * i];
-            } else {
-                QRgb* column = to + y;
-                for (int i = 0; i < count; ++i)
-                    column[i] = from[stride * i];
-            }
-        }
+        PlaceAsColumns(plan, rows, stride, y, count, plan.orientation == 7 || plan.orientation == 8,
+                       plan.orientation == 6 || plan.orientation == 7);
         return;
-    }
     default:
         // Decoded in place, or into a band of rows written out whole.
         if (plan.write && !plan.write(plan.writeTarget, static_cast<std::size_t>(plan.outLine) * static_cast<std::size_t>(y),

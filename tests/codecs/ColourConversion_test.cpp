@@ -11,6 +11,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 #include <jpeglib.h>
@@ -92,6 +93,134 @@ TEST(ColourConversion, AdobeRgbMatchesLcmsOwnConversion)
         EXPECT_EQ(image.pixel(i * 8 + 3, 4) & 0xFFFFFFu, LcmsOwn(icc, kColours[i]) & 0xFFFFFFu) << i;
     // The Adobe RGB green that is sRGB's (0, 128, 0).
     EXPECT_LE(Distance(image.pixel(3, 4), qRgb(0, 128, 0)), 2);
+}
+
+QByteArray SavedProfile(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+QByteArray RgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve)
+{
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    return SavedProfile(profile);
+}
+
+// RGB profiles as photos carry them: matrices and curves of several kinds, and one whose
+// colours go through a table.
+QByteArray ProPhotoProfile()
+{
+    return RgbProfile({0.3457, 0.3585, 1.0}, {{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}},
+                      cmsBuildGamma(nullptr, 1.8));
+}
+
+QByteArray DisplayP3Profile()
+{
+    const cmsFloat64Number srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    return RgbProfile({0.3127, 0.3290, 1.0}, {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}},
+                      cmsBuildParametricToneCurve(nullptr, 4, srgbCurve));
+}
+
+// Curves stored as tables of 1024 levels, with a kink no formula has.
+QByteArray TabulatedCurvesProfile()
+{
+    std::vector<cmsUInt16Number> levels(1024);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const double x = static_cast<double>(i) / 1023;
+        levels[i] = static_cast<cmsUInt16Number>(std::lround(65535 * (x < 0.3 ? x * x * 1.7 : std::pow(x, 1.9))));
+    }
+    return RgbProfile({0.3127, 0.3290, 1.0}, {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}},
+                      cmsBuildTabulatedToneCurve16(nullptr, static_cast<cmsUInt32Number>(levels.size()), levels.data()));
+}
+
+cmsInt32Number WarmTable(const cmsUInt16Number in[], cmsUInt16Number out[], void*)
+{
+    out[0] = static_cast<cmsUInt16Number>(std::min(65535, in[0] + in[1] / 8));
+    out[1] = in[1];
+    out[2] = static_cast<cmsUInt16Number>(in[2] * 7 / 8);
+    return TRUE;
+}
+
+// A version 4 RGB profile whose colours go through a table to the connection space.
+QByteArray TableProfile()
+{
+    cmsPipeline* toPcs = cmsPipelineAlloc(nullptr, 3, 3);
+    cmsStage* table = cmsStageAllocCLut16bit(nullptr, 9, 3, 3, nullptr);
+    cmsStageSampleCLut16bit(table, WarmTable, nullptr, 0);
+    // Version 4 tables: curves, the table, curves (identity curves here).
+    cmsPipelineInsertStage(toPcs, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsPipelineInsertStage(toPcs, cmsAT_END, table);
+    cmsPipelineInsertStage(toPcs, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigInputClass);
+    cmsSetColorSpace(profile, cmsSigRgbData);
+    cmsSetPCS(profile, cmsSigXYZData);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsWriteTag(profile, cmsSigAToB0Tag, toPcs);
+    cmsPipelineFree(toPcs);
+    return SavedProfile(profile);
+}
+
+// Rows converted as the reader converts them give, for every colour of a sample (every colour
+// there is for Adobe RGB), what lcms's own transform makes of it, as a fresh transform with
+// its default settings.
+TEST(ColourConversion, RowsMatchLcmsOwnTransformForEveryColour)
+{
+    const struct {
+        const char* name;
+        QByteArray icc;
+        QRgb step;
+    } cases[] = {
+        {"Adobe RGB", AdobeRgbProfile(), 1},
+        {"ProPhoto", ProPhotoProfile(), 3},
+        {"Display P3", DisplayP3Profile(), 3},
+        {"tabulated curves", TabulatedCurvesProfile(), 3},
+        {"table", TableProfile(), 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::function<void(QRgb*, int)> rows = SrgbRowsOf(c.icc);
+        ASSERT_TRUE(rows);
+        std::vector<QRgb> colours;
+        for (QRgb r = 0; r < 256; r += c.step)
+            for (QRgb g = 0; g < 256; g += c.step)
+                for (QRgb b = 0; b < 256; b += c.step)
+                    colours.push_back(0xFF000000U | r << 16 | g << 8 | b);
+        std::vector<unsigned char> lcms(colours.size() * 3);
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            lcms[i * 3] = static_cast<unsigned char>(qRed(colours[i]));
+            lcms[i * 3 + 1] = static_cast<unsigned char>(qGreen(colours[i]));
+            lcms[i * 3 + 2] = static_cast<unsigned char>(qBlue(colours[i]));
+        }
+        cmsHPROFILE from = cmsOpenProfileFromMem(c.icc.constData(), static_cast<cmsUInt32Number>(c.icc.size()));
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM t = cmsCreateTransform(from, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                             cmsFLAGS_BLACKPOINTCOMPENSATION);
+        ASSERT_NE(t, nullptr);
+        cmsDoTransform(t, lcms.data(), lcms.data(), static_cast<cmsUInt32Number>(colours.size()));
+        cmsDeleteTransform(t);
+        cmsCloseProfile(srgb);
+        cmsCloseProfile(from);
+        // In rows of a picture's width, the last one short.
+        std::vector<QRgb> converted = colours;
+        for (std::size_t at = 0; at < converted.size(); at += 6000)
+            rows(converted.data() + at, static_cast<int>(std::min<std::size_t>(6000, converted.size() - at)));
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            const QRgb own = qRgb(lcms[i * 3], lcms[i * 3 + 1], lcms[i * 3 + 2]);
+            if (converted[i] != own && wrong++ < 5)
+                ADD_FAILURE() << std::hex << colours[i] << " gives " << converted[i] << ", lcms " << own;
+        }
+        EXPECT_EQ(wrong, 0U);
+    }
 }
 
 TEST(ColourConversion, AProfileThatIsNotOneIsIgnored)
