@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -92,12 +94,36 @@ std::uint16_t SaturatedLevel(double d)
 
 using InCurve = std::array<std::int32_t, 256>;
 
+// Whether two curves are the same formula with the same parameters, and so evaluate alike.
+bool SameCurve(const cmsToneCurve* a, const cmsToneCurve* b)
+{
+    if (a == b)
+        return true;
+    const cmsInt32Number type = cmsGetToneCurveParametricType(a);
+    if (type == 0 || type != cmsGetToneCurveParametricType(b))
+        return false;
+    const cmsFloat64Number* p = cmsGetToneCurveParams(a);
+    const cmsFloat64Number* q = cmsGetToneCurveParams(b);
+    return std::equal(p, p + 10, q);
+}
+
+// Curves alike (the three of sRGB, of most profiles) are sampled once.
 void SampleCurves(MatrixShaper& t, std::array<InCurve, 3>& in, cmsToneCurve* const* inCurves, cmsToneCurve* const* outCurves)
 {
     for (std::size_t c = 0; c < 3; ++c) {
-        for (int i = 0; i < 256; ++i) {
-            const cmsFloat32Number y = cmsEvalToneCurveFloat(inCurves[c], static_cast<cmsFloat32Number>(i / 255.0));
-            in[c][static_cast<std::size_t>(i)] = y < 131072.0 ? Fixed14(y) : 0x7FFFFFFF;
+        const auto* inAlike = std::find_if(inCurves, inCurves + c, [&](const cmsToneCurve* o) { return SameCurve(o, inCurves[c]); });
+        if (inAlike != inCurves + c) {
+            in[c] = in[static_cast<std::size_t>(inAlike - inCurves)];
+        } else {
+            for (int i = 0; i < 256; ++i) {
+                const cmsFloat32Number y = cmsEvalToneCurveFloat(inCurves[c], static_cast<cmsFloat32Number>(i / 255.0));
+                in[c][static_cast<std::size_t>(i)] = y < 131072.0 ? Fixed14(y) : 0x7FFFFFFF;
+            }
+        }
+        const auto* outAlike = std::find_if(outCurves, outCurves + c, [&](const cmsToneCurve* o) { return SameCurve(o, outCurves[c]); });
+        if (outAlike != outCurves + c) {
+            t.outOf[c] = t.outOf[static_cast<std::size_t>(outAlike - outCurves)];
+            continue;
         }
         for (int i = 0; i < 16385; ++i) {
             cmsFloat32Number v = cmsEvalToneCurveFloat(outCurves[c], static_cast<cmsFloat32Number>(i / 16384.0));
@@ -106,10 +132,6 @@ void SampleCurves(MatrixShaper& t, std::array<InCurve, 3>& in, cmsToneCurve* con
             t.out[c][static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((level * 65281U + 8388608U) >> 24);
         }
     }
-    for (std::size_t c = 1; c < 3; ++c)
-        for (std::size_t before = 0; before < c; ++before)
-            if (t.outOf[c] == c && t.out[c] == t.out[before])
-                t.outOf[c] = before;
 }
 
 // The transform lcms is building, seen where its optimisations are: curves, matrix (or two),
@@ -284,6 +306,41 @@ void ConvertInPlace(QImage& image, void* transform)
     });
 }
 
+// Format_RGB32 rows of an RGB or grey profile converted to sRGB: with lcms's tables where they
+// are a matrix-shaper's, otherwise by lcms.
+struct RowsToSrgb {
+    std::unique_ptr<MatrixShaper> tables;
+    Transform transform{nullptr};
+
+    void Convert(QRgb* row, int width) const
+    {
+        if (tables)
+            ConvertRow(*tables, row, width);
+        else
+            cmsDoTransform(transform.get(), row, row, static_cast<cmsUInt32Number>(width));
+    }
+};
+
+// Null when the profile is not an RGB or grey one that lcms takes.
+std::shared_ptr<const RowsToSrgb> RowsToSrgbOf(const QByteArray& icc)
+{
+    const Profile from = OpenProfile(icc);
+    if (!from)
+        return nullptr;
+    const cmsColorSpaceSignature space = cmsGetColorSpace(from.get());
+    if (space != cmsSigRgbData && space != cmsSigGrayData)
+        return nullptr;
+    auto rows = std::make_shared<RowsToSrgb>();
+    if (space == cmsSigRgbData)
+        rows->tables = MatrixShaperOf(icc);
+    if (!rows->tables) {
+        rows->transform = MakeTransform(from.get(), space == cmsSigRgbData ? kRgb32 : kGreyInRgb32, kRgb32);
+        if (!rows->transform)
+            return nullptr;
+    }
+    return rows;
+}
+
 bool Near(double a, double b, double within) { return std::abs(a - b) <= within; }
 
 constexpr std::array<double, 8> kSrgbPrimaries{0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
@@ -316,7 +373,7 @@ bool ConvertProfileToSrgb(QImage& image, const QByteArray& icc)
     }
     if (image.format() != QImage::Format_RGB32)
         return false;
-    const std::function<void(QRgb*, int)> rows = SrgbRowsOf(icc);
+    const std::shared_ptr<const RowsToSrgb> rows = RowsToSrgbOf(icc);
     if (!rows)
         return false;
     uchar* bits = image.bits();
@@ -324,7 +381,7 @@ bool ConvertProfileToSrgb(QImage& image, const QByteArray& icc)
     const int width = image.width();
     InBands(image.height(), [&](int top, int count) {
         for (int y = top; y < top + count; ++y)
-            rows(reinterpret_cast<QRgb*>(bits + y * line), width);
+            rows->Convert(reinterpret_cast<QRgb*>(bits + y * line), width);
     });
     return true;
 }
@@ -337,16 +394,19 @@ std::function<void(QRgb* row, int width)> SrgbRowsOf(const QByteArray& icc)
     const cmsColorSpaceSignature space = cmsGetColorSpace(from.get());
     if (space != cmsSigRgbData && space != cmsSigGrayData)
         return {};
-    if (space == cmsSigRgbData) {
-        if (std::shared_ptr<const MatrixShaper> tables = MatrixShaperOf(icc))
-            return [tables](QRgb* row, int width) { ConvertRow(*tables, row, width); };
+    // Made while the caller goes on (a file's first rows are decoded meanwhile); the first row
+    // converted waits for it. A profile lcms then refuses leaves the rows as they are.
+    std::shared_future<std::shared_ptr<const RowsToSrgb>> made;
+    try {
+        made = std::async(std::launch::async, [icc] { return RowsToSrgbOf(icc); }).share();
+    } catch (const std::system_error&) {
+        std::promise<std::shared_ptr<const RowsToSrgb>> now;
+        now.set_value(RowsToSrgbOf(icc));
+        made = now.get_future().share();
     }
-    Transform made = MakeTransform(from.get(), space == cmsSigRgbData ? kRgb32 : kGreyInRgb32, kRgb32);
-    if (!made)
-        return {};
-    const std::shared_ptr<void> transform(made.release(), TransformDeleter());
-    return [transform](QRgb* row, int width) {
-        cmsDoTransform(transform.get(), row, row, static_cast<cmsUInt32Number>(width));
+    return [made](QRgb* row, int width) {
+        if (const std::shared_ptr<const RowsToSrgb>& rows = made.get())
+            rows->Convert(row, width);
     };
 }
 

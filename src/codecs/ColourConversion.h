@@ -25,7 +25,9 @@ bool ConvertProfileToSrgb(QImage& image, const QByteArray& icc);
 bool ConvertPngChunksToSrgb(QImage& image, const PngColourChunks& chunks);
 
 // The conversion ConvertProfileToSrgb does for Format_RGB32 rows of an RGB or grey profile,
-// row by row (from several threads at once); empty when the profile is not one for them.
+// row by row (from several threads at once); empty when the profile is not one for them. It is
+// made on another thread while the caller goes on, and the first row converted waits for it;
+// a profile that lcms refuses only then leaves the rows as they are.
 std::function<void(QRgb* row, int width)> SrgbRowsOf(const QByteArray& icc);
 
 // CMYK samples (4 bytes a pixel, `stride` bytes a row, `inverted` when stored as Adobe's

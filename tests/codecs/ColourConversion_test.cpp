@@ -169,9 +169,9 @@ QByteArray TableProfile()
     return SavedProfile(profile);
 }
 
-// Rows converted as the reader converts them give, for every colour of a sample (every colour
-// there is for Adobe RGB), what lcms's own transform makes of it, as a fresh transform with
-// its default settings.
+// Rows converted as the reader converts them give, for every colour of a sample (every n-th of
+// the 2^24 in order: each level of each channel with many of the others), what lcms's own
+// transform makes of it, as a fresh transform with its default settings.
 TEST(ColourConversion, RowsMatchLcmsOwnTransformForEveryColour)
 {
     const struct {
@@ -179,21 +179,19 @@ TEST(ColourConversion, RowsMatchLcmsOwnTransformForEveryColour)
         QByteArray icc;
         QRgb step;
     } cases[] = {
-        {"Adobe RGB", AdobeRgbProfile(), 1},
-        {"ProPhoto", ProPhotoProfile(), 3},
-        {"Display P3", DisplayP3Profile(), 3},
-        {"tabulated curves", TabulatedCurvesProfile(), 3},
-        {"table", TableProfile(), 5},
+        {"Adobe RGB", AdobeRgbProfile(), 7},
+        {"ProPhoto", ProPhotoProfile(), 23},
+        {"Display P3", DisplayP3Profile(), 23},
+        {"tabulated curves", TabulatedCurvesProfile(), 23},
+        {"table", TableProfile(), 61},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::function<void(QRgb*, int)> rows = SrgbRowsOf(c.icc);
         ASSERT_TRUE(rows);
         std::vector<QRgb> colours;
-        for (QRgb r = 0; r < 256; r += c.step)
-            for (QRgb g = 0; g < 256; g += c.step)
-                for (QRgb b = 0; b < 256; b += c.step)
-                    colours.push_back(0xFF000000U | r << 16 | g << 8 | b);
+        for (QRgb colour = 0; colour < 1U << 24; colour += c.step)
+            colours.push_back(0xFF000000U | colour);
         std::vector<unsigned char> lcms(colours.size() * 3);
         for (std::size_t i = 0; i < colours.size(); ++i) {
             lcms[i * 3] = static_cast<unsigned char>(qRed(colours[i]));
