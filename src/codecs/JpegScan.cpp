@@ -13,6 +13,9 @@ namespace cartelio {
 namespace {
 
 constexpr int kLookBits = 11;
+// The kinds of HuffmanTable::coefficient: a coefficient whose extra bits were looked up too
+// (or a run of 16 zeros, a coefficient 0), one whose extra bits follow, the block's end.
+constexpr std::int32_t kWhole = 1 << 13, kExtra = 1 << 14, kEnd = 1 << 15;
 // Block boundaries kept from the start of a piece's first decoding: where a decoding carried
 // on from an earlier piece must meet it.
 constexpr std::size_t kMaxMarks = 4096;
@@ -28,8 +31,9 @@ constexpr int kNatural[DCTSIZE2] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 
 // A Huffman table: codes of up to kLookBits bits are looked up, longer ones found by length.
 struct HuffmanTable {
     std::uint16_t look[1 << kLookBits] = {};   // length << 8 | symbol; 0 for longer codes
-    // For AC codes whose extra bits fit in the looked-up bits too: value << 16 | run << 4 |
-    // length of code and extra bits; 0 otherwise.
+    // For AC codes of up to kLookBits bits: what the code says, with the kind's flag (below),
+    // the run of zeros << 5, and the bits to skip (code and, for kWhole, its extra bits);
+    // kWhole: the coefficient's value << 16; kExtra: its extra bits' count << 9. 0 for longer codes.
     std::int32_t coefficient[1 << kLookBits] = {};
     std::int32_t maxCode[17] = {};             // the largest code of each length, -1 for none
     std::int32_t offset[17] = {};              // index in `values` of a code of that length, less the code
@@ -74,10 +78,16 @@ bool BuildTable(const JHUFF_TBL* table, bool dc, HuffmanTable& out)
         for (int bits = 0; bits < (1 << kLookBits); ++bits) {
             const int look = out.look[bits];
             const int length = look >> 8, run = (look >> 4) & 15, size = look & 15;
-            if (look && size && length + size <= kLookBits) {
-                const int extra = (bits >> (kLookBits - length - size)) & ((1 << size) - 1);
-                const int value = extra < (1 << (size - 1)) ? extra - (1 << size) + 1 : extra;
-                out.coefficient[bits] = value * 65536 + (run << 4 | (length + size));
+            if (!look)
+                continue;
+            if (size == 0 && run != 15) {
+                out.coefficient[bits] = kEnd | length;   // as libjpeg, any such run ends the block
+            } else if (length + size <= kLookBits) {
+                const int extra = size ? (bits >> (kLookBits - length - size)) & ((1 << size) - 1) : 0;
+                const int value = size ? (extra < (1 << (size - 1)) ? extra - (1 << size) + 1 : extra) : 0;
+                out.coefficient[bits] = value * 65536 + (kWhole | run << 5 | (length + size));
+            } else {
+                out.coefficient[bits] = kExtra | size << 9 | run << 5 | length;
             }
         }
     return true;
@@ -161,6 +171,8 @@ inline int DecodeSymbol(Reader& reader, const HuffmanTable& table)
     return -1;
 }
 
+constexpr JBLOCK kZeroBlock = {};
+
 inline int Extend(int value, int size) { return value < (1 << (size - 1)) ? value - (1 << size) + 1 : value; }
 
 // One block: its DC difference added to `dc` (modulo 2^32), and with kStore its coefficients
@@ -185,22 +197,33 @@ inline bool DecodeBlock(Reader& in, const HuffmanTable& dcTable, const HuffmanTa
             if (value < -32768 || value > 32767)
                 return false;
         }
-        std::memset(out, 0, sizeof(JBLOCK));
+        std::memcpy(out, kZeroBlock, sizeof(JBLOCK));   // inlined, where memset is not
         out[0] = static_cast<JCOEF>(static_cast<std::uint16_t>(dc));   // as libjpeg keeps it
     }
     for (int k = 1; k < DCTSIZE2;) {
         if (reader.bits < 31)
             reader.Fill();
         const std::int32_t coefficient = acTable.coefficient[reader.buffer >> (64 - kLookBits)];
-        if (coefficient) {
-            k += (coefficient >> 4) & 15;
+        if (coefficient & (kWhole | kExtra)) {
+            k += (coefficient >> 5) & 15;
             if (k >= DCTSIZE2)
                 return false;
-            reader.Skip(coefficient & 15);
-            if constexpr (kStore)
-                out[kNatural[k]] = static_cast<JCOEF>(coefficient >> 16);
+            reader.Skip(coefficient & 31);
+            if (coefficient & kWhole) {
+                if constexpr (kStore)
+                    out[kNatural[k]] = static_cast<JCOEF>(coefficient >> 16);
+            } else {
+                size = (coefficient >> 9) & 15;
+                const int value = Extend(reader.Take(size), size);
+                if constexpr (kStore)
+                    out[kNatural[k]] = static_cast<JCOEF>(value);
+            }
             ++k;
             continue;
+        }
+        if (coefficient & kEnd) {
+            reader.Skip(coefficient & 31);
+            break;
         }
         const int symbol = DecodeSymbol(reader, acTable);
         if (symbol < 0)
