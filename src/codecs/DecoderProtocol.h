@@ -46,10 +46,6 @@ inline constexpr std::size_t InputPartBytes(std::uint64_t bytes)
     const std::uint64_t times = (parts + kMaxPixelParts - 1) / kMaxPixelParts;
     return kPixelPartBytes * static_cast<std::size_t>(times < 1 ? 1 : times);
 }
-// A turned file's parts: handed on once they hold this much, so that the program writes them
-// while the rest is turned.
-inline constexpr std::size_t kTurnedPartBytes = std::size_t(1) << 20;
-
 inline constexpr std::uint32_t kDecoderMagic = 0x43445231;   // "CDR1"
 
 enum class DecoderHook : std::uint32_t {

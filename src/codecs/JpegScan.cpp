@@ -290,6 +290,18 @@ bool Step(Trajectory& t, const Geometry& g)
 
 constexpr std::size_t kNone = ~std::size_t(0);
 
+// Where a block of a decoding begins: its bit in the decoding (Reader::Position(), counted
+// from a byte's start), the byte of the data holding that bit (kPastData when it lies past the
+// data), and the DC predictor of the block's component there.
+struct BlockStart {
+    std::uint64_t position;
+    std::uint32_t byte;
+    std::uint32_t dc;
+};
+
+constexpr std::uint32_t kPastData = ~std::uint32_t(0);
+
+
 
 struct Piece {
     const std::uint8_t* begin = nullptr;
@@ -304,6 +316,7 @@ struct Piece {
     std::uint64_t firstBlock = 0;      // the block at `start`, and the DC predictors there
     std::uint32_t dc[MAX_COMPS_IN_SCAN] = {};
     bool restarted = false;            // its first decoding met a code that cannot be and began again
+    std::vector<BlockStart> starts;         // when asked: where each block of `decoding` began
 };
 
 bool MakeGeometry(const jpeg_decompress_struct& info, Geometry& g, bool partialMcus = false)
@@ -387,18 +400,61 @@ const std::uint8_t* FindMarker(const std::uint8_t* from, const std::uint8_t* to,
     return nullptr;
 }
 
+// What the starts of a decoding's blocks are told from.
+struct Recording {
+    const std::uint8_t* data = nullptr;
+    const std::uint8_t* scanEnd = nullptr;
+    std::uint64_t bytes = 0;   // unstuffed bytes of the data
+};
+
+// `count` unstuffed bytes back from `p` (a stuffed 0xFF is two bytes of the data).
+const std::uint8_t* BytesBack(const std::uint8_t* p, std::uint64_t count, const std::uint8_t* data)
+{
+    for (; count > 0; --count)
+        p -= p - data >= 2 && p[-1] == 0 && p[-2] == 0xFF ? 2 : 1;
+    return p;
+}
+
+// The start of the next block of `t`, a decoding begun `offset` unstuffed bytes into the data.
+BlockStart StartOf(const Trajectory& t, const Geometry& g, std::uint64_t offset, const Recording& r)
+{
+    BlockStart start{t.reader.Position(), kPastData, t.dc[g.slots[t.slot].scan]};
+    const std::uint8_t* byte = nullptr;
+    if (t.reader.p < r.scanEnd) {
+        // The reader's bits are those of the last bytes it took, whole.
+        byte = BytesBack(t.reader.p, static_cast<std::uint64_t>(t.reader.bits + 7) / 8, r.data);
+    } else {
+        // Past the data it takes zeros: count back from the data's end.
+        const std::uint64_t next = offset + start.position / 8;
+        if (next < r.bytes)
+            byte = BytesBack(r.scanEnd, r.bytes - next, r.data);
+    }
+    if (byte && byte - r.data < static_cast<std::ptrdiff_t>(kPastData))
+        start.byte = static_cast<std::uint32_t>(byte - r.data);
+    return start;
+}
+
 // Decodes the piece from its start, keeping marks, to its end; a false start (a code that
-// cannot be) begins again further on.
-void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd)
+// cannot be) begins again further on. With `recording`, the start of every block is kept too,
+// and in the data's last piece a code that cannot be in its last byte (its padding) ends the
+// decoding.
+void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd, const Recording* recording = nullptr,
+                   bool last = false)
 {
     Trajectory t;
     t.reader.p = piece.begin;
     t.reader.end = scanEnd;
     const std::uint64_t limit = piece.bytes * 8;
+    if (recording)
+        piece.starts.reserve(static_cast<std::size_t>(piece.bytes / 8 + 16));
     while (t.reader.Position() < limit) {
         if (piece.marks.size() < kMaxMarks)
             piece.marks.push_back(t);
+        if (recording)
+            piece.starts.push_back(StartOf(t, g, piece.offset, *recording));
         if (!Step(t, g)) {
+            if (recording && last && limit - piece.starts.back().position < 8)
+                break;
             // A new start one byte after the bytes the failed decoding had read.
             Trajectory again;
             again.reader.p = t.reader.p;
@@ -408,6 +464,7 @@ void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd)
                 again.reader.p += *again.reader.p == 0xFF ? 2 : 1;
             t = again;
             piece.marks.clear();
+            piece.starts.clear();
             piece.restarted = true;
         }
     }
@@ -418,7 +475,8 @@ void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd)
 // same place of the MCU: from there both decode alike, and the later piece's decoding is
 // right to its end. Pieces whose marks it passes are left to it. A decoding that fails or
 // reaches the end of the data meets none.
-void MeetLater(std::vector<Piece>& pieces, std::size_t i, std::uint64_t endBit, const Geometry& g)
+void MeetLater(std::vector<Piece>& pieces, std::size_t i, std::uint64_t endBit, const Geometry& g,
+               const Recording* recording = nullptr)
 {
     Piece& piece = pieces[i];
     Trajectory& t = piece.decoding;
@@ -439,6 +497,8 @@ void MeetLater(std::vector<Piece>& pieces, std::size_t i, std::uint64_t endBit, 
                 piece.meeting = j;
                 return;
             }
+            if (recording)
+                piece.starts.push_back(StartOf(t, g, piece.offset, *recording));
             if (!Step(t, g))
                 return;
         }
@@ -514,7 +574,8 @@ struct Chain {
 
 // Finds the pieces whose decodings are right, each from where the one before met it. False
 // when the scan is not one the decoder takes.
-bool FindChain(const jpeg_decompress_struct& info, std::size_t pieceBytes, bool partialMcus, Chain& found)
+bool FindChain(const jpeg_decompress_struct& info, std::size_t pieceBytes, bool partialMcus, Chain& found,
+               bool recording = false)
 {
     Geometry& g = *found.geometry;
     if (!info.src || !info.src->next_input_byte || !MakeGeometry(info, g, partialMcus))
@@ -575,17 +636,21 @@ bool FindChain(const jpeg_decompress_struct& info, std::size_t pieceBytes, bool 
     // Each block takes at least two bits.
     if (g.blocks > endBit / 2 + 1)
         return false;
+    const Recording record{data, scanEnd, offset};
+    const Recording* recorded = recording ? &record : nullptr;
     if (pieces.size() > 1) {
         const auto n = static_cast<int>(pieces.size());
         const bool decoded = ForEach(n, [&](std::size_t i) {
-            FirstDecoding(pieces[i], g, scanEnd);
+            FirstDecoding(pieces[i], g, scanEnd, recorded, i + 1 == pieces.size());
             return true;
         });
         if (!decoded || !ForEach(n - 1, [&](std::size_t i) {
-                MeetLater(pieces, i, endBit, g);
+                MeetLater(pieces, i, endBit, g, recorded);
                 return true;
             }))
             return false;
+    } else if (recording) {
+        FirstDecoding(pieces[0], g, scanEnd, recorded, true);
     }
     // The pieces whose decodings are right, each from where the one before met it; where
     // each one's right decoding starts, and what was seen before it.
@@ -647,6 +712,119 @@ std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& 
     if (!stored)
         return {};
     return out;
+}
+
+struct ScanBlocks::Found {
+    Chain found;
+    // Each piece of the chain: its first block, the starts of its blocks from there, and what
+    // turns its decoding's DC predictors into the picture's.
+    struct Run {
+        std::uint64_t firstBlock;
+        const BlockStart* starts;
+        std::uint32_t dc[MAX_COMPS_IN_SCAN];
+    };
+    std::vector<Run> runs;
+    int slotOf[MAX_COMPONENTS][MAX_SAMP_FACTOR][MAX_SAMP_FACTOR] = {};
+    int h[MAX_COMPONENTS] = {}, v[MAX_COMPONENTS] = {};
+    JDIMENSION wide[MAX_COMPONENTS] = {}, high[MAX_COMPONENTS] = {};
+};
+
+ScanBlocks::ScanBlocks() : m_found(std::make_unique<Found>()) {}
+ScanBlocks::~ScanBlocks() = default;
+
+JDIMENSION ScanBlocks::Wide(int component) const { return m_found->wide[component]; }
+JDIMENSION ScanBlocks::High(int component) const { return m_found->high[component]; }
+
+bool ScanBlocks::Decode(int component, JDIMENSION row, JDIMENSION column, JCOEF* out) const
+{
+    const Found& f = *m_found;
+    if (component < 0 || component >= MAX_COMPONENTS || row >= f.high[component] || column >= f.wide[component])
+        return false;
+    const Geometry& g = *f.found.geometry;
+    const int h = f.h[component], v = f.v[component];
+    const int s = f.slotOf[component][row % static_cast<JDIMENSION>(v)][column % static_cast<JDIMENSION>(h)];
+    const std::uint64_t mcu = static_cast<std::uint64_t>(row / static_cast<JDIMENSION>(v)) * g.mcusPerRow +
+                              column / static_cast<JDIMENSION>(h);
+    const std::uint64_t block = mcu * static_cast<std::uint64_t>(g.blocksPerMcu) + static_cast<std::uint64_t>(s);
+    const auto run = std::upper_bound(f.runs.begin(), f.runs.end(), block,
+                                      [](std::uint64_t b, const Found::Run& r) { return b < r.firstBlock; }) -
+                     1;
+    const BlockStart& start = run->starts[block - run->firstBlock];
+    if (start.byte == kPastData)
+        return false;
+    const Slot& slot = g.slots[s];
+    Reader reader;
+    reader.p = f.found.data + start.byte;
+    reader.end = f.found.scanEnd;
+    reader.Fill();
+    reader.Skip(static_cast<int>(start.position & 7));
+    std::uint32_t dc = start.dc + run->dc[slot.scan];
+    // A DC value beyond 16 bits is kept as libjpeg keeps it.
+    return DecodeBlock<true, false>(reader, *slot.dc, *slot.ac, dc, out);
+}
+
+std::unique_ptr<ScanBlocks> IndexScanBlocks(const jpeg_decompress_struct& info, std::size_t pieceBytes)
+{
+    std::unique_ptr<ScanBlocks> index(new ScanBlocks());
+    ScanBlocks::Found& f = *index->m_found;
+    Chain& found = f.found;
+    if (!FindChain(info, pieceBytes, false, found, true) || found.pieces.empty() || found.pieces[0].restarted)
+        return nullptr;
+    const Geometry& g = *found.geometry;
+    // The data's offsets are kept in 32 bits.
+    if (static_cast<std::uint64_t>(found.scanEnd - found.data) >= kPastData)
+        return nullptr;
+    const Recording record{found.data, found.scanEnd, found.endBit / 8};
+    const std::vector<Piece*>& chain = found.chain;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        Piece& piece = *chain[i];
+        const bool last = i + 1 == chain.size();
+        const std::uint64_t to = last ? g.blocks : chain[i + 1]->firstBlock;
+        // The first piece's right decoding is its first one, from the data's start.
+        const std::uint64_t from = i == 0 ? 0 : piece.start->blocks;
+        const std::uint64_t count = to - piece.firstBlock;
+        if (to < piece.firstBlock)
+            return nullptr;
+        // The last decoding may stop short of the data's end, having passed the marks of the
+        // pieces after it: it is carried on to the last block.
+        if (last && piece.decoding.blocks == piece.starts.size())
+            for (Trajectory& t = piece.decoding; t.blocks < from + count;) {
+                piece.starts.push_back(StartOf(t, g, piece.offset, record));
+                if (!Step(t, g))
+                    break;
+            }
+        if (piece.starts.size() < from + count)
+            return nullptr;
+        if (last) {
+            // The data ends within the byte after the last block, as DecodeScanInParallel asks.
+            std::uint64_t end = 0;
+            if (piece.starts.size() > from + count)
+                end = piece.starts[from + count].position;
+            else if (piece.decoding.blocks == from + count)
+                end = piece.decoding.reader.Position();
+            else
+                return nullptr;
+            const std::uint64_t at = piece.offset * 8 + end;
+            if (at > found.endBit || found.endBit - at >= 8)
+                return nullptr;
+        }
+        ScanBlocks::Found::Run run{piece.firstBlock, piece.starts.data() + from, {}};
+        for (int c = 0; c < MAX_COMPS_IN_SCAN; ++c)
+            run.dc[c] = i == 0 ? 0 : piece.dc[c] - piece.start->dc[c];
+        f.runs.push_back(run);
+    }
+    for (int s = 0; s < g.blocksPerMcu; ++s) {
+        const Slot& slot = g.slots[s];
+        if (slot.h > MAX_SAMP_FACTOR || slot.v > MAX_SAMP_FACTOR)
+            return nullptr;
+        f.slotOf[slot.component][slot.dy][slot.dx] = s;
+        f.h[slot.component] = slot.h;
+        f.v[slot.component] = slot.v;
+        f.wide[slot.component] = static_cast<JDIMENSION>(g.mcusPerRow * static_cast<std::uint64_t>(slot.h));
+        f.high[slot.component] = static_cast<JDIMENSION>(g.blocks / static_cast<std::uint64_t>(g.blocksPerMcu) /
+                                                         g.mcusPerRow * static_cast<std::uint64_t>(slot.v));
+    }
+    return index;
 }
 
 struct ScanRows::Found {

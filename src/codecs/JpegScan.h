@@ -36,6 +36,29 @@ struct ComponentBlocks {
 // warnings libjpeg gave on the header are the caller's to weigh.
 std::vector<ComponentBlocks> DecodeScanInParallel(const jpeg_decompress_struct& info, std::size_t pieceBytes = 0);
 
+// The blocks of a scan that DecodeScanInParallel takes, found on all cores as it finds them
+// but not stored: where each block begins and its DC predictor are kept (16 bytes a block
+// against 128 for its coefficients), so that each can be decoded on its own, in any order, on
+// several threads at once. Null when DecodeScanInParallel would find the data not exactly
+// valid, but for a DC value out of range: kept in 16 bits as libjpeg keeps it.
+class ScanBlocks {
+public:
+    ~ScanBlocks();
+    // Blocks of component `component` across and down.
+    JDIMENSION Wide(int component) const;
+    JDIMENSION High(int component) const;
+    // The block at `row`, `column` of component `component` into `out`, coefficients as libjpeg
+    // keeps them; false outside the component.
+    bool Decode(int component, JDIMENSION row, JDIMENSION column, JCOEF* out) const;
+
+private:
+    friend std::unique_ptr<ScanBlocks> IndexScanBlocks(const jpeg_decompress_struct&, std::size_t);
+    ScanBlocks();
+    struct Found;
+    std::unique_ptr<Found> m_found;
+};
+std::unique_ptr<ScanBlocks> IndexScanBlocks(const jpeg_decompress_struct& info, std::size_t pieceBytes = 0);
+
 // Rows of MCUs (libjpeg's iMCU rows) of a scan that DecodeScanInParallel takes (partial MCUs
 // too) where its blocks can be decoded from, found on all cores as DecodeScanInParallel finds
 // its pieces: row 0, and the first row after the start of each piece whose right decoding it

@@ -9,8 +9,10 @@
 
 #include <cstdio>   // jpeglib.h needs FILE
 #include <jpeglib.h>
+#include <jerror.h>
 #include <turbojpeg.h>
 
+#include <array>
 #include <csetjmp>
 #include <cstdlib>
 #include <limits>
@@ -32,6 +34,7 @@ struct Source {
     jpeg_decompress_struct info{};
     JumpingError error;
     bool created = false;
+    std::unique_ptr<ScanBlocks> index;          // when indexed on all cores: decoded block by block
     std::vector<ComponentBlocks> decoded;       // when decoded on all cores
     std::vector<std::vector<JBLOCKROW>> rows;   // [component][block row]
     JpegScanMonitor monitor;
@@ -100,9 +103,20 @@ bool ReadCoefficients(Source& source)
     return true;
 }
 
-// The coefficients decoded on all cores when the scan allows it, otherwise by libjpeg.
+// The coefficients indexed or decoded on all cores when the scan allows it, otherwise by
+// libjpeg. Indexed, each block is decoded where the turn needs it: no memory holds the whole
+// picture's coefficients.
 bool ReadAllCoefficients(Source& source)
 {
+    source.index = IndexScanBlocks(source.info);
+    bool indexed = source.index != nullptr;
+    for (int c = 0; indexed && c < source.info.num_components; ++c) {
+        const jpeg_component_info& component = source.info.comp_info[c];
+        indexed = source.index->Wide(c) == component.width_in_blocks && source.index->High(c) == component.height_in_blocks;
+    }
+    if (indexed)
+        return true;
+    source.index.reset();
     source.decoded = DecodeScanInParallel(source.info);
     bool fits = !source.decoded.empty();
     for (int c = 0; fits && c < source.info.num_components; ++c) {
@@ -131,6 +145,7 @@ struct Plan {
     int mcuWidth = 0, mcuHeight = 0;
     int mcusPerRow = 0, mcuRows = 0;
     int rowsPerSlab = 0, slabs = 0;
+    qsizetype sourceBytes = 0;
 };
 
 // The parallel way takes whole MCUs of 8-bit YCbCr or grey pictures; anything else goes to
@@ -194,65 +209,137 @@ inline void TurnBlock(const JCOEF* in, JCOEF* out)
 
 // Block rows [first, first + high) of component `c` of the turned picture into `rows`, each
 // `wide` blocks, from the source's blocks. Each source block row is read along: for the
-// quarter turns, a column of the slab.
+// quarter turns, a column of the slab. False when an indexed block does not decode.
 template <JpegTurn kTurn>
-void TurnBlocks(const Plan& plan, int c, JDIMENSION first, JDIMENSION high, JDIMENSION wide, JBLOCKARRAY rows)
+bool TurnBlocks(const Plan& plan, int c, JDIMENSION first, JDIMENSION high, JDIMENSION wide, JBLOCKARRAY rows)
 {
     const jpeg_component_info& component = plan.source->info.comp_info[c];
     const JDIMENSION sourceWide = component.width_in_blocks;
     const JDIMENSION sourceHigh = component.height_in_blocks;
-    const auto& source = plan.source->rows[static_cast<std::size_t>(c)];
+    const ScanBlocks* index = plan.source->index.get();
+    const std::vector<JBLOCKROW>* source = index ? nullptr : &plan.source->rows[static_cast<std::size_t>(c)];
+    JBLOCK decoded;
+    const auto block = [&](JDIMENSION row, JDIMENSION column) -> const JCOEF* {
+        if (source)
+            return (*source)[row][column];
+        return index->Decode(c, row, column, decoded) ? decoded : nullptr;
+    };
     if constexpr (kQuarter<kTurn>) {
         for (JDIMENSION bx = 0; bx < wide; ++bx)
             for (JDIMENSION r = 0; r < high; ++r) {
                 const JDIMENSION by = first + r;
                 const JCOEF* in = nullptr;
                 switch (kTurn) {
-                case JpegTurn::Clockwise: in = source[sourceHigh - 1 - bx][by]; break;
-                case JpegTurn::Anticlockwise: in = source[bx][sourceWide - 1 - by]; break;
-                case JpegTurn::Transpose: in = source[bx][by]; break;
-                default: in = source[sourceHigh - 1 - bx][sourceWide - 1 - by]; break;
+                case JpegTurn::Clockwise: in = block(sourceHigh - 1 - bx, by); break;
+                case JpegTurn::Anticlockwise: in = block(bx, sourceWide - 1 - by); break;
+                case JpegTurn::Transpose: in = block(bx, by); break;
+                default: in = block(sourceHigh - 1 - bx, sourceWide - 1 - by); break;
                 }
+                if (!in)
+                    return false;
                 TurnBlock<kTurn>(in, rows[r][bx]);
             }
-    } else if constexpr (kTurn == JpegTurn::FlipVertical) {
-        for (JDIMENSION r = 0; r < high; ++r) {
-            const JBLOCKROW in = source[sourceHigh - 1 - (first + r)];
-            for (JDIMENSION bx = 0; bx < wide; ++bx)
-                TurnBlock<kTurn>(in[bx], rows[r][bx]);
-        }
     } else {
         for (JDIMENSION r = 0; r < high; ++r) {
             const JDIMENSION by = first + r;
-            const JBLOCKROW in = kTurn == JpegTurn::Mirror ? source[by] : source[sourceHigh - 1 - by];
-            for (JDIMENSION bx = 0; bx < wide; ++bx)
-                TurnBlock<kTurn>(in[sourceWide - 1 - bx], rows[r][bx]);
+            const JDIMENSION sourceRow = kTurn == JpegTurn::Mirror ? by : sourceHigh - 1 - by;
+            for (JDIMENSION bx = 0; bx < wide; ++bx) {
+                const JCOEF* in = block(sourceRow, kTurn == JpegTurn::FlipVertical ? bx : sourceWide - 1 - bx);
+                if (!in)
+                    return false;
+                TurnBlock<kTurn>(in, rows[r][bx]);
+            }
         }
     }
+    return true;
+}
+
+// A slab's encoded bytes, and the runs of them that go into the file: the first slab's header
+// (its height made the whole picture's) with a restart interval put in, a later slab's
+// restart marker, the scan data, and after the last slab the end marker.
+struct Slab {
+    std::unique_ptr<unsigned char, void (*)(void*)> bytes{nullptr, std::free};
+    std::size_t size = 0;
+    unsigned char restart[6] = {};
+    ByteRun runs[5] = {};
+    int count = 0;
+
+    std::span<const ByteRun> Runs() const { return {runs, static_cast<std::size_t>(count)}; }
+};
+
+// libjpeg's output into one growing block of memory, given back once the slab is made.
+struct GrowingDestination {
+    jpeg_destination_mgr manager{};
+    unsigned char* data = nullptr;
+    std::size_t capacity = 0;
+};
+
+void StartDestination(j_compress_ptr) {}
+
+boolean GrowDestination(j_compress_ptr info)
+{
+    auto* destination = reinterpret_cast<GrowingDestination*>(info->dest);
+    const std::size_t capacity = destination->capacity * 2;
+    auto* grown = static_cast<unsigned char*>(std::realloc(destination->data, capacity));
+    if (!grown) {
+        info->err->msg_code = JERR_OUT_OF_MEMORY;
+        (*info->err->error_exit)(reinterpret_cast<j_common_ptr>(info));
+    }
+    destination->manager.next_output_byte = grown + destination->capacity;
+    destination->manager.free_in_buffer = capacity - destination->capacity;
+    destination->data = grown;
+    destination->capacity = capacity;
+    return TRUE;
+}
+
+void EndDestination(j_compress_ptr) {}
+
+// Offset of the marker `code` at the top level of a JPEG's header (before its scan data),
+// or -1.
+long FindMarker(const unsigned char* jpeg, std::size_t size, unsigned char code)
+{
+    std::size_t at = 2;
+    while (at + 4 <= size && jpeg[at] == 0xFF) {
+        if (jpeg[at + 1] == code)
+            return static_cast<long>(at);
+        if (jpeg[at + 1] == 0xDA)
+            return -1;
+        at += 2 + (static_cast<std::size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    }
+    return -1;
 }
 
 // Encodes slab `slab` of the turned picture as a JPEG of its own (standard Huffman tables, so
 // every slab codes alike) into `out`. No C++ object is made between setjmp and the calls that
 // may jump back to it.
-bool EncodeSlab(const Plan& plan, int slab, Bytes& out)
+bool EncodeSlab(const Plan& plan, int slab, Slab& out)
 {
     jpeg_compress_struct info;
     JumpingError error;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    GrowingDestination destination;
+    const int firstRow = slab * plan.rowsPerSlab;
+    const int mcuRows = std::min(plan.rowsPerSlab, plan.mcuRows - firstRow);
+    // About the slab's share of the source's bytes, so that it seldom grows.
+    destination.capacity = static_cast<std::size_t>(plan.sourceBytes / plan.mcuRows * mcuRows * 5 / 4) + (16 << 10);
+    destination.data = static_cast<unsigned char*>(std::malloc(destination.capacity));
+    if (!destination.data)
+        return false;
+    destination.manager.next_output_byte = destination.data;
+    destination.manager.free_in_buffer = destination.capacity;
+    destination.manager.init_destination = StartDestination;
+    destination.manager.empty_output_buffer = GrowDestination;
+    destination.manager.term_destination = EndDestination;
     InstallErrors(info.err, error);
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
-        std::free(buffer);
+        std::free(destination.data);
         return false;
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
+    info.dest = &destination.manager;
     const jpeg_decompress_struct& in = plan.source->info;
     // Only read from the source; the call is not declared const.
     jpeg_copy_critical_parameters(const_cast<j_decompress_ptr>(&in), &info);
-    const int firstRow = slab * plan.rowsPerSlab;
-    const int mcuRows = std::min(plan.rowsPerSlab, plan.mcuRows - firstRow);
     info.image_width = plan.width;
     info.image_height = static_cast<JDIMENSION>(mcuRows * plan.mcuHeight);
     info.optimize_coding = FALSE;
@@ -282,81 +369,105 @@ bool EncodeSlab(const Plan& plan, int slab, Bytes& out)
         const auto high = static_cast<JDIMENSION>(mcuRows * component.v_samp_factor);
         JBLOCKARRAY rows = info.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&info), arrays[c], 0, high, TRUE);
         const JDIMENSION wide = component.width_in_blocks;
+        bool turned = false;
         switch (plan.turn) {
-        case JpegTurn::Clockwise: TurnBlocks<JpegTurn::Clockwise>(plan, c, first, high, wide, rows); break;
-        case JpegTurn::Half: TurnBlocks<JpegTurn::Half>(plan, c, first, high, wide, rows); break;
-        case JpegTurn::Anticlockwise: TurnBlocks<JpegTurn::Anticlockwise>(plan, c, first, high, wide, rows); break;
-        case JpegTurn::Mirror: TurnBlocks<JpegTurn::Mirror>(plan, c, first, high, wide, rows); break;
-        case JpegTurn::Transpose: TurnBlocks<JpegTurn::Transpose>(plan, c, first, high, wide, rows); break;
-        case JpegTurn::Transverse: TurnBlocks<JpegTurn::Transverse>(plan, c, first, high, wide, rows); break;
-        case JpegTurn::FlipVertical: TurnBlocks<JpegTurn::FlipVertical>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::Clockwise: turned = TurnBlocks<JpegTurn::Clockwise>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::Half: turned = TurnBlocks<JpegTurn::Half>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::Anticlockwise: turned = TurnBlocks<JpegTurn::Anticlockwise>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::Mirror: turned = TurnBlocks<JpegTurn::Mirror>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::Transpose: turned = TurnBlocks<JpegTurn::Transpose>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::Transverse: turned = TurnBlocks<JpegTurn::Transverse>(plan, c, first, high, wide, rows); break;
+        case JpegTurn::FlipVertical: turned = TurnBlocks<JpegTurn::FlipVertical>(plan, c, first, high, wide, rows); break;
+        }
+        if (!turned) {
+            // Not an error of libjpeg's: nothing of it is kept.
+            jpeg_destroy_compress(&info);
+            std::free(destination.data);
+            return false;
         }
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    const std::unique_ptr<unsigned char, void (*)(void*)> owned(buffer, std::free);
-    out.assign(buffer, buffer + size);
+    out.bytes.reset(destination.data);
+    out.size = destination.capacity - destination.manager.free_in_buffer;
     return true;
 }
 
-// Offset of the marker `code` at the top level of a JPEG's header (before its scan data),
-// or -1.
-long FindMarker(const Bytes& jpeg, unsigned char code)
+const unsigned char kEnd[2] = {0xFF, 0xD9};
+
+// The runs of slab `slab`'s bytes that go into the file; false when libjpeg's output is not
+// laid out as expected.
+bool CutSlab(const Plan& plan, int slab, Slab& out)
 {
-    std::size_t at = 2;
-    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
-        if (jpeg[at + 1] == code)
-            return static_cast<long>(at);
-        if (jpeg[at + 1] == 0xDA)
-            return -1;
-        at += 2 + (static_cast<std::size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    unsigned char* bytes = out.bytes.get();
+    const std::size_t size = out.size;
+    const long sos = FindMarker(bytes, size, 0xDA);
+    if (sos < 0 || size < 4 || bytes[size - 2] != 0xFF || bytes[size - 1] != 0xD9)
+        return false;
+    const auto at = static_cast<std::size_t>(sos);
+    const std::size_t scan = at + 2 + (static_cast<std::size_t>(bytes[at + 2]) << 8 | bytes[at + 3]);
+    if (scan > size - 2)
+        return false;
+    out.count = 0;
+    if (slab == 0) {
+        long frame = FindMarker(bytes, size, 0xC0);
+        if (frame < 0)
+            frame = FindMarker(bytes, size, 0xC1);
+        if (frame < 0)
+            return false;
+        bytes[static_cast<std::size_t>(frame) + 5] = static_cast<unsigned char>(plan.height >> 8);
+        bytes[static_cast<std::size_t>(frame) + 6] = static_cast<unsigned char>(plan.height);
+        const int interval = plan.rowsPerSlab * plan.mcusPerRow;
+        const unsigned char restart[6] = {0xFF, 0xDD, 0, 4, static_cast<unsigned char>(interval >> 8),
+                                          static_cast<unsigned char>(interval)};
+        std::copy(restart, restart + 6, out.restart);
+        out.runs[out.count++] = {bytes, at};
+        out.runs[out.count++] = {out.restart, sizeof restart};
+        out.runs[out.count++] = {bytes + at, size - 2 - at};
+    } else {
+        out.restart[0] = 0xFF;
+        out.restart[1] = static_cast<unsigned char>(0xD0 + (slab - 1) % 8);
+        out.runs[out.count++] = {out.restart, 2};
+        out.runs[out.count++] = {bytes + scan, size - 2 - scan};
     }
-    return -1;
+    if (slab + 1 == plan.slabs)
+        out.runs[out.count++] = {kEnd, sizeof kEnd};
+    return true;
 }
 
 // The slabs joined: the first slab's header with the whole height and a restart interval,
-// then each slab's scan data, restart markers between them, and the end marker.
-bool TurnInSlabs(const Plan& plan, const ByteSink& sink)
+// then each slab's scan data, restart markers between them, and the end marker. Each slab is
+// handed to `pieces` as it is made, or to `sink` in the file's order.
+bool TurnInSlabs(const Plan& plan, const ByteSink* sink, const TurnedPieces* pieces)
 {
-    std::vector<Bytes> slabs(static_cast<std::size_t>(plan.slabs));
+    std::vector<Slab> slabs(static_cast<std::size_t>(plan.slabs));
     const auto worker = [&]() -> OrderedJob {
-        return [&](int slab) { return EncodeSlab(plan, slab, slabs[static_cast<std::size_t>(slab)]); };
+        return [&](int index) {
+            Slab& slab = slabs[static_cast<std::size_t>(index)];
+            if (!EncodeSlab(plan, index, slab) || !CutSlab(plan, index, slab))
+                return false;
+            if (!pieces)
+                return true;
+            const bool made = pieces->made(index, slab.Runs());
+            slab.bytes.reset();
+            return made;
+        };
     };
-    const bool ok = RunInOrderWhileTaken(plan.slabs, worker, [&](int slab) {
-        Bytes bytes;
-        bytes.swap(slabs[static_cast<std::size_t>(slab)]);
-        const long sos = FindMarker(bytes, 0xDA);
-        if (sos < 0 || bytes.size() < 4 || bytes[bytes.size() - 2] != 0xFF || bytes[bytes.size() - 1] != 0xD9)
-            return false;
-        const std::size_t scan = static_cast<std::size_t>(sos) + 2 + (static_cast<std::size_t>(bytes[static_cast<std::size_t>(sos) + 2]) << 8 | bytes[static_cast<std::size_t>(sos) + 3]);
-        if (slab == 0) {
-            long frame = FindMarker(bytes, 0xC0);
-            if (frame < 0)
-                frame = FindMarker(bytes, 0xC1);
-            if (frame < 0)
-                return false;
-            bytes[static_cast<std::size_t>(frame) + 5] = static_cast<unsigned char>(plan.height >> 8);
-            bytes[static_cast<std::size_t>(frame) + 6] = static_cast<unsigned char>(plan.height);
-            const int interval = plan.rowsPerSlab * plan.mcusPerRow;
-            const unsigned char restart[6] = {0xFF, 0xDD, 0, 4, static_cast<unsigned char>(interval >> 8),
-                                              static_cast<unsigned char>(interval)};
-            if (!sink(bytes.data(), static_cast<std::size_t>(sos)) || !sink(restart, sizeof restart) ||
-                !sink(bytes.data() + sos, scan - static_cast<std::size_t>(sos)))
-                return false;
-        } else {
-            const unsigned char marker[2] = {0xFF, static_cast<unsigned char>(0xD0 + (slab - 1) % 8)};
-            if (!sink(marker, sizeof marker))
-                return false;
-        }
-        return sink(bytes.data() + scan, bytes.size() - scan - 2);
+    return RunInOrderWhileTaken(plan.slabs, worker, [&](int index) {
+        if (pieces)
+            return pieces->handed(index, index + 1 == plan.slabs);
+        Slab& slab = slabs[static_cast<std::size_t>(index)];
+        bool written = true;
+        for (const ByteRun& run : slab.Runs())
+            written = written && (*sink)(run.data, run.size);
+        slab.bytes.reset();
+        return written;
     });
-    static const unsigned char end[2] = {0xFF, 0xD9};
-    return ok && sink(end, sizeof end);
 }
 
 // TurboJPEG's transform for what the parallel way does not take (other colour spaces,
 // partial MCUs that an exact transform still allows).
-bool TurnWithTurboJpeg(const QByteArray& jpeg, JpegTurn turn, const ByteSink& sink)
+bool TurnWithTurboJpeg(const QByteArray& jpeg, JpegTurn turn, const ByteSink* sink, const TurnedPieces* pieces)
 {
     tjhandle handle = tjInitTransform();
     if (!handle)
@@ -380,15 +491,15 @@ bool TurnWithTurboJpeg(const QByteArray& jpeg, JpegTurn turn, const ByteSink& si
                                     static_cast<unsigned long>(jpeg.size()), 1, &output, &outputSize, &transform,
                                     TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) == 0 &&
                         outputSize > 0 && outputSize <= static_cast<unsigned long>(std::numeric_limits<int>::max()) &&
-                        sink(output, outputSize);
+                        (pieces ? pieces->made(0, std::span<const ByteRun>(std::array{ByteRun{output, outputSize}})) &&
+                                      pieces->handed(0, true)
+                                : (*sink)(output, outputSize));
     tjFree(output);
     tjDestroy(handle);
     return turned;
 }
 
-} // namespace
-
-bool TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn, const ByteSink& sink)
+bool Turn(QByteArray jpeg, JpegTurn turn, const ByteSink* sink, const TurnedPieces* pieces)
 {
     if (jpeg.isEmpty() || static_cast<unsigned long long>(jpeg.size()) > std::numeric_limits<unsigned long>::max())
         return false;
@@ -401,15 +512,30 @@ bool TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn, const ByteSink& sink)
         if (!ReadHeader(jpeg, *probe, *source))
             return false;
         Plan plan;
+        plan.sourceBytes = jpeg.size();
         const bool planned = MakePlan(*source, turn, plan);
         if (!(planned ? ReadAllCoefficients(*source) : ReadCoefficients(*source)))
             return false;
         if (planned) {
-            jpeg = QByteArray();   // the coefficients hold all that is needed now
-            return TurnInSlabs(plan, sink);
+            // The coefficients hold all that is needed now, unless only indexed.
+            if (!source->index)
+                jpeg = QByteArray();
+            return TurnInSlabs(plan, sink, pieces);
         }
     }
-    return TurnWithTurboJpeg(jpeg, turn, sink);
+    return TurnWithTurboJpeg(jpeg, turn, sink, pieces);
+}
+
+} // namespace
+
+bool TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn, const ByteSink& sink)
+{
+    return Turn(std::move(jpeg), turn, &sink, nullptr);
+}
+
+bool TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn, const TurnedPieces& pieces)
+{
+    return Turn(std::move(jpeg), turn, nullptr, &pieces);
 }
 
 QByteArray TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn)

@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 
+#include <cstddef>
+#include <functional>
+#include <span>
+
 namespace cartelio {
 
 // The program's turns, then the other three exact changes of a picture: reflections across
@@ -25,5 +29,22 @@ QByteArray TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn);
 // are done); false as the above is empty, or when the sink refuses bytes, after which no slab
 // starts and nothing more is handed to it.
 bool TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn, const ByteSink& sink);
+
+// Bytes of a file being made, in place.
+struct ByteRun {
+    const unsigned char* data;
+    std::size_t size;
+};
+
+// The turned file handed on in pieces made on several cores: `made(piece, runs)` runs on the
+// core that made piece `piece` (0, 1, ...; in any order, several at once) with its bytes, the
+// runs one after another, which it must copy; then `handed(piece, last)` runs in the order of
+// the file, on the calling thread. A false from either ends the turn, which fails; no piece
+// starts after it. The pieces are the slabs of the parallel way, or one for the whole file.
+struct TurnedPieces {
+    std::function<bool(int piece, std::span<const ByteRun> runs)> made;
+    std::function<bool(int piece, bool last)> handed;
+};
+bool TurnJpegLosslessly(QByteArray jpeg, JpegTurn turn, const TurnedPieces& pieces);
 
 } // namespace cartelio

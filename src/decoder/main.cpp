@@ -22,7 +22,10 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -398,93 +401,86 @@ std::vector<int> PixelsIn(QImage& picture, bool seal)
     return fds;
 }
 
-// A growing memfd that the turned file is written into (the filter grants no write to it):
-// mapped shared, its size doubled as it fills.
-class FileInMemfd {
-public:
-    explicit FileInMemfd(std::size_t capacity) : m_fd(::memfd_create("cartelio-turned", MFD_CLOEXEC | MFD_ALLOW_SEALING))
-    {
-        m_ok = m_fd >= 0 && Reserve(std::max<std::size_t>(capacity, 1 << 16));
+// A part of the turned file, `runs` one after another (with `segments` put in after its
+// start: the first part's), copied into a memfd of its own and sealed unless `seal` is false:
+// its descriptor and size, or -1 on failure.
+std::pair<int, std::int64_t> PartInMemfd(std::span<const ByteRun> runs, const QByteArray* segments, bool seal)
+{
+    std::size_t size = segments ? static_cast<std::size_t>(segments->size()) : 0;
+    for (const ByteRun& run : runs)
+        size += run.size;
+    const int fd = ::memfd_create("cartelio-turned", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return {-1, 0};
+    bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    if (ok && size > 0) {
+        // Its pages made in one go rather than fault by fault as they are written.
+        void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+        ok = address != MAP_FAILED;
+        if (ok) {
+            auto* at = static_cast<char*>(address);
+            char* const end = at + size;
+            const ByteSink append = [&at, end](const void* data, std::size_t count) {
+                if (count > static_cast<std::size_t>(end - at))
+                    return false;
+                std::memcpy(at, data, count);
+                at += count;
+                return true;
+            };
+            const ByteSink into = segments ? WithJpegSegments(append, *segments) : append;
+            for (const ByteRun& run : runs)
+                ok = ok && into(run.data, run.size);
+            ok = ok && at == end;
+            ::munmap(address, size);
+        }
     }
-
-    bool Append(const void* data, std::size_t size)
-    {
-        if (!m_ok || (m_size + size > m_capacity && !Reserve(std::max(m_capacity * 2, m_size + size))))
-            return m_ok = false;
-        std::memcpy(static_cast<char*>(m_address) + m_size, data, size);
-        m_size += size;
-        return true;
+    if (!ok || (seal && ::fcntl(fd, F_ADD_SEALS, kSeals) != 0)) {
+        ::close(fd);
+        return {-1, 0};
     }
+    return {fd, static_cast<std::int64_t>(size)};
+}
 
-    // The memfd cut to what was written and sealed (unless a test asks otherwise); -1 on failure.
-    int Finish(bool seal)
-    {
-        if (m_address)
-            ::munmap(m_address, m_capacity);
-        m_address = nullptr;
-        if (!m_ok || ::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0 ||
-            (seal && ::fcntl(m_fd, F_ADD_SEALS, kSeals) != 0))
-            return -1;
-        return m_fd;
-    }
-
-    std::size_t Size() const { return m_size; }
-
-private:
-    bool Reserve(std::size_t capacity)
-    {
-        if (::ftruncate(m_fd, static_cast<off_t>(capacity)) != 0)
-            return false;
-        void* address = m_address ? ::mremap(m_address, m_capacity, capacity, MREMAP_MAYMOVE)
-                                  : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
-        if (address == MAP_FAILED)
-            return false;
-        m_address = address;
-        m_capacity = capacity;
-        return true;
-    }
-
-    int m_fd;
-    bool m_ok = false;
-    void* m_address = nullptr;
-    std::size_t m_capacity = 0;
-    std::size_t m_size = 0;
-};
-
-// The JPEG of the request turned losslessly, its segments put in, answered in sealed memfds
-// of about kTurnedPartBytes each, every one sent as soon as it is full. The test hooks for a
-// bad answer spoil the first part.
+// The JPEG of the request turned losslessly, its segments put in, answered slab by slab: each
+// slab is copied into a sealed memfd by the core that made it, and the memfds are sent in the
+// file's order as soon as each and those before it are made. The test hooks for a bad answer
+// spoil the first part.
 [[noreturn]] void AnswerTurn(const DecodeRequest& request, const char* input)
 {
     if (request.jpegTurn > static_cast<std::uint32_t>(JpegTurn::FlipVertical))
         Answer({});
     const QByteArray jpeg = QByteArray::fromRawData(input, static_cast<qsizetype>(request.size));
     const QByteArray segments(input + request.size, static_cast<qsizetype>(request.segmentBytes));
-    bool first = true;
-    const auto send = [&](FileInMemfd& part, DecodeStatus status) {
-        DecodeReply reply;
-        reply.status = status;
-        reply.fileBytes = static_cast<std::int64_t>(part.Size()) + (first && request.hook == DecoderHook::BadSize ? 1 : 0);
-        const int fd = part.Finish(!first || request.hook != DecoderHook::BadSeals);
-        first = false;
-        const bool sent = fd >= 0 && Send(&reply, sizeof reply, {fd});
-        if (fd >= 0)
-            ::close(fd);
-        return sent;
-    };
-    std::unique_ptr<FileInMemfd> part = std::make_unique<FileInMemfd>(kTurnedPartBytes + (1 << 16));
-    const ByteSink sink = [&](const void* data, std::size_t size) {
-        if (!part->Append(data, size))
+    std::mutex mutex;
+    std::map<int, std::pair<int, std::int64_t>> made;   // piece: memfd and size, until sent
+    TurnedPieces pieces;
+    pieces.made = [&](int piece, std::span<const ByteRun> runs) {
+        const bool first = piece == 0;
+        const auto part = PartInMemfd(runs, first ? &segments : nullptr, !first || request.hook != DecoderHook::BadSeals);
+        if (part.first < 0)
             return false;
-        if (part->Size() < kTurnedPartBytes)
-            return true;
-        if (!send(*part, DecodeStatus::TurnedPart))
-            return false;
-        part = std::make_unique<FileInMemfd>(kTurnedPartBytes + (1 << 16));
+        std::lock_guard lock(mutex);
+        made[piece] = part;
         return true;
     };
-    if (!TurnJpegLosslessly(jpeg, static_cast<JpegTurn>(request.jpegTurn), WithJpegSegments(sink, segments)) ||
-        !send(*part, DecodeStatus::Turned))
+    pieces.handed = [&](int piece, bool last) {
+        std::pair<int, std::int64_t> part;
+        {
+            std::lock_guard lock(mutex);
+            const auto found = made.find(piece);
+            if (found == made.end())
+                return false;
+            part = found->second;
+            made.erase(found);
+        }
+        DecodeReply reply;
+        reply.status = last ? DecodeStatus::Turned : DecodeStatus::TurnedPart;
+        reply.fileBytes = part.second + (piece == 0 && request.hook == DecoderHook::BadSize ? 1 : 0);
+        const bool sent = Send(&reply, sizeof reply, {part.first});
+        ::close(part.first);
+        return sent;
+    };
+    if (!TurnJpegLosslessly(jpeg, static_cast<JpegTurn>(request.jpegTurn), pieces))
         Answer({});
     ::_exit(0);
 }

@@ -194,7 +194,7 @@ struct Collected {
 };
 
 // The decoder process turns a JPEG byte for byte as this process does, the segments put in
-// after the JFIF segment; a file larger than a part is handed on in parts, in order.
+// after the JFIF segment; a file of many slabs of rows is handed on in parts, in order.
 TEST(DecoderProcess, TurnsAJpegLosslesslyAsThisProcessDoes)
 {
     QImage noise(1536, 1536, QImage::Format_RGB32);
@@ -210,7 +210,8 @@ TEST(DecoderProcess, TurnsAJpegLosslesslyAsThisProcessDoes)
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(95);
     ASSERT_TRUE(writer.write(noise));
-    ASSERT_GT(large.size(), 2 * qsizetype(kTurnedPartBytes));
+    // Many slabs of rows: handed on in many parts.
+    ASSERT_GT(large.size(), qsizetype(2) << 20);
     const std::vector<JpegSegment> segments = {{0xFE, QByteArray("un comentario")},
                                                {0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 33)}};
     struct Case {

@@ -93,14 +93,15 @@ Bytes MakeJpeg(const Shape& shape, int grain = 40)
 using Blocks = std::vector<std::vector<JCOEF>>;
 
 // The coefficients libjpeg reads, and whether it read them without a warning; or, with
-// `pieceBytes`, those of DecodeScanInParallel (empty when it refuses).
+// `pieceBytes`, those of DecodeScanInParallel (empty when it refuses), or with `indexed` those
+// of IndexScanBlocks decoded block by block (empty when it refuses or a block does not decode).
 struct Reading {
     bool read = false;
     bool warned = false;
     Blocks blocks;
 };
 
-Reading Read(const Bytes& jpeg, bool parallel, std::size_t pieceBytes = 0)
+Reading Read(const Bytes& jpeg, bool parallel, std::size_t pieceBytes = 0, bool indexed = false)
 {
     Reading result;
     jpeg_decompress_struct info;
@@ -114,7 +115,25 @@ Reading Read(const Bytes& jpeg, bool parallel, std::size_t pieceBytes = 0)
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
-    if (parallel) {
+    if (parallel && indexed) {
+        const std::unique_ptr<ScanBlocks> index = IndexScanBlocks(info, pieceBytes);
+        result.read = index != nullptr;
+        for (int c = 0; result.read && c < info.num_components; ++c) {
+            std::vector<JCOEF> values;
+            JBLOCK block;
+            for (JDIMENSION by = 0; result.read && by < index->High(c); ++by)
+                for (JDIMENSION bx = 0; result.read && bx < index->Wide(c); ++bx) {
+                    result.read = index->Decode(c, by, bx, block);
+                    values.insert(values.end(), block, block + DCTSIZE2);
+                }
+            result.blocks.push_back(std::move(values));
+        }
+        // Outside the component there is no block.
+        result.read = result.read && !index->Decode(0, index->High(0), 0, nullptr) &&
+                      !index->Decode(0, 0, index->Wide(0), nullptr);
+        if (!result.read)
+            result.blocks.clear();
+    } else if (parallel) {
         const std::vector<ComponentBlocks> decoded = DecodeScanInParallel(info, pieceBytes);
         result.read = !decoded.empty();
         for (const ComponentBlocks& component : decoded) {
@@ -172,7 +191,8 @@ const DecodeCase kPictures[] = {
 class ScanDecoding : public testing::TestWithParam<std::tuple<DecodeCase, std::size_t>> {};
 
 // Cut into pieces of any size (down to a few bytes, so that every piece is found by a guess
-// meeting its neighbour's decoding), the data gives exactly libjpeg's coefficients.
+// meeting its neighbour's decoding), the data gives exactly libjpeg's coefficients, stored
+// whole and decoded block by block from the index.
 TEST_P(ScanDecoding, GivesLibjpegsCoefficients)
 {
     const auto& [picture, pieceBytes] = GetParam();
@@ -180,11 +200,14 @@ TEST_P(ScanDecoding, GivesLibjpegsCoefficients)
     ASSERT_FALSE(jpeg.empty());
     const Reading expected = Read(jpeg, false);
     ASSERT_TRUE(expected.read && !expected.warned);
-    const Reading decoded = Read(jpeg, true, pieceBytes);
-    ASSERT_TRUE(decoded.read);
-    ASSERT_EQ(decoded.blocks.size(), expected.blocks.size());
-    for (std::size_t c = 0; c < expected.blocks.size(); ++c)
-        EXPECT_TRUE(decoded.blocks[c] == expected.blocks[c]) << "component " << c;
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "stored");
+        const Reading decoded = Read(jpeg, true, pieceBytes, indexed);
+        ASSERT_TRUE(decoded.read);
+        ASSERT_EQ(decoded.blocks.size(), expected.blocks.size());
+        for (std::size_t c = 0; c < expected.blocks.size(); ++c)
+            EXPECT_TRUE(decoded.blocks[c] == expected.blocks[c]) << "component " << c;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PicturesAndPieces, ScanDecoding,
@@ -212,6 +235,7 @@ TEST(ScanDecoding, RefusesWhatItDoesNotTake)
         ASSERT_FALSE(jpeg.empty()) << c.name;
         ASSERT_TRUE(Read(jpeg, false).read) << c.name;
         EXPECT_FALSE(Read(jpeg, true, 100).read) << c.name;
+        EXPECT_FALSE(Read(jpeg, true, 100, true).read) << c.name;
     }
 }
 
@@ -228,15 +252,18 @@ TEST(ScanDecoding, RefusesDataThatDoesNotEndWithThePicture)
         out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(end), jpeg.end());
         return out;
     };
-    for (std::size_t cut : {begin, begin + 1, (begin + end) / 2, end - 2})
-        EXPECT_FALSE(Read(edited(cut, {}), true, 100).read) << "cut at " << cut - begin;
-    EXPECT_FALSE(Read(edited(end, {0x12, 0x34}), true, 100).read);
-    EXPECT_FALSE(Read(edited(end, {0xFF, 0xFE, 0x00, 0x03, 'x'}), true, 100).read);
-    EXPECT_FALSE(Read(edited(end, {0xFF, 0xD0}), true, 100).read);
-    // Fill bytes before the end marker are allowed, as libjpeg allows them.
-    const Bytes filled = edited(end, {0xFF, 0xFF});
-    EXPECT_TRUE(Read(filled, true, 100).read);
-    EXPECT_FALSE(Read(filled, false).warned);
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "stored");
+        for (std::size_t cut : {begin, begin + 1, (begin + end) / 2, end - 2})
+            EXPECT_FALSE(Read(edited(cut, {}), true, 100, indexed).read) << "cut at " << cut - begin;
+        EXPECT_FALSE(Read(edited(end, {0x12, 0x34}), true, 100, indexed).read);
+        EXPECT_FALSE(Read(edited(end, {0xFF, 0xFE, 0x00, 0x03, 'x'}), true, 100, indexed).read);
+        EXPECT_FALSE(Read(edited(end, {0xFF, 0xD0}), true, 100, indexed).read);
+        // Fill bytes before the end marker are allowed, as libjpeg allows them.
+        const Bytes filled = edited(end, {0xFF, 0xFF});
+        EXPECT_TRUE(Read(filled, true, 100, indexed).read);
+        EXPECT_FALSE(Read(filled, false).warned);
+    }
 }
 
 // A component whose quantisation table was never defined is refused, as libjpeg refuses it.
@@ -249,6 +276,7 @@ TEST(ScanDecoding, RefusesAComponentWithoutItsQuantisationTable)
     jpeg[at + 4] = 2;   // the table defined is number 2; the component takes number 0
     EXPECT_FALSE(Read(jpeg, false).read);
     EXPECT_FALSE(Read(jpeg, true, 100).read);
+    EXPECT_FALSE(Read(jpeg, true, 100, true).read);
 }
 
 // A Huffman table with more codes of a length than the length allows is refused, as libjpeg
@@ -270,10 +298,11 @@ TEST(ScanDecoding, RefusesATableWithTooManyCodesOfALength)
     counts[1] = static_cast<unsigned char>(total);
     EXPECT_FALSE(Read(jpeg, false).read);
     EXPECT_FALSE(Read(jpeg, true, 100).read);
+    EXPECT_FALSE(Read(jpeg, true, 100, true).read);
 }
 
 // Damaged data (bytes of the scan changed) is either refused or read exactly as libjpeg
-// reads it without a warning.
+// reads it without a warning; the index reads at least as much, exactly as libjpeg does.
 TEST(ScanDecoding, DamagedDataIsRefusedOrReadAsLibjpegReadsIt)
 {
     const Bytes jpeg = MakeJpeg({96, 64, 3, 2, 2, 90}, 60);
@@ -290,12 +319,19 @@ TEST(ScanDecoding, DamagedDataIsRefusedOrReadAsLibjpegReadsIt)
                                     : static_cast<unsigned char>(random());
         }
         const Reading decoded = Read(damaged, true, 97);
+        const Reading indexed = Read(damaged, true, 97, true);
+        // The index takes what the whole decoding takes, and DC values out of range too.
+        ASSERT_TRUE(indexed.read || !decoded.read) << "round " << round;
+        const Reading expected = Read(damaged, false);
+        if (indexed.read) {
+            ASSERT_TRUE(expected.read && !expected.warned) << "round " << round;
+            ASSERT_TRUE(indexed.blocks == expected.blocks) << "round " << round;
+        }
         if (!decoded.read) {
             ++refused;
             continue;
         }
         ++accepted;
-        const Reading expected = Read(damaged, false);
         ASSERT_TRUE(expected.read && !expected.warned) << "round " << round;
         ASSERT_TRUE(decoded.blocks == expected.blocks) << "round " << round;
     }
