@@ -83,9 +83,10 @@ struct JpegJump {
 using Coefficients = std::vector<std::vector<JCOEF>>;
 
 // The coefficients of a JPEG: with `pieceBytes`, as the scan decoder of the turns gives them
-// (nothing when it refuses); otherwise as libjpeg reads them without a warning (nothing when
-// it fails or warns).
-std::optional<Coefficients> ReadJpegCoefficients(const std::uint8_t* data, std::size_t size, std::size_t pieceBytes)
+// (nothing when it refuses), stored whole or, with `indexed`, decoded block by block from its
+// index; otherwise as libjpeg reads them without a warning (nothing when it fails or warns).
+std::optional<Coefficients> ReadJpegCoefficients(const std::uint8_t* data, std::size_t size, std::size_t pieceBytes,
+                                                 bool indexed = false)
 {
     std::optional<Coefficients> result;
     jpeg_decompress_struct info;
@@ -105,7 +106,21 @@ std::optional<Coefficients> ReadJpegCoefficients(const std::uint8_t* data, std::
     jpeg_read_header(&info, TRUE);
     // As the turns do: large pictures are not read.
     if (static_cast<std::int64_t>(info.image_width) * info.image_height <= (std::int64_t(1) << 22)) {
-        if (pieceBytes) {
+        if (pieceBytes && indexed) {
+            const std::unique_ptr<ScanBlocks> index = jump.warned ? nullptr : IndexScanBlocks(info, pieceBytes);
+            if (index) {
+                result.emplace();
+                for (int c = 0; c < info.num_components; ++c) {
+                    std::vector<JCOEF>& values = result->emplace_back();
+                    JBLOCK block;
+                    for (JDIMENSION by = 0; by < index->High(c); ++by)
+                        for (JDIMENSION bx = 0; bx < index->Wide(c); ++bx) {
+                            FUZZ_CHECK(index->Decode(c, by, bx, block));
+                            values.insert(values.end(), block, block + DCTSIZE2);
+                        }
+                }
+            }
+        } else if (pieceBytes) {
             // Header warnings are weighed by the decoder's caller, as the turns do.
             const std::vector<ComponentBlocks> decoded =
                 jump.warned ? std::vector<ComponentBlocks>() : DecodeScanInParallel(info, pieceBytes);
@@ -155,11 +170,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(picture.isNull() || ReadableFormatOf(head).has_value());
 
     // The turns' scan decoder, cut into small pieces so that they must find each other: what
-    // it reads, libjpeg reads without a warning to the same coefficients.
+    // it reads, libjpeg reads without a warning to the same coefficients. Its index reads at
+    // least as much, to libjpeg's coefficients too.
     if (size > 2 && data[0] == 0xFF && data[1] == 0xD8) {
         const std::optional<Coefficients> decoded = ReadJpegCoefficients(data, size, 16 + size % 97);
-        if (decoded)
-            FUZZ_CHECK(ReadJpegCoefficients(data, size, 0) == decoded);
+        const std::optional<Coefficients> indexed = ReadJpegCoefficients(data, size, 16 + size % 97, true);
+        FUZZ_CHECK(indexed || !decoded);
+        if (decoded || indexed) {
+            const std::optional<Coefficients> expected = ReadJpegCoefficients(data, size, 0);
+            FUZZ_CHECK(!decoded || expected == decoded);
+            FUZZ_CHECK(!indexed || expected == indexed);
+        }
     }
 
     // The slab reading, cut into small slabs: what it reads is exactly libjpeg's decoding of the
