@@ -462,10 +462,11 @@ public:
     PartsAhead& operator=(const PartsAhead&) = delete;
     ~PartsAhead() { Drop(); }
 
-    // Takes the part in `fds` (closed here) that `reply` announces. One that is not what the
-    // first announced, or not sealed and of its size, ends the taking: the Decoded reply maps
-    // every part anyway.
-    void Take(const DecodeReply& reply, std::vector<int>& fds)
+    // Takes the part in `fds` (closed here) that `reply` announces, and maps its pages in
+    // unless more is waiting on `socket` (the pixels' own thread maps in what is left, once
+    // they are the picture's). One that is not what the first announced, or not sealed and of
+    // its size, ends the taking: the Decoded reply maps every part anyway.
+    void Take(const DecodeReply& reply, std::vector<int>& fds, int socket)
     {
         const int fd = OnlyOne(fds);
         const std::size_t size = PixelBytes(reply);
@@ -491,7 +492,8 @@ public:
                 m_holed = true;   // the reservation may have lost that place: it is not used
             else
                 m_files[part] = file;
-            if (!m_holed)
+            pollfd waiting{socket, POLLIN, 0};
+            if (!m_holed && ::poll(&waiting, 1, 0) == 0)
                 ::madvise(at, PixelPartBytes(size, part), MADV_POPULATE_READ);
         }
         m_spoiled = m_spoiled || !file || m_holed;
@@ -776,7 +778,7 @@ private:
             }
             if (reply.status != DecodeStatus::PixelPart)
                 break;
-            ahead.Take(reply, pixels);
+            ahead.Take(reply, pixels, child.socket);
         }
         SandboxedPicture picture;
         switch (reply.status) {

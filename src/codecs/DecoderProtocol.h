@@ -38,13 +38,15 @@ inline constexpr std::size_t PixelPartBytes(std::size_t bytes, std::size_t part)
     return part + 1 < PixelParts(bytes) ? kPixelPartBytes : bytes - part * kPixelPartBytes;
 }
 
-// The parts a request's bytes travel in: kPixelPartBytes, or a multiple of it that keeps
-// them within kMaxPixelParts.
+// The parts a request's bytes travel in: kInputPartBytes (smaller than the pixels', so that a
+// photo's file is copied in on as many cores), or a multiple of it that keeps them within
+// kMaxPixelParts.
+inline constexpr std::size_t kInputPartBytes = std::size_t(2) << 20;
 inline constexpr std::size_t InputPartBytes(std::uint64_t bytes)
 {
-    const std::uint64_t parts = (bytes + kPixelPartBytes - 1) / kPixelPartBytes;
+    const std::uint64_t parts = (bytes + kInputPartBytes - 1) / kInputPartBytes;
     const std::uint64_t times = (parts + kMaxPixelParts - 1) / kMaxPixelParts;
-    return kPixelPartBytes * static_cast<std::size_t>(times < 1 ? 1 : times);
+    return kInputPartBytes * static_cast<std::size_t>(times < 1 ? 1 : times);
 }
 inline constexpr std::uint32_t kDecoderMagic = 0x43445231;   // "CDR1"
 
