@@ -143,7 +143,10 @@ BENCHMARK(BM_DragStepLargePhoto)
     ->Arg(ViewScale::kFullStep)
     ->Unit(benchmark::kMillisecond);
 
-// The first movement of a drag on that photo (press, then the timed step), at both scales.
+// The first movement of a drag on that photo (press, then the timed step), at both scales:
+// after a drag (changed:0), after the bubble shadow changed (changed:1: the bubbles drawn
+// again) and after a pixel of the page raster was written outside the composition
+// (changed:2: the whole page recomposed).
 void BM_FirstDragStepLargePhoto(benchmark::State& state)
 {
     DragScene drag(50, true, 0, kLaptopScreen, 200);
@@ -151,9 +154,14 @@ void BM_FirstDragStepLargePhoto(benchmark::State& state)
     CanvasLeftRelease(editor, drag.grab);
     ShowPhotoAt(drag, static_cast<int>(state.range(0)));
     state.counters["percent"] = 100 * drag.window.Canvas()->Scale().Factor();
+    const int changed = static_cast<int>(state.range(1));
     bool out = false;
     for (auto _ : state) {
         state.PauseTiming();
+        if (changed == 1)
+            editor.objectDialogs.bubble.shadow ^= 1;
+        else if (changed == 2)
+            editor.page.pageBitmap.SetPixel(0, 0, editor.page.pageBitmap.GetPixel(0, 0));
         CanvasLeftPress(editor, out ? drag.grab + QPoint(7, 5) : drag.grab);
         QApplication::processEvents();
         state.ResumeTiming();
@@ -167,9 +175,8 @@ void BM_FirstDragStepLargePhoto(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FirstDragStepLargePhoto)
-    ->ArgName("step")
-    ->Arg(kFittedStep)
-    ->Arg(ViewScale::kFullStep)
+    ->ArgNames({"step", "changed"})
+    ->ArgsProduct({{kFittedStep, ViewScale::kFullStep}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 // One zoom step of the whole view on the photo with 50 objects, painted: between the

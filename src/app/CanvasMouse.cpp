@@ -69,9 +69,9 @@ void DragObject(Editor& editor, QPoint position)
     const QPoint delta = p - editor.canvasMouse.lastDrag;
     editor.canvasMouse.lastDrag = p;
     // Each step recomposes only what the object leaves and reaches, once the page holds its
-    // whole composition of now: the first step recomposes the whole page unless it already
-    // does, so that settings changed since the last composition show everywhere.
-    if (editor.canvasMouse.dragComposed || editor.page.CompositionCurrent()) {
+    // whole composition of now: the first step brings the page to it (UpdateComposition: the
+    // objects whose settings changed since the last composition) or recomposes all of it.
+    if (editor.canvasMouse.dragComposed || editor.page.UpdateComposition()) {
         editor.canvasMouse.dragComposed = true;
         editor.page.MoveObject(editor.canvasMouse.draggedObject, delta);
         return;
@@ -109,9 +109,9 @@ void ResizeObject(Editor& editor, QPoint position)
     PageObject resized = ResizedObject(page, mouse.resizeFrom, mouse.resizeBox, mouse.resizeCorner,
                                        RelativeToPage(editor, position) + mouse.resizeOffset, mouse.shiftHeld);
     resized.dragging = page.objects[index].dragging;
-    // As a drag: the first step recomposes the whole page unless it holds its composition of
-    // now, the next ones what the object covered and covers.
-    if (!mouse.resizeComposed && !page.CompositionCurrent()) {
+    // As a drag: the first step brings the page to its composition of now, or recomposes all
+    // of it, the next ones what the object covered and covers.
+    if (!mouse.resizeComposed && !page.UpdateComposition()) {
         page.objects[index] = resized;
         page.RefreshPage();
         mouse.resizeComposed = true;
@@ -152,7 +152,7 @@ void StartBand(Editor& editor, QPoint position)
 }
 
 // The band drawn over the recomposed page only; the next composition removes it. The
-// first movement recomposes the whole page unless it holds its composition of now; the next
+// first movement brings the page to its composition of now, or recomposes all of it; the next
 // ones only where the band's edges were.
 void ShowBand(Editor& editor, QPoint position, QRgb colour, int penWidth)
 {
@@ -163,7 +163,7 @@ void ShowBand(Editor& editor, QPoint position, QRgb colour, int penWidth)
     Page& page = editor.page;
     const std::vector<QRect> previous = mouse.bandEdges;
     if (previous.empty())
-        mouse.bandMark = page.CompositionMark();
+        mouse.bandMark = page.UpdateComposition() ? page.CompositionMark() : std::nullopt;
     const bool whole = previous.empty() && !mouse.bandMark;
     if (whole)
         page.Recompose();

@@ -60,7 +60,8 @@ struct KindRenderers {
     // The kind's hit test for `object`; none when the kind is picked by its extent.
     const KindHit* Hit(const PageObject& object) const;
     void SetInputs(ObjectKind kind, KindInputs inputs) { inputsByKind[static_cast<int>(kind)] = std::move(inputs); }
-    // Every kind's inputs, in kind order.
+    // One kind's inputs (empty for a kind without any), and every kind's in kind order.
+    QByteArray Inputs(ObjectKind kind) const;
     QByteArray Inputs() const;
 };
 

@@ -36,13 +36,22 @@ const KindHit* KindRenderers::Hit(const PageObject& object) const
     return &hitByKind[code];
 }
 
+QByteArray KindRenderers::Inputs(ObjectKind kind) const
+{
+    QByteArray inputs;
+    const int code = static_cast<int>(kind);
+    if (code >= 0 && code < kObjectKindCount && inputsByKind[static_cast<std::size_t>(code)])
+        inputsByKind[static_cast<std::size_t>(code)](inputs);
+    return inputs;
+}
+
 QByteArray KindRenderers::Inputs() const
 {
     QByteArray inputs;
     for (int code = 0; code < kObjectKindCount; ++code)
         if (inputsByKind[static_cast<std::size_t>(code)]) {
             inputs.append(static_cast<char>(code));
-            inputsByKind[static_cast<std::size_t>(code)](inputs);
+            inputs.append(Inputs(static_cast<ObjectKind>(code)));
         }
     return inputs;
 }
@@ -289,7 +298,8 @@ void Page::NoteComposition(bool shown)
     m_composed.shown = shown;
     m_composed.pageKey = pageBitmap.Image().cacheKey();
     m_composed.backgroundKey = backgroundBitmap.Image().cacheKey();
-    m_composed.inputs = renderers.Inputs();
+    for (int code = 0; code < kObjectKindCount; ++code)
+        m_composed.inputs[static_cast<std::size_t>(code)] = renderers.Inputs(static_cast<ObjectKind>(code));
     const int count = objects.Count();
     m_composed.objects.resize(static_cast<std::size_t>(std::max(0, count - 1)));
     for (int i = 2; i <= count; ++i) {
@@ -303,10 +313,45 @@ void Page::NoteComposition(bool shown)
 
 bool Page::CompositionCurrent() const
 {
+    return ComposedAndShown() && SameRecordsAndInputs();
+}
+
+bool Page::ComposedAndShown() const
+{
     const Composition& composed = m_composed;
     return composed.valid && composed.shown && !scaledPictures.Draft() &&
            pageBitmap.Image().cacheKey() == composed.pageKey &&
-           backgroundBitmap.Image().cacheKey() == composed.backgroundKey && SameRecordsAndInputs();
+           backgroundBitmap.Image().cacheKey() == composed.backgroundKey;
+}
+
+bool Page::UpdateComposition()
+{
+    if (!ComposedAndShown() || !SameRecords())
+        return false;
+    std::array<bool, kObjectKindCount> changed{};
+    bool any = false;
+    for (int code = 0; code < kObjectKindCount; ++code) {
+        changed[static_cast<std::size_t>(code)] =
+            renderers.Inputs(static_cast<ObjectKind>(code)) != m_composed.inputs[static_cast<std::size_t>(code)];
+        any = any || changed[static_cast<std::size_t>(code)];
+    }
+    if (!any)
+        return true;
+    // Only the objects of those kinds draw otherwise now, each within its extent whatever
+    // the inputs: their extents recomposed are the whole composition.
+    std::vector<QRect> areas;
+    for (int i = 2; i <= objects.Count(); ++i) {
+        const int code = static_cast<int>(objects[i].kind);
+        if (code >= 0 && code < kObjectKindCount && changed[static_cast<std::size_t>(code)])
+            if (const QRect extent = ScreenExtent(i); !extent.isEmpty())
+                areas.push_back(extent);
+    }
+    for (const QRect& area : areas)
+        RecomposeArea(area);
+    for (const QRect& area : areas)
+        ShowPageArea(area);
+    NoteComposition(true);
+    return true;
 }
 
 std::optional<std::uint64_t> Page::CompositionMark() const
@@ -325,6 +370,16 @@ void Page::ResumeComposition(std::optional<std::uint64_t> mark)
 
 bool Page::SameRecordsAndInputs() const
 {
+    if (!SameRecords())
+        return false;
+    for (int code = 0; code < kObjectKindCount; ++code)
+        if (renderers.Inputs(static_cast<ObjectKind>(code)) != m_composed.inputs[static_cast<std::size_t>(code)])
+            return false;
+    return true;
+}
+
+bool Page::SameRecords() const
+{
     const Composition& composed = m_composed;
     const int count = objects.Count();
     if (composed.objects.size() != static_cast<std::size_t>(std::max(0, count - 1)))
@@ -336,7 +391,7 @@ bool Page::SameRecordsAndInputs() const
             !SameDrawing(object, kept.fields))
             return false;
     }
-    return renderers.Inputs() == composed.inputs;
+    return true;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <QRect>
 #include <QSizeF>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -109,6 +110,11 @@ public:
     // into either raster makes it false (their cache keys change), as does a composition made
     // while large pictures are drafts.
     bool CompositionCurrent() const;
+    // Makes the page current where it can without a whole composition: nothing to do when
+    // it is; where it was current but for the inputs of some kinds (a setting such as the
+    // bubble shadow changed), recomposes and shows the extents of those kinds' objects.
+    // False when only a whole composition can (the caller makes one).
+    bool UpdateComposition();
     // For drawing over the page beside its composition (a band's outline, a cover of the
     // background): taken while the page is current (none otherwise), it lets
     // ResumeComposition take the page as current again once everything drawn into either
@@ -155,12 +161,15 @@ private:
         qint64 pageKey = 0;
         qint64 backgroundKey = 0;
         std::vector<ComposedObject> objects;   // records 2..Count()
-        QByteArray inputs;                     // renderers.Inputs()
+        std::array<QByteArray, kObjectKindCount> inputs;   // renderers.Inputs(kind) of each kind
         std::uint64_t generation = 0;          // one more at each noting
         bool valid = false;
         bool shown = false;
     };
-    // The records and the renderers' inputs are those of m_composed.
+    // The composition noted is valid, shown and still in both rasters.
+    bool ComposedAndShown() const;
+    // The records (and their inputs) are those of m_composed.
+    bool SameRecords() const;
     bool SameRecordsAndInputs() const;
     // The page as it is now taken as current; shown whole or not yet.
     void NoteComposition(bool shown);

@@ -726,7 +726,8 @@ TEST(CanvasZoomTest, ADraggedObjectFollowsThePointerAtEveryScale)
 // The first step of a drag shows on screen (what the window's backing store holds) what a
 // whole painting of the canvas shows, at the fitted scale and at 100 %: recomposing and
 // showing only what the object leaves and reaches when the page already held its
-// composition, all of it when a setting changed or the page was recomposed unshown.
+// composition, and the bubbles when their shadow changed; all of it when the page was
+// recomposed unshown.
 TEST(CanvasZoomTest, TheFirstStepOfADragLeavesTheScreenAsAWholePaintingWould)
 {
     struct Case {
@@ -739,7 +740,8 @@ TEST(CanvasZoomTest, TheFirstStepOfADragLeavesTheScreenAsAWholePaintingWould)
     const Case cases[] = {
         {"FittedUnchanged", kHalf, [](Editor&) {}, false},
         {"FullUnchanged", kFull, [](Editor&) {}, false},
-        {"FittedShadow", kHalf, toggleShadow, true},
+        {"FittedShadow", kHalf, toggleShadow, false},
+        {"FullShadow", kFull, toggleShadow, false},
         {"FullRecomposedUnshown", kFull, [&](Editor& editor) { toggleShadow(editor); editor.page.Recompose(); }, true},
         {"FittedRecomposedUnshown", kHalf, [&](Editor& editor) { toggleShadow(editor); editor.page.Recompose(); }, true},
     };

@@ -332,9 +332,10 @@ TEST_P(PartialCompositionTest, BandMovesLeaveTheCompositionWithTheOutlineOnly)
 }
 
 // The first step of a drag recomposes the whole page only when the page does not hold its
-// composition of now, shown: after each change between two drags, the step leaves the page,
-// the canvas and the settings records as a whole composition does, and recomposes the whole
-// page exactly when something changed since the last one.
+// composition of now, shown, or that of before a setting changed: after each change between
+// two drags, the step leaves the page, the canvas and the settings records as a whole
+// composition does, and recomposes the whole page exactly when something other than a
+// setting changed since the last one.
 TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhenSomethingChanged)
 {
     Page& page = editor.page;
@@ -380,10 +381,23 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
     } cases[] = {
         {"nothing", [] {}, false},
         {"another drag", drag, false},
-        {"the bubble shadow", toggleShadow, true},
+        // A setting: only the objects of its kind are drawn again.
+        {"the bubble shadow", toggleShadow, false},
         // September is on the page with its holidays.
-        {"a holiday colour", [&] { editor.calendar.holidayColours.Set(8, 9, RgbColour(0, 170, 60)); }, true},
-        {"the holiday colours cleared", [&] { editor.calendar.holidayColours.Clear(); }, true},
+        {"a holiday colour", [&] { editor.calendar.holidayColours.Set(8, 9, RgbColour(0, 170, 60)); }, false},
+        {"the holiday colours cleared", [&] { editor.calendar.holidayColours.Clear(); }, false},
+        {"the bubble shadow and a month's colours",
+         [&] {
+             toggleShadow();
+             editor.calendar.holidayColours.Set(24, 12, RgbColour(0, 0, 250));
+         },
+         false},
+        {"a setting and a record",
+         [&] {
+             toggleShadow();
+             page.objects[firstOfKind(ObjectKind::Month)].borderColour = RgbColour(250, 0, 0);
+         },
+         true},
         {"a setting, then the page refreshed", [&] { toggleShadow(); page.RefreshPage(); }, false},
         {"a setting, then the page recomposed but not shown", [&] { toggleShadow(); page.Recompose(); }, true},
         {"a mark painted on the page raster",
@@ -425,7 +439,13 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
         // A band that starts on the page's composition of now leaves it so.
         {"a cover band", [&] { band(MouseMode::Cover); }, false},
         {"an underline band", [&] { band(MouseMode::Underline); }, false},
-        {"a cover band after a setting", [&] { toggleShadow(); band(MouseMode::Cover); }, true},
+        {"a cover band after a setting", [&] { toggleShadow(); band(MouseMode::Cover); }, false},
+        {"a cover band after a record changed",
+         [&] {
+             page.objects[firstOfKind(ObjectKind::Bubble)].bubbleColour = RgbColour(0, 250, 250);
+             band(MouseMode::Cover);
+         },
+         true},
         {"a setting during a cover band", [&] { band(MouseMode::Cover, toggleShadow); }, true},
         {"a record changed during an underline band",
          [&] { band(MouseMode::Underline, [&] { page.objects[firstOfKind(ObjectKind::Arrow)].arrow.length += 9; }); },
@@ -459,8 +479,9 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
 }
 
 // A resize by a corner handle starts as a drag does: its first step recomposes the whole
-// page only when the page does not hold its composition of now, and a picture's (scaled as
-// a draft meanwhile) always; the step and the release leave what a whole composition leaves.
+// page only when the page cannot be brought to its composition of now by parts, and a
+// picture's (scaled as a draft meanwhile) always; the step and the release leave what a whole
+// composition leaves.
 TEST_P(PartialCompositionTest, TheFirstStepOfAResizeRecomposesTheWholePageOnlyWhenSomethingChanged)
 {
     Page& page = editor.page;
@@ -478,7 +499,7 @@ TEST_P(PartialCompositionTest, TheFirstStepOfAResizeRecomposesTheWholePageOnlyWh
     } cases[] = {
         {"a shape", ObjectKind::Shape, false, false},
         {"a paragraph", ObjectKind::AlignedText, false, false},
-        {"a shape after a setting", ObjectKind::Shape, true, true},
+        {"a shape after a setting", ObjectKind::Shape, true, false},
         {"a picture", ObjectKind::Image, false, true},
     };
     for (const Case& c : cases) {
