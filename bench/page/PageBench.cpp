@@ -213,8 +213,8 @@ BENCHMARK(BM_DragStepOfKind)->ArgName("kind")->DenseRange(1, 11)->Unit(benchmark
 // The photo with 50 objects: one step of a resize by the bottom-right handle of an object of
 // each kind (on top of the others), at its mix size or first made a quarter of the page
 // (half its width and half its height, as far as its kind grows that way), at 100 % or at
-// the fitted scale on a 1366 x 768 screen. Each step moves the corner 7 x 5 page pixels
-// out and back, recomposes what the object covered and covers, and paints the canvas.
+// the fitted scale on a 1366 x 768 screen. Each step moves the corner 7 x 5 page pixels,
+// recomposes what the object covered and covers, and paints the canvas.
 void BM_ResizeStep(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
@@ -240,10 +240,13 @@ void BM_ResizeStep(benchmark::State& state)
     // made before the timed steps, so that their mean does not depend on how many there are.
     CanvasMouseMove(editor, corner);
     QApplication::processEvents();
-    bool out = false;
+    // The corner goes 7 x 5 pixels further out at each step, and back in after 31, as a
+    // drag's pointer goes: so that a picture is scaled afresh at each step, as it is while the
+    // user drags, instead of found among those kept.
+    int step = 0;
     for (auto _ : state) {
-        out = !out;
-        CanvasMouseMove(editor, out ? corner + QPoint(7, 5) : corner);
+        step = (step + 1) % 32;
+        CanvasMouseMove(editor, corner + step * QPoint(7, 5));
         QApplication::processEvents();
     }
     CanvasLeftRelease(editor, corner);
@@ -317,15 +320,19 @@ BENCHMARK(BM_DrawKeyedPicture)->ArgName("turn")->Arg(0)->Arg(1)->Unit(benchmark:
 
 void BM_ScalePictureSmooth(benchmark::State& state)
 {
-    QImage picture = MakePhoto(3000, 2000).convertToFormat(QImage::Format_RGB32);
+    // Enlarged: the 100 x 100 picture of the mix made a quarter of the photo; reduced: a
+    // 3000 x 2000 picture made 1500 x 1000.
+    const bool enlarged = state.range(1) != 0;
+    const QImage picture = MakePhoto(enlarged ? 100 : 3000, enlarged ? 100 : 2000).convertToFormat(QImage::Format_RGB32);
     const bool keyed = state.range(0) != 0;
     int grow = 0;
     for (auto _ : state) {
         grow = (grow + 1) % 8;
-        benchmark::DoNotOptimize(ScalePicture(picture, QSize(3001 + grow, 2001 + grow), keyed, false).constBits());
+        const QSize size = enlarged ? QSize(2500 + grow, 2500 + grow) : QSize(1500 + grow, 1000 + grow);
+        benchmark::DoNotOptimize(ScalePicture(picture, size, keyed, false).constBits());
     }
 }
-BENCHMARK(BM_ScalePictureSmooth)->ArgName("keyed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalePictureSmooth)->ArgNames({"keyed", "enlarged"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // For comparison: the same step recomposing the whole page, as every step did before.
 void BM_WholePageStep(benchmark::State& state)
