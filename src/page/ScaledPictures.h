@@ -8,12 +8,14 @@
 
 namespace cartelio {
 
-// `source` (Format_RGB32) scaled to `size` from all of its pixels: area-averaged where it
-// is reduced, smoothly interpolated where it is enlarged. With `keyed`, TRANSPARENT_KEY
-// pixels count as holes: they add nothing to their neighbours, and a result pixel is the
-// key where holes cover at least half of what it is made from. With `draft`, the nearest
-// pixel instead (a quick preview). Format_RGB32; null when `size` is empty or larger than
-// a picture may be (kMaxPicturePixels).
+// `source` (Format_RGB32) scaled to `size` from all of its pixels, along each axis on its
+// own: area-averaged where it is reduced, the two source pixels nearest to each result
+// pixel's centre mixed by their distances where it is enlarged. With `keyed`,
+// TRANSPARENT_KEY pixels count as holes: they add nothing to their neighbours, and a result
+// pixel is the key where holes cover at least half of what it is made from. With `draft`,
+// the source pixel under each result pixel's centre instead (a quick preview). Made in bands
+// of rows on several cores. Format_RGB32; null when `size` is empty or larger than a picture
+// may be (kMaxPicturePixels).
 QImage ScalePicture(const QImage& source, QSize size, bool keyed, bool draft);
 
 // The scaled pictures the page draws, kept between compositions: the last ones asked for,
