@@ -219,43 +219,6 @@ bool WriteAll(int fd, const char* at, qsizetype left)
     return true;
 }
 
-// A sealed memfd holding the rest of `file` (`size` bytes), then `after`, or -1. A regular
-// file is copied by the kernel, from its cached pages straight into the memfd's.
-int SealedCopy(QIODevice& file, std::uint64_t& size, QByteArrayView after = {})
-{
-    const int fd = ::memfd_create("cartelio-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0)
-        return -1;
-    size = 0;
-    bool ok = true;
-    if (auto* buffer = qobject_cast<QBuffer*>(&file)) {
-        const QByteArray& bytes = buffer->data();
-        ok = WriteAll(fd, bytes.constData() + buffer->pos(), bytes.size() - buffer->pos());
-        size = static_cast<std::uint64_t>(bytes.size() - buffer->pos());
-    } else if (auto* regular = dynamic_cast<RegularFile*>(&file); regular && regular->handle() >= 0) {
-        // Only as far as the file went when it was opened; a file that shrank since is not read.
-        off_t at = static_cast<off_t>(regular->pos());
-        const off_t end = static_cast<off_t>(regular->size());
-        while (ok && at < end) {
-            const ssize_t sent = ::sendfile(fd, regular->handle(), &at, static_cast<std::size_t>(end - at));
-            ok = sent > 0 || (sent < 0 && errno == EINTR);
-        }
-        size = static_cast<std::uint64_t>(end - regular->pos());
-    } else {
-        QByteArray chunk;
-        while (ok && !(chunk = file.read(16 << 20)).isEmpty()) {
-            ok = WriteAll(fd, chunk.constData(), chunk.size());
-            size += static_cast<std::uint64_t>(chunk.size());
-        }
-    }
-    ok = ok && WriteAll(fd, after.data(), after.size());
-    if (!ok || ::fcntl(fd, F_ADD_SEALS, kRequiredSeals) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 int NewInputFile()
 {
     return ::memfd_create("cartelio-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
@@ -280,10 +243,10 @@ bool SendFileRange(int fd, int handle, off_t from, off_t to)
     return true;
 }
 
-// The rest of `file` in sealed memfds (DecoderProtocol.h: InputPartBytes long but the last),
-// filled on several cores at once: a memfd's pages are made one at a time. A RegularFile is
-// read as far as it went when opened. Empty on failure.
-std::vector<int> SealedInput(QIODevice& file, std::uint64_t& size)
+// The rest of `file` in sealed memfds (DecoderProtocol.h: InputPartBytes long but the last,
+// which `after` follows), filled on several cores at once: a memfd's pages are made one at a
+// time. A RegularFile is read as far as it went when opened. Empty on failure.
+std::vector<int> SealedInput(QIODevice& file, std::uint64_t& size, QByteArrayView after = {})
 {
     size = 0;
     std::vector<int> fds;
@@ -309,7 +272,7 @@ std::vector<int> SealedInput(QIODevice& file, std::uint64_t& size)
             ok = WriteAll(fd, chunk.constData(), chunk.size());
             size += static_cast<std::uint64_t>(chunk.size());
         }
-        if (!ok || !Seal(fd)) {
+        if (!ok || !WriteAll(fd, after.data(), after.size()) || !Seal(fd)) {
             CloseAll(fds);
             return {};
         }
@@ -329,7 +292,8 @@ std::vector<int> SealedInput(QIODevice& file, std::uint64_t& size)
                 const bool copied = handle >= 0 ? SendFileRange(fd, handle, start + static_cast<off_t>(from),
                                                                 start + static_cast<off_t>(to))
                                                 : WriteAll(fd, bytes + from, static_cast<qsizetype>(to - from));
-                return fd >= 0 && copied && Seal(fd);
+                const bool last = index + 1 == count;
+                return fd >= 0 && copied && (!last || WriteAll(fd, after.data(), after.size())) && Seal(fd);
             };
         },
         [](int) {});
@@ -652,14 +616,14 @@ public:
         request.hook = hook;
         request.jpegTurn = static_cast<std::uint32_t>(turn);
         request.segmentBytes = static_cast<std::uint64_t>(segments.size());
-        const int input = SealedCopy(jpeg, request.size, segments);
+        std::vector<int> input = SealedInput(jpeg, request.size, segments);
         DecodeReply reply;
         int answer = -1;
         SandboxedDecode result = SandboxedDecode::Failed;
         // The parts are handed on as they come, each written while the decoder makes the next.
         const std::int64_t bound = 4 * static_cast<std::int64_t>(request.size + request.segmentBytes) + (16 << 20);
         std::int64_t handed = 0;
-        for (bool more = Ask(child, request, input, deadline, reply, answer); more;
+        for (bool more = Ask(child, request, std::move(input), deadline, reply, answer); more;
              more = Await(child, deadline, reply, answer)) {
             if (reply.status == DecodeStatus::Undecodable)
                 result = SandboxedDecode::Undecodable;
@@ -704,16 +668,16 @@ private:
     // Waits for the decoder to be ready, hands it `request` with the memfd `input` (closed
     // here; -1 fails) and waits for its reply until `deadline`; `answer` gets the descriptor
     // that came with the reply (-1 when none). False when any of it failed.
-    static bool Ask(const Child& child, const DecodeRequest& request, int input, Clock::time_point deadline,
-                    DecodeReply& reply, int& answer)
+    static bool Ask(const Child& child, const DecodeRequest& request, std::vector<int> input,
+                    Clock::time_point deadline, DecodeReply& reply, int& answer)
     {
         answer = -1;
-        if (input < 0)
+        if (input.empty())
             return false;
         DecoderReady ready;
         const bool sent = Receive(child.socket, &ready, sizeof ready, nullptr, deadline) &&
-                          ready.magic == kDecoderMagic && SendRequest(child.socket, request, {input});
-        ::close(input);
+                          ready.magic == kDecoderMagic && SendRequest(child.socket, request, input);
+        CloseAll(input);
         if (!sent)
             return false;
         return Await(child, deadline, reply, answer);

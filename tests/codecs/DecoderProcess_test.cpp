@@ -194,7 +194,8 @@ struct Collected {
 };
 
 // The decoder process turns a JPEG byte for byte as this process does, the segments put in
-// after the JFIF segment; a file of many slabs of rows is handed on in parts, in order.
+// after the JFIF segment, whether the file takes one part of its input or several; a file of
+// many slabs of rows is handed on in parts, in order.
 TEST(DecoderProcess, TurnsAJpegLosslesslyAsThisProcessDoes)
 {
     QImage noise(1536, 1536, QImage::Format_RGB32);
@@ -212,13 +213,19 @@ TEST(DecoderProcess, TurnsAJpegLosslesslyAsThisProcessDoes)
     ASSERT_TRUE(writer.write(noise));
     // Many slabs of rows: handed on in many parts.
     ASSERT_GT(large.size(), qsizetype(2) << 20);
+    // Comments before the picture make the file longer than one part of the decoder's input:
+    // the segments to keep follow the file in its last part.
+    QByteArray padded = TurnableJpeg();
+    const QByteArray comment = QByteArray("\xFF\xFE\xFF\xFF", 4) + QByteArray(0xFFFF - 2, 'c');
+    while (padded.size() <= qsizetype(InputPartBytes(std::uint64_t(padded.size()))))
+        padded.insert(2, comment);
     const std::vector<JpegSegment> segments = {{0xFE, QByteArray("un comentario")},
                                                {0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 33)}};
     struct Case {
         QByteArray jpeg;
         int calls;
     };
-    const Case cases[] = {{TurnableJpeg(), 1}, {large, 3}};
+    const Case cases[] = {{TurnableJpeg(), 1}, {large, 3}, {padded, 1}};
     for (const Case& c : cases) {
         for (const JpegTurn turn : {JpegTurn::Clockwise, JpegTurn::Half, JpegTurn::Anticlockwise, JpegTurn::Mirror,
                                     JpegTurn::Transpose, JpegTurn::Transverse, JpegTurn::FlipVertical}) {
