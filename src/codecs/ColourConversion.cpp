@@ -147,8 +147,14 @@ cmsBool TakeMatrixShaper(cmsPipeline** lut, cmsUInt32Number, cmsUInt32Number* in
     cmsStage *curves1 = nullptr, *matrix1 = nullptr, *matrix2 = nullptr, *curves2 = nullptr;
     cmsMAT3 matrix;
     const cmsFloat64Number* offset = nullptr;
+    // A profile's own stages may have other sizes (multi-process elements): only 3 x 3 is read.
+    const auto threeByThree = [](const cmsStage* stage) {
+        return cmsStageInputChannels(stage) == 3 && cmsStageOutputChannels(stage) == 3;
+    };
     if (cmsPipelineCheckAndRetreiveStages(*lut, 4, cmsSigCurveSetElemType, cmsSigMatrixElemType, cmsSigMatrixElemType,
                                           cmsSigCurveSetElemType, &curves1, &matrix1, &matrix2, &curves2)) {
+        if (!threeByThree(matrix1) || !threeByThree(matrix2))
+            return FALSE;
         const auto* first = static_cast<const _cmsStageMatrixData*>(cmsStageData(matrix1));
         const auto* second = static_cast<const _cmsStageMatrixData*>(cmsStageData(matrix2));
         if (first->Offset)
@@ -160,6 +166,8 @@ cmsBool TakeMatrixShaper(cmsPipeline** lut, cmsUInt32Number, cmsUInt32Number* in
         offset = second->Offset;
     } else if (cmsPipelineCheckAndRetreiveStages(*lut, 3, cmsSigCurveSetElemType, cmsSigMatrixElemType,
                                                  cmsSigCurveSetElemType, &curves1, &matrix1, &curves2)) {
+        if (!threeByThree(matrix1))
+            return FALSE;
         const auto* only = static_cast<const _cmsStageMatrixData*>(cmsStageData(matrix1));
         std::memcpy(&matrix, only->Double, sizeof matrix);
         offset = only->Offset;
