@@ -16,6 +16,8 @@ constexpr int kLookBits = 11;
 // The kinds of HuffmanTable::coefficient: a coefficient whose extra bits were looked up too
 // (or a run of 16 zeros, a coefficient 0), one whose extra bits follow, the block's end.
 constexpr std::int32_t kWhole = 1 << 13, kExtra = 1 << 14, kEnd = 1 << 15;
+constexpr int kPassedEnd = 1 << 10;
+constexpr int kPassBits = 12;   // looked up to pass over codes
 // Block boundaries kept from the start of a piece's first decoding: where a decoding carried
 // on from an earlier piece must meet it.
 constexpr std::size_t kMaxMarks = 4096;
@@ -35,6 +37,11 @@ struct HuffmanTable {
     // the run of zeros << 5, and the bits to skip (code and, for kWhole, its extra bits);
     // kWhole: the coefficient's value << 16; kExtra: its extra bits' count << 9. 0 for longer codes.
     std::int32_t coefficient[1 << kLookBits] = {};
+    // For AC codes, to pass over them: the codes and extra bits that lie wholly in the looked-up
+    // bits, up to the block's end and to 63 coefficients, as the bits they take | the
+    // coefficients they pass << 4 | kPassedEnd when the last is the block's end. 0 when the
+    // first does not lie in them.
+    std::uint16_t pass[1 << kPassBits] = {};
     std::int32_t maxCode[17] = {};             // the largest code of each length, -1 for none
     std::int32_t offset[17] = {};              // index in `values` of a code of that length, less the code
     std::uint8_t values[256] = {};
@@ -89,6 +96,31 @@ bool BuildTable(const JHUFF_TBL* table, bool dc, HuffmanTable& out)
             } else {
                 out.coefficient[bits] = kExtra | size << 9 | run << 5 | length;
             }
+        }
+    if (!dc)
+        for (int bits = 0; bits < (1 << kPassBits); ++bits) {
+            int used = 0, passed = 0, end = 0;
+            while (used < kPassBits) {
+                // The next code, the bits after the looked-up ones taken as zeros: it is
+                // known only where it and its extra bits lie wholly in them.
+                const int next = ((bits << used) & ((1 << kPassBits) - 1)) >> (kPassBits - kLookBits);
+                const int look = out.look[next];
+                const int length = look >> 8, run = (look >> 4) & 15, size = look & 15;
+                if (!look || used + length + size > kPassBits)
+                    break;
+                if (size == 0 && run != 15) {
+                    used += length;
+                    end = kPassedEnd;
+                    break;
+                }
+                const int step = size ? run + 1 : 16;
+                if (passed + step > 63)
+                    break;
+                used += length + size;
+                passed += step;
+            }
+            if (used)
+                out.pass[bits] = static_cast<std::uint16_t>(used | passed << 4 | end);
         }
     return true;
 }
@@ -203,6 +235,18 @@ inline bool DecodeBlock(Reader& in, const HuffmanTable& dcTable, const HuffmanTa
     for (int k = 1; k < DCTSIZE2;) {
         if (reader.bits < 31)
             reader.Fill();
+        if constexpr (!kStore) {
+            // Several codes at once while they end within the block.
+            const int pass = acTable.pass[reader.buffer >> (64 - kPassBits)];
+            const int passed = (pass >> 4) & 63;
+            if (pass && k + passed < DCTSIZE2) {
+                reader.Skip(pass & 15);
+                if (pass & kPassedEnd)
+                    break;
+                k += passed;
+                continue;
+            }
+        }
         const std::int32_t coefficient = acTable.coefficient[reader.buffer >> (64 - kLookBits)];
         if (coefficient & (kWhole | kExtra)) {
             k += (coefficient >> 5) & 15;
