@@ -33,6 +33,12 @@ void InstallPictureRenderers(KindRenderers& renderers, ScaledPictures& scaled)
                 DrawPicture(page.Image(), object.bitmap, object.x, object.y, turn, keyed);
                 return;
             }
+            // While the mouse resizes it, a large picture is drawn by the nearest pixel, straight
+            // from its bitmap: each step is a new size.
+            if (scaled.DraftOf(object.bitmap, size)) {
+                DrawNearestPicture(page.Image(), object.bitmap, size, object.x, object.y, turn, keyed);
+                return;
+            }
             // Scaled and turned once, kept: each composition then copies rows.
             DrawPicture(page.Image(), scaled.Get(object.bitmap, size, keyed, turn), object.x, object.y, 0, keyed);
         };

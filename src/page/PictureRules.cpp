@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace cartelio {
 namespace {
@@ -146,6 +147,73 @@ void DrawPictureRows(const TargetRows& target, const QImage& pixels, int x, int 
 }
 
 } // namespace
+
+namespace {
+
+// The source pixel under the centre of each of `target` pixels along an axis of `source`.
+std::vector<int> NearestOf(int source, int target)
+{
+    std::vector<int> nearest(static_cast<std::size_t>(target));
+    for (int o = 0; o < target; ++o)
+        nearest[std::size_t(o)] = int(std::min<qint64>(source - 1, (2 * qint64(o) + 1) * source / (2 * qint64(target))));
+    return nearest;
+}
+
+} // namespace
+
+void DrawNearestPicture(QImage& target, const QImage& source, QSize size, int x, int y, int turnCode, bool keyed)
+{
+    if (target.isNull() || source.isNull() || size.isEmpty())
+        return;
+    const QImage pixels =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const QSize turned = TurnedSize(size, turnCode);
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = static_cast<int>(std::min<long long>(static_cast<long long>(x) + turned.width(), target.width()));
+    const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(y) + turned.height(), target.height()));
+    if (left >= right || top >= bottom)
+        return;
+    const std::vector<int> columns = NearestOf(pixels.width(), size.width());
+    const std::vector<int> rows = NearestOf(pixels.height(), size.height());
+    const int w = size.width(), h = size.height();
+    const auto* base = reinterpret_cast<const QRgb*>(pixels.constBits());
+    const std::ptrdiff_t line = pixels.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb));
+    const bool quarter = turnCode == kTurnClockwise || turnCode == kTurnAnticlockwise;
+    // Along a row of the turned picture: the source column (turned by a quarter, the source
+    // row) of each of its pixels within the target.
+    const bool reversed = turnCode == kTurnHalf || turnCode == kTurnMirror || turnCode == kTurnClockwise;
+    std::vector<std::ptrdiff_t> across(static_cast<std::size_t>(right - left));
+    for (int u = left - x; u < right - x; ++u) {
+        const int at = reversed ? (quarter ? h : w) - 1 - u : u;
+        across[std::size_t(u - (left - x))] = quarter ? rows[std::size_t(at)] * line : columns[std::size_t(at)];
+    }
+    const TargetRows out{target.bits(), target.bytesPerLine(), target.width(), target.height()};
+    InRowBands(bottom - top, std::int64_t{right - left} * (bottom - top), [&](int begin, int end) {
+        // Quarter turns read the source down its columns: in tiles, so that the rows a tile
+        // reads stay in the cache.
+        const int count = right - left;
+        const int tile = quarter ? 64 : count;
+        for (int first = 0; first < count; first += tile) {
+            const int last = std::min(count, first + tile);
+            for (int dy = top + begin; dy < top + end; ++dy) {
+                const int v = dy - y;
+                const QRgb* from = quarter ? base + columns[std::size_t(turnCode == kTurnClockwise ? v : w - 1 - v)]
+                                           : base + rows[std::size_t(turnCode == kTurnHalf ? h - 1 - v : v)] * line;
+                QRgb* d = out.Row(dy) + left;
+                if (keyed) {
+                    for (int k = first; k < last; ++k) {
+                        const QRgb p = from[across[std::size_t(k)]];
+                        d[k] = (p & 0xFFFFFFu) == TRANSPARENT_KEY ? d[k] : p;
+                    }
+                } else {
+                    for (int k = first; k < last; ++k)
+                        d[k] = from[across[std::size_t(k)]];
+                }
+            }
+        }
+    });
+}
 
 void TurnRows(const QImage& source, int turnCode, int top, int count, QRgb* out)
 {

@@ -33,4 +33,8 @@ QSize TurnedSize(QSize source, int turnCode);
 // pixels of exactly TRANSPARENT_KEY are left out. Row loops, no per-pixel calls.
 void DrawPicture(QImage& target, const QImage& source, int x, int y, int turnCode, bool keyed);
 
+// DrawPicture of `source` scaled to `size` by the nearest pixel (the source pixel under the
+// centre of each pixel of the scaled picture), in one pass without an intermediate image.
+void DrawNearestPicture(QImage& target, const QImage& source, QSize size, int x, int y, int turnCode, bool keyed);
+
 } // namespace cartelio

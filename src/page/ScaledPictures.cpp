@@ -188,59 +188,13 @@ void ScaleRows(const QImage& source, bool keyed, const AxisTaps& columns, const 
     }
 }
 
-// The source pixel under the centre of each of `target` pixels along an axis of `source`.
-std::vector<int> NearestOf(int source, int target)
-{
-    std::vector<int> nearest(static_cast<std::size_t>(target));
-    for (int o = 0; o < target; ++o)
-        nearest[std::size_t(o)] = int(std::min<qint64>(source - 1, (2 * qint64(o) + 1) * source / (2 * qint64(target))));
-    return nearest;
-}
-
 // `pixels` by the nearest pixel to `size`, then turned by `turnCode` as TurnPicture turns,
-// in one pass on all cores.
+// in one pass.
 QImage NearestPicture(const QImage& pixels, QSize size, int turnCode)
 {
     QImage result = NewLargeRaster(TurnedSize(size, turnCode));
-    if (result.isNull())
-        return {};
-    const std::vector<int> columns = NearestOf(pixels.width(), size.width());
-    const std::vector<int> rows = NearestOf(pixels.height(), size.height());
-    const int w = size.width(), h = size.height();
-    const int width = result.width();
-    uchar* const bits = result.bits();
-    const qsizetype stride = result.bytesPerLine();
-    const auto* source = reinterpret_cast<const QRgb*>(pixels.constBits());
-    const qsizetype line = pixels.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const bool quarter = turnCode == kTurnClockwise || turnCode == kTurnAnticlockwise;
-    // Along a result row: the source column (or, turned by a quarter, the source row) of
-    // each result pixel.
-    std::vector<qsizetype> across(static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x) {
-        const bool reversed = turnCode == kTurnHalf || turnCode == kTurnMirror || turnCode == kTurnClockwise;
-        const int at = reversed ? (quarter ? h : w) - 1 - x : x;
-        across[std::size_t(x)] = quarter ? rows[std::size_t(at)] * line : columns[std::size_t(at)];
-    }
-    InRowBands(result.height(), std::int64_t{width} * result.height(), [&](int begin, int end) {
-        // Quarter turns read the source down its columns: in tiles, so that the rows a tile
-        // reads stay in the cache.
-        const int tile = quarter ? 64 : width;
-        for (int left = 0; left < width; left += tile) {
-            const int right = std::min(width, left + tile);
-            for (int y = begin; y < end; ++y) {
-                auto* target = reinterpret_cast<QRgb*>(bits + y * stride);
-                const QRgb* from;
-                if (quarter) {
-                    from = source + columns[std::size_t(turnCode == kTurnClockwise ? y : w - 1 - y)];
-                } else {
-                    const bool upsideDown = turnCode == kTurnHalf;
-                    from = source + rows[std::size_t(upsideDown ? h - 1 - y : y)] * line;
-                }
-                for (int x = left; x < right; ++x)
-                    target[x] = from[across[std::size_t(x)]];
-            }
-        }
-    });
+    if (!result.isNull())
+        DrawNearestPicture(result, pixels, size, 0, 0, turnCode, false);
     return result;
 }
 
@@ -267,6 +221,12 @@ QImage ScalePicture(const QImage& source, QSize size, bool keyed, bool draft)
         ScaleRows(pixels, keyed, columns, rows, bits, stride, begin, end);
     });
     return result;
+}
+
+bool ScaledPictures::DraftOf(const QImage& source, QSize size) const
+{
+    return m_draft && std::max<std::int64_t>(std::int64_t{source.width()} * source.height(),
+                                             std::int64_t{size.width()} * size.height()) > kDraftPixels;
 }
 
 QImage ScaledPictures::Get(const QImage& source, QSize size, bool keyed, int turnCode)

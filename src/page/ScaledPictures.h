@@ -33,6 +33,9 @@ public:
     // cleared, drafts are dropped.
     void SetDraft(bool draft);
     bool Draft() const { return m_draft; }
+    // Whether Get would make a draft of `source` at `size` (then drawn best by
+    // DrawNearestPicture, straight onto the page).
+    bool DraftOf(const QImage& source, QSize size) const;
     // Pixels read or written beyond which a draft is made while Draft().
     static constexpr std::int64_t kDraftPixels = std::int64_t{1} << 20;
 

@@ -141,5 +141,24 @@ TEST(ScaledPicturesTest, KeptPicturesAreTurnedAsTurnPictureTurns)
     }
 }
 
+// A draft drawn straight onto a page lands as the kept draft would, turned, keyed and cut by
+// the page's edges, also when it is large enough to be drawn in bands of rows.
+TEST(ScalePictureTest, ADraftDrawnStraightLandsAsTheKeptOne)
+{
+    QImage source = Noise(900, 700);
+    for (int y = 0; y < 700; y += 2)
+        std::fill_n(reinterpret_cast<QRgb*>(source.scanLine(y)) + y % 300, 200, 0xFF000000u | TRANSPARENT_KEY);
+    const QSize size(1630, 1390);
+    for (const bool keyed : {false, true})
+        for (const int turn : {0, kTurnClockwise, kTurnHalf, kTurnAnticlockwise, kTurnMirror}) {
+            QImage page(1700, 1500, QImage::Format_RGB32);
+            page.fill(0xFF123456u);
+            QImage expected = page.copy();
+            DrawPicture(expected, TurnPicture(ScalePicture(source, size, keyed, true), turn), -40, 150, 0, keyed);
+            DrawNearestPicture(page, source, size, -40, 150, turn, keyed);
+            EXPECT_TRUE(page == expected) << "keyed " << keyed << ", turn " << turn;
+        }
+}
+
 } // namespace
 } // namespace cartelio
