@@ -110,6 +110,22 @@ void BM_ReadPhotoMetadata(benchmark::State& state)
 }
 BENCHMARK(BM_ReadPhotoMetadata)->ArgName("metadata")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same photo with the profile and each other kind of orientation: mirrored (2), upside
+// down (3) and turned the other way (8).
+void BM_ReadPhotoOriented(benchmark::State& state)
+{
+    QFile file(PhotoWithMetadata());
+    file.open(QIODevice::ReadOnly);
+    QByteArray bytes = file.readAll();
+    // The orientation's value in the EXIF block (after FF D8, the APP1 header, "Exif\0\0", the
+    // TIFF header, the entry count and the tag's first 8 bytes).
+    constexpr int kOrientationAt = 2 + 4 + 6 + 8 + 2 + 8;
+    bytes[kOrientationAt] = static_cast<char>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecodePictureInProcess(bytes));
+}
+BENCHMARK(BM_ReadPhotoOriented)->ArgName("orientation")->Arg(2)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The lossless turn of the photo, plain and with its metadata kept (orientation folded in:
 // 6 then 90 is a half turn, so the plain photo's half turn is its like), in this process and
 // in a decoder process started ahead and ready (as "Rotar Fichero Imagen" runs it).

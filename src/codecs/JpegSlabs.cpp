@@ -336,6 +336,26 @@ void PlaceAsColumns(const Plan& plan, const QRgb* rows, qsizetype stride, int y,
 #endif
 }
 
+// A stored row written as an upright one, mirrored when `reversed`: four pixels a store past
+// the cache where the upright row is aligned for it.
+void PlaceRow(const QRgb* from, QRgb* to, int w, bool reversed)
+{
+    const auto single = [&](int x) { to[x] = reversed ? from[w - 1 - x] : from[x]; };
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x < w && reinterpret_cast<std::uintptr_t>(to + x) % 16 != 0; ++x)
+        single(x);
+    for (; x + 4 <= w; x += 4) {
+        const __m128i four = reversed ? _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + w - 4 - x)),
+                                                          _MM_SHUFFLE(0, 1, 2, 3))
+                                      : _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + x), four);
+    }
+#endif
+    for (; x < w; ++x)
+        single(x);
+}
+
 // Rows [y, y + count) of the stored picture, in `rows` (`stride` pixels apart), converted and
 // written to their upright place.
 void Place(const Plan& plan, QRgb* rows, qsizetype stride, int y, int count)
@@ -349,14 +369,12 @@ void Place(const Plan& plan, QRgb* rows, qsizetype stride, int y, int count)
     case 2:
     case 3:
     case 4:
-        for (int i = 0; i < count; ++i) {
-            const QRgb* from = rows + stride * i;
-            QRgb* to = upright(plan.orientation == 2 ? y + i : h - 1 - (y + i));
-            if (plan.orientation == 4)
-                std::copy(from, from + w, to);
-            else
-                std::reverse_copy(from, from + w, to);
-        }
+        for (int i = 0; i < count; ++i)
+            PlaceRow(rows + stride * i, upright(plan.orientation == 2 ? y + i : h - 1 - (y + i)), w,
+                     plan.orientation != 4);
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
         return;
     case 5:
     case 6:
