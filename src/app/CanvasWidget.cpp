@@ -89,7 +89,13 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
         if (m_scale.IsFull()) {
             painter.drawImage(covered.topLeft(), image, covered);
         } else {
-            painter.drawImage(covered.topLeft(), ScaledRegion(image, m_scale, covered));
+            // Each part of the region on its own: objects far apart repainted at once would
+            // otherwise scale all that lies between them.
+            for (const QRect& part : event->region()) {
+                const QRect inside = part & shown;
+                if (!inside.isEmpty())
+                    painter.drawImage(inside.topLeft(), ScaledRegion(image, m_scale, inside));
+            }
             if (m_scale.Reduces())
                 PaintScreenMarks(painter, covered);
         }
