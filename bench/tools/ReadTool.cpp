@@ -8,8 +8,8 @@
 // once after, as the first showing of the page reads it.
 // cartelio-read PHOTO memory [inprocess]: "Leer Imagen" of PHOTO once (or the in-process read),
 // every page of the picture read as showing it does; prints "program KB" (this process's peak
-// resident set, VmHWM) and "decoder KB" (the largest peak of the decoder processes, which
-// counts the pixels it handed over: they are the same pages the program maps).
+// resident set, VmHWM) and "decoder KB" (the largest peak of the decoder processes, which do
+// not count a JPEG's pixels: they write them into memfds without mapping them).
 #include "app/commands/FileCommands.h"
 #include "codecs/DecoderProcess.h"
 #include "codecs/PictureCodec.h"
