@@ -142,9 +142,16 @@ int Memory(const QString& path, bool inProcess)
     if (scene.editor->page.backgroundBitmap.IsNull())
         return 1;
     seen = seen + SeeEveryPage(scene.editor->page.pageBitmap.Image());
-    StopDecoderProcess();
+    // The decoder that served the read, reaped once it has ended, is the only child counted:
+    // the next one, started while this process holds the picture, inherits this process's peak
+    // as its own when it is spawned (the spawn shares this memory until its exec).
+    for (int wait = 0; wait < 20; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WaitForDecoderProcess(10'000);   // reaps the decoders that have ended
+    }
     rusage children{};
     ::getrusage(RUSAGE_CHILDREN, &children);
+    StopDecoderProcess();
     std::printf("program %lld\ndecoder %ld\n", PeakResidentKb(), children.ru_maxrss);
     return 0;
 }
