@@ -394,6 +394,28 @@ void Place(const Plan& plan, QRgb* rows, qsizetype stride, int y, int count)
     }
 }
 
+// The pages of a fresh raster faulted in on all cores, each its own share, before bands that
+// are written as columns reach them: each band writes a piece of every upright row, so every
+// slab's first band would fault in every page, all cores waiting on the same pages in turn.
+void FaultInPages(uchar* bits, std::size_t bytes)
+{
+    constexpr std::size_t kShare = std::size_t(4) << 20;
+    constexpr std::size_t kPage = 4096;
+    RunInOrder(
+        static_cast<int>((bytes + kShare - 1) / kShare),
+        [&]() -> OrderedJob {
+            return [&](int k) {
+                const std::size_t from = static_cast<std::size_t>(k) * kShare;
+                const std::size_t to = std::min(bytes, from + kShare);
+                // Nothing is kept: every pixel is written later.
+                for (std::size_t at = from; at < to; at += kPage)
+                    *static_cast<volatile uchar*>(bits + at) = 0;
+                return true;
+            };
+        },
+        [](int) {});
+}
+
 // Bands of a slab decoded on one thread handed to another that converts and places them, so
 // that two cores share the work of a file read as one slab.
 class BandHelper {
@@ -803,6 +825,8 @@ QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int or
     plan.writeTarget = out.target;
     plan.out = plan.write ? nullptr : picture.bits();
     plan.outLine = picture.bytesPerLine();
+    if (plan.out && plan.orientation >= 5 && plan.slabs.size() > 1)
+        FaultInPages(plan.out, static_cast<std::size_t>(picture.sizeInBytes()));
     const bool decoded = RunInOrder(
         static_cast<int>(plan.slabs.size()),
         [&plan]() -> OrderedJob {
