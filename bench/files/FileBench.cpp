@@ -2,6 +2,7 @@
 #include "app/CanvasMouse.h"
 #include "codecs/DecoderProcess.h"
 #include "codecs/FileRotation.h"
+#include "codecs/JpegScan.h"
 #include "app/commands/FileCommands.h"
 #include "page/PictureFiles.h"
 #include "page/PictureRules.h"
@@ -14,6 +15,10 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
+
+#include <cstdio>   // jpeglib.h needs FILE
+#include <jpeglib.h>
+#include <memory>
 
 
 namespace cartelio::bench {
@@ -199,6 +204,51 @@ BENCHMARK(BM_DecodePhoto)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The photo's scan entropy-decoded by the scan decoder: from its start on one thread, every
+// MCU's blocks stored, as the second thread of a JPEG read as one slab decodes it (find 0);
+// and its pieces decoded a first time on the usable cores to find where slabs begin (find 1).
+void BM_DecodeScan(benchmark::State& state)
+{
+    QFile file(PhotoJpeg());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    const std::unique_ptr<ScanRows> whole = FindScanRows(info, static_cast<std::size_t>(bytes.size()));
+    if (!whole) {
+        state.SkipWithError("the scan decoder does not take the photo");
+        jpeg_destroy_decompress(&info);
+        return;
+    }
+    JBLOCK mcu[D_MAX_BLOCKS_IN_MCU];
+    JBLOCKROW blocks[D_MAX_BLOCKS_IN_MCU];
+    for (int b = 0; b < D_MAX_BLOCKS_IN_MCU; ++b)
+        blocks[b] = &mcu[b];
+    const bool find = state.range(0) != 0;
+    for (auto _ : state) {
+        if (find) {
+            benchmark::DoNotOptimize(FindScanRows(info));
+            continue;
+        }
+        ScanRows::Decoding decoding;
+        whole->Start(0, decoding);
+        std::uint64_t decoded = 0;
+        while (decoded < whole->Mcus() && whole->Next(decoding, blocks))
+            ++decoded;
+        if (decoded != whole->Mcus())
+            state.SkipWithError("the scan did not decode");
+        benchmark::DoNotOptimize(mcu);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
+    jpeg_destroy_decompress(&info);
+}
+BENCHMARK(BM_DecodeScan)->ArgName("find")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "Grabar Imagen" of the photo page with 50 objects, in each format: compose for the file,
 // write, compose again for the screen.
