@@ -360,6 +360,8 @@ struct Piece {
     std::uint64_t firstBlock = 0;      // the block at `start`, and the DC predictors there
     std::uint32_t dc[MAX_COMPS_IN_SCAN] = {};
     bool restarted = false;            // its first decoding met a code that cannot be and began again
+    bool unrecorded = false;           // the recording ran out of room: `starts` are not kept
+    std::uint64_t allowance = 0;       // starts it may keep before it takes more room
     std::vector<BlockStart> starts;         // when asked: where each block of `decoding` began
 };
 
@@ -448,8 +450,12 @@ const std::uint8_t* FindMarker(const std::uint8_t* from, const std::uint8_t* to,
 struct Recording {
     const std::uint8_t* data = nullptr;
     const std::uint8_t* scanEnd = nullptr;
-    std::uint64_t bytes = 0;   // unstuffed bytes of the data
+    std::uint64_t bytes = 0;                    // unstuffed bytes of the data
+    std::atomic<std::uint64_t>* room = nullptr; // starts all the decodings may still keep
 };
+
+// Starts are taken from the room in chunks, so that the decodings seldom meet on it.
+constexpr std::uint64_t kStartChunk = 4096;
 
 // `count` unstuffed bytes back from `p` (a stuffed 0xFF is two bytes of the data).
 const std::uint8_t* BytesBack(const std::uint8_t* p, std::uint64_t count, const std::uint8_t* data)
@@ -478,6 +484,28 @@ BlockStart StartOf(const Trajectory& t, const Geometry& g, std::uint64_t offset,
     return start;
 }
 
+// Keeps the start of `t`'s next block in `piece`, within the room the recording leaves all
+// the decodings together (a hostile scan of two-bit blocks would otherwise keep 64 bytes for
+// each of its bytes); past it the piece keeps none, and no index is made.
+void Record(Piece& piece, const Trajectory& t, const Geometry& g, const Recording& r)
+{
+    if (piece.unrecorded)
+        return;
+    if (piece.allowance == 0) {
+        std::uint64_t left = r.room->load(std::memory_order_relaxed);
+        do {
+            if (left < kStartChunk) {
+                piece.unrecorded = true;
+                piece.starts = {};
+                return;
+            }
+        } while (!r.room->compare_exchange_weak(left, left - kStartChunk, std::memory_order_relaxed));
+        piece.allowance = kStartChunk;
+    }
+    --piece.allowance;
+    piece.starts.push_back(StartOf(t, g, piece.offset, r));
+}
+
 // Decodes the piece from its start, keeping marks, to its end; a false start (a code that
 // cannot be) begins again further on. With `recording`, the start of every block is kept too,
 // and in the data's last piece a code that cannot be in its last byte (its padding) ends the
@@ -495,9 +523,9 @@ void FirstDecoding(Piece& piece, const Geometry& g, const std::uint8_t* scanEnd,
         if (piece.marks.size() < kMaxMarks)
             piece.marks.push_back(t);
         if (recording)
-            piece.starts.push_back(StartOf(t, g, piece.offset, *recording));
+            Record(piece, t, g, *recording);
         if (!Step(t, g)) {
-            if (recording && last && limit - piece.starts.back().position < 8)
+            if (recording && last && !piece.starts.empty() && limit - piece.starts.back().position < 8)
                 break;
             // A new start one byte after the bytes the failed decoding had read.
             Trajectory again;
@@ -542,7 +570,7 @@ void MeetLater(std::vector<Piece>& pieces, std::size_t i, std::uint64_t endBit, 
                 return;
             }
             if (recording)
-                piece.starts.push_back(StartOf(t, g, piece.offset, *recording));
+                Record(piece, t, g, *recording);
             if (!Step(t, g))
                 return;
         }
@@ -614,6 +642,7 @@ struct Chain {
     const std::uint8_t* data = nullptr;
     const std::uint8_t* scanEnd = nullptr;
     std::uint64_t endBit = 0;
+    std::atomic<std::uint64_t> room{0};   // for a recording: IndexScanBlocks
 };
 
 // Finds the pieces whose decodings are right, each from where the one before met it. False
@@ -680,7 +709,10 @@ bool FindChain(const jpeg_decompress_struct& info, std::size_t pieceBytes, bool 
     // Each block takes at least two bits.
     if (g.blocks > endBit / 2 + 1)
         return false;
-    const Recording record{data, scanEnd, offset};
+    // A valid scan's decodings keep about one start a block; false starts and the decodings
+    // carried past their pieces' ends a few more.
+    found.room = 3 * g.blocks + 2 * kStartChunk * (pieces.size() + 1);
+    const Recording record{data, scanEnd, offset, &found.room};
     const Recording* recorded = recording ? &record : nullptr;
     if (pieces.size() > 1) {
         const auto n = static_cast<int>(pieces.size());
@@ -818,7 +850,7 @@ std::unique_ptr<ScanBlocks> IndexScanBlocks(const jpeg_decompress_struct& info, 
     // The data's offsets are kept in 32 bits.
     if (static_cast<std::uint64_t>(found.scanEnd - found.data) >= kPastData)
         return nullptr;
-    const Recording record{found.data, found.scanEnd, found.endBit / 8};
+    const Recording record{found.data, found.scanEnd, found.endBit / 8, &found.room};
     const std::vector<Piece*>& chain = found.chain;
     for (std::size_t i = 0; i < chain.size(); ++i) {
         Piece& piece = *chain[i];
@@ -832,12 +864,12 @@ std::unique_ptr<ScanBlocks> IndexScanBlocks(const jpeg_decompress_struct& info, 
         // The last decoding may stop short of the data's end, having passed the marks of the
         // pieces after it: it is carried on to the last block.
         if (last && piece.decoding.blocks == piece.starts.size())
-            for (Trajectory& t = piece.decoding; t.blocks < from + count;) {
-                piece.starts.push_back(StartOf(t, g, piece.offset, record));
+            for (Trajectory& t = piece.decoding; t.blocks < from + count && !piece.unrecorded;) {
+                Record(piece, t, g, record);
                 if (!Step(t, g))
                     break;
             }
-        if (piece.starts.size() < from + count)
+        if (piece.unrecorded || piece.starts.size() < from + count)
             return nullptr;
         if (last) {
             // The data ends within the byte after the last block, as DecodeScanInParallel asks.
