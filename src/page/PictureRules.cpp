@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace cartelio {
@@ -159,6 +160,9 @@ std::vector<int> NearestOf(int source, int target)
     return nearest;
 }
 
+void DrawNearestRows(QImage& target, const QImage& pixels, QSize size, int x, int y, int turnCode, bool keyed,
+                     const QRect& clip);
+
 } // namespace
 
 void DrawNearestPicture(QImage& target, const QImage& source, QSize size, int x, int y, int turnCode, bool keyed)
@@ -174,6 +178,20 @@ void DrawNearestPicture(QImage& target, const QImage& source, QSize size, int x,
     const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(y) + turned.height(), target.height()));
     if (left >= right || top >= bottom)
         return;
+    // Its tables take a few bytes a pixel of its sides: a draft too large for the memory left
+    // is not drawn, as a picture too large for a raster is not.
+    try {
+        DrawNearestRows(target, pixels, size, x, y, turnCode, keyed, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+namespace {
+
+void DrawNearestRows(QImage& target, const QImage& pixels, QSize size, int x, int y, int turnCode, bool keyed,
+                     const QRect& clip)
+{
+    const int left = clip.left(), top = clip.top(), right = clip.right() + 1, bottom = clip.bottom() + 1;
     const std::vector<int> columns = NearestOf(pixels.width(), size.width());
     const std::vector<int> rows = NearestOf(pixels.height(), size.height());
     const int w = size.width(), h = size.height();
@@ -214,6 +232,8 @@ void DrawNearestPicture(QImage& target, const QImage& source, QSize size, int x,
         }
     });
 }
+
+} // namespace
 
 void TurnRows(const QImage& source, int turnCode, int top, int count, QRgb* out)
 {

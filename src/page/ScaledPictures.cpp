@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace cartelio {
@@ -212,14 +213,21 @@ QImage ScalePicture(const QImage& source, QSize size, bool keyed, bool draft)
     QImage result = NewLargeRaster(size);
     if (result.isNull())
         return {};
-    const AxisTaps columns = TapsOf(pixels.width(), size.width());
-    const AxisTaps rows = TapsOf(pixels.height(), size.height());
-    uchar* const bits = result.bits();
-    const qsizetype stride = result.bytesPerLine();
-    const std::int64_t work = std::int64_t{size.width()} * size.height() + std::int64_t{pixels.width()} * pixels.height();
-    InRowBands(size.height(), work, [&](int begin, int end) {
-        ScaleRows(pixels, keyed, columns, rows, bits, stride, begin, end);
-    });
+    // The sums of a source row take 16 bytes a pixel of its width on each band: a picture
+    // too wide for the memory left is not scaled, as one too large for a raster is not.
+    try {
+        const AxisTaps columns = TapsOf(pixels.width(), size.width());
+        const AxisTaps rows = TapsOf(pixels.height(), size.height());
+        uchar* const bits = result.bits();
+        const qsizetype stride = result.bytesPerLine();
+        const std::int64_t work =
+            std::int64_t{size.width()} * size.height() + std::int64_t{pixels.width()} * pixels.height();
+        InRowBands(size.height(), work, [&](int begin, int end) {
+            ScaleRows(pixels, keyed, columns, rows, bits, stride, begin, end);
+        });
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <sched.h>
 #include <thread>
@@ -29,13 +30,25 @@ void InRowBands(int rows, std::int64_t pixels, const std::function<void(int begi
         work(0, rows);
         return;
     }
+    // An exception in any band comes out of the call, once every band has ended.
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
+    const auto run = [&](int band) {
+        try {
+            work(rows * band / bands, rows * (band + 1) / bands);
+        } catch (...) {
+            failures[static_cast<std::size_t>(band)] = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
     threads.reserve(static_cast<std::size_t>(bands - 1));
     for (int band = 1; band < bands; ++band)
-        threads.emplace_back([&, band] { work(rows * band / bands, rows * (band + 1) / bands); });
-    work(0, rows / bands);
+        threads.emplace_back(run, band);
+    run(0);
     for (std::thread& thread : threads)
         thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 bool RunInOrder(int count, const std::function<OrderedJob()>& worker, const std::function<void(int index)>& take)

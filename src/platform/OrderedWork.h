@@ -25,7 +25,8 @@ int UsableCores();
 // Runs work(begin, end) over the rows [0, rows) in bands of whole rows, one band per core this
 // process may use (at most 8) when `pixels`, what the work reads or writes, is large enough
 // to pay for the threads (a million pixels a band); otherwise work(0, rows) on the calling
-// thread. The calling thread works the first band; all are done on return.
+// thread. The calling thread works the first band; all are done on return, and an exception
+// thrown in any band is thrown on from the call then.
 void InRowBands(int rows, std::int64_t pixels, const std::function<void(int begin, int end)>& work);
 
 } // namespace cartelio

@@ -166,5 +166,21 @@ TEST(OrderedWork, RowBandsCoverEveryRowOnce)
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, rows}}));
 }
 
+// An exception in a band on another thread comes out of the call, after every band ended.
+TEST(OrderedWork, AnExceptionInABandComesOutOfTheCall)
+{
+    std::atomic<int> ended{0};
+    const int rows = 64;
+    EXPECT_THROW(InRowBands(rows, std::int64_t{64} << 20,
+                            [&](int begin, int) {
+                                ++ended;
+                                // Every band but the caller's own throws (the only one, on one core).
+                                if (begin > 0 || UsableCores() < 2)
+                                    throw std::runtime_error("band");
+                            }),
+                 std::runtime_error);
+    EXPECT_EQ(ended.load(), std::min({UsableCores(), 8, rows}));
+}
+
 } // namespace
 } // namespace cartelio
