@@ -760,6 +760,7 @@ TEST(CanvasZoomTest, TheFirstStepOfADragLeavesTheScreenAsAWholePaintingWould)
             page.objects[page.objects.Append()] = object;
         }
         const int index = f.AddShape(QRect(200, 260, 90, 60));
+        f.AfterTheFirstRefit();
         f.ZoomTo(c.step);
         f.Choose(CommandId::MoveObjects);
         QApplication::processEvents();
