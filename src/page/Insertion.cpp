@@ -25,17 +25,16 @@ int FinishInsertion(InsertionContext& context, PageObject object)
 {
     object.x = context.start.x();
     object.y = context.start.y();
-    Surface& page = context.page.pageBitmap;
-    const bool framed = KindHasScreenFrame(object.kind);
-    if (framed && KindFrameGoesUnder(object.kind))
-        DrawObjectFrame(page, object);
-    if (const KindRenderer& renderer = context.page.renderers.Get(object.kind))
-        renderer(page, object, true);
-    if (framed && !KindFrameGoesUnder(object.kind))
-        DrawObjectFrame(page, object);
+    // Drawn on top of a current page as the whole composition draws its last record, the
+    // new object leaves the page current: the first drag step need not recompose it.
+    const bool current = context.page.UpdateComposition();
+    context.page.DrawObject(context.page.pageBitmap, object, true);
     context.page.ShowPage();
     PlayInsertSound(context);
-    return AppendAtStart(context, std::move(object));
+    const int index = AppendAtStart(context, std::move(object));
+    if (current && index == context.page.objects.Count())
+        context.page.NoteDrawnOnTop();
+    return index;
 }
 
 void UndoLastObject(InsertionContext& context)

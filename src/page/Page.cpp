@@ -311,6 +311,8 @@ void Page::NoteComposition(bool shown)
     }
 }
 
+void Page::NoteDrawnOnTop() { NoteComposition(true); }
+
 bool Page::CompositionCurrent() const
 {
     return ComposedAndShown() && SameRecordsAndInputs();

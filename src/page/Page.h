@@ -126,6 +126,10 @@ public:
     // Leaves the settings records the renderers update as a whole composition leaves them:
     // runs the renderer of the last object of every kind on a null surface.
     void LoadLastSettings();
+    // After drawing one more object in screen mode over a page that was current, as the last
+    // record and exactly as the whole composition draws it, and showing the page: the page
+    // is current again.
+    void NoteDrawnOnTop();
     // How many whole compositions (Recompose) the page has made.
     std::uint64_t WholeCompositions() const { return m_wholeCompositions; }
 
@@ -135,9 +139,11 @@ public:
     // RefreshPage leaves it); afterwards it holds the one after it.
     void MoveObject(int index, QPoint delta);
 
-private:
-    // One record drawn onto `target` with its red frame in screen mode.
+    // One record drawn onto `target` with its red frame in screen mode, as the compositions
+    // draw each.
     void DrawObject(Surface& target, PageObject& object, bool screenMode);
+
+private:
     // Keeps the pixels of `extent` (within the raster); puts back those outside `area`.
     void SaveExtent(const QRect& extent);
     void RestoreOutside(const QRect& extent, const QRect& area);

@@ -4,6 +4,7 @@
 #include "app/Editor.h"
 #include "calendar/MonthRenderer.h"
 #include "dialogs/BubbleSettings.h"
+#include "page/Insertion.h"
 #include "page/RasterOutline.h"
 #include "page/ShapeSettings.h"
 #include "support/Fakes.h"
@@ -363,6 +364,10 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
                 return i;
         return 0;
     };
+    const auto insert = [&](PageObject object) {
+        InsertionContext context = editor.Insertion();
+        FinishInsertion(context, std::move(object));
+    };
     const auto toggleShadow = [&] { editor.objectDialogs.bubble.shadow = editor.objectDialogs.bubble.shadow == 1 ? 0 : 1; };
     const auto band = [&](MouseMode mode, const std::function<void()>& meanwhile = {}) {
         editor.mouseMode = mode;
@@ -426,6 +431,28 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
              const int index = page.objects.Append();
              page.objects[index] = page.objects[firstOfKind(ObjectKind::Bubble)];
              page.objects[index].x += 30;
+         },
+         true},
+        // An object inserted is drawn on top of the page: a current page stays current.
+        {"a bubble inserted",
+         [&] {
+             PageObject bubble = page.objects[firstOfKind(ObjectKind::Bubble)];
+             bubble.bitmap = QImage();
+             insert(bubble);
+         },
+         false},
+        {"a picture inserted",
+         [&] { insert(page.objects[firstOfKind(ObjectKind::Image)]); }, false},
+        {"a month inserted after a setting",
+         [&] {
+             toggleShadow();
+             insert(page.objects[firstOfKind(ObjectKind::Month)]);
+         },
+         false},
+        {"a text inserted on a page not current",
+         [&] {
+             page.pageBitmap.SetPixel(5, 5, RgbColour(1, 2, 3));
+             insert(page.objects[firstOfKind(ObjectKind::AngledText)]);
          },
          true},
         {"the last object removed without a composition", [&] { page.objects.RemoveAt(page.objects.Count()); }, true},
