@@ -111,7 +111,10 @@ void ResizeObject(Editor& editor, QPoint position)
     resized.dragging = page.objects[index].dragging;
     // As a drag: the first step brings the page to its composition of now, or recomposes all
     // of it, the next ones what the object covered and covers.
-    if (!mouse.resizeComposed && !page.UpdateComposition()) {
+    // A picture's (drafts meanwhile) goes on from the composition the page held at the press.
+    const bool current = mouse.resizeComposed ||
+                         (mouse.resizeMark ? page.MarkStands(mouse.resizeMark) : page.UpdateComposition());
+    if (!current) {
         page.objects[index] = resized;
         page.RefreshPage();
         mouse.resizeComposed = true;
@@ -134,7 +137,9 @@ void FinishResize(Editor& editor)
         page.scaledPictures.SetDraft(false);
         if (mouse.resizeComposed)
             page.ReplaceObject(index, page.objects[index]);
+        page.ResumeAfterDrafts(mouse.resizeMark, index);
     }
+    mouse.resizeMark.reset();
     page.history.RecordResize(index, mouse.resizeFrom);
     mouse.resizeFrom = PageObject();
     page.View().SetPointer(Pointer::Arrow);
@@ -296,8 +301,11 @@ void CanvasStartResize(Editor& editor, BoxCorner corner, QPoint position)
     mouse.resizeComposed = false;
     mouse.pickedObject = index;
     mouse.pickedLayout = page.history.Layout();
-    if (IsPictureKind(mouse.resizeFrom.kind))
+    mouse.resizeMark.reset();
+    if (IsPictureKind(mouse.resizeFrom.kind)) {
+        mouse.resizeMark = page.UpdateComposition() ? page.CompositionMark() : std::nullopt;
         page.scaledPictures.SetDraft(true);
+    }
 }
 
 bool CanvasResizing(const Editor& editor) { return editor.canvasMouse.resizedObject != 0; }

@@ -35,6 +35,7 @@ struct CanvasMouseState {
     BoxCorner resizeCorner = BoxCorner::BottomRight;
     QPoint resizeOffset;
     bool resizeComposed = false;
+    std::optional<std::uint64_t> resizeMark;   // Page::CompositionMark as a picture's resize began
     bool shiftHeld = false;   // Shift at the latest mouse event
     bool bandActive = false; // between the left press and release of a cover or underline
     QPoint bandStart;

@@ -370,23 +370,45 @@ void Page::ResumeComposition(std::optional<std::uint64_t> mark)
         NoteComposition(true);
 }
 
+bool Page::MarkStands(std::optional<std::uint64_t> mark) const
+{
+    const Composition& composed = m_composed;
+    return mark && *mark == composed.generation && composed.valid && composed.shown &&
+           pageBitmap.Image().cacheKey() == composed.pageKey &&
+           backgroundBitmap.Image().cacheKey() == composed.backgroundKey && SameRecordsAndInputs();
+}
+
+void Page::ResumeAfterDrafts(std::optional<std::uint64_t> mark, int index)
+{
+    const Composition& composed = m_composed;
+    if (mark && *mark == composed.generation && composed.valid && composed.shown && !scaledPictures.Draft() &&
+        index >= 2 && index <= objects.Count() && backgroundBitmap.Image().cacheKey() == composed.backgroundKey &&
+        scaledPictures.DraftsOnlyOf(objects[index].bitmap.cacheKey()) && SameRecords(index) && SameInputs())
+        NoteComposition(true);
+}
+
 bool Page::SameRecordsAndInputs() const
 {
-    if (!SameRecords())
-        return false;
+    return SameRecords() && SameInputs();
+}
+
+bool Page::SameInputs() const
+{
     for (int code = 0; code < kObjectKindCount; ++code)
         if (renderers.Inputs(static_cast<ObjectKind>(code)) != m_composed.inputs[static_cast<std::size_t>(code)])
             return false;
     return true;
 }
 
-bool Page::SameRecords() const
+bool Page::SameRecords(int except) const
 {
     const Composition& composed = m_composed;
     const int count = objects.Count();
     if (composed.objects.size() != static_cast<std::size_t>(std::max(0, count - 1)))
         return false;
     for (int i = 2; i <= count; ++i) {
+        if (i == except)
+            continue;
         const PageObject& object = objects[i];
         const ComposedObject& kept = composed.objects[static_cast<std::size_t>(i - 2)];
         if (object.x != kept.fields.x || object.y != kept.fields.y || object.bitmap.cacheKey() != kept.bitmapKey ||

@@ -123,6 +123,13 @@ public:
     // The page current again after `mark`, where no composition was made since and every
     // record and the renderers' inputs are as they were then; otherwise nothing.
     void ResumeComposition(std::optional<std::uint64_t> mark);
+    // For a resize by the mouse, during which large pictures are drafts: whether the page
+    // still holds the composition of `mark` (taken before the drafts were set on) unchanged.
+    bool MarkStands(std::optional<std::uint64_t> mark) const;
+    // Once the drafts are off and record `index` recomposed as it is: the page current again
+    // where it held the composition of `mark` and since then only ReplaceObject of that
+    // record changed it, no picture but its own drawn as a draft meanwhile.
+    void ResumeAfterDrafts(std::optional<std::uint64_t> mark, int index);
     // Leaves the settings records the renderers update as a whole composition leaves them:
     // runs the renderer of the last object of every kind on a null surface.
     void LoadLastSettings();
@@ -175,7 +182,9 @@ private:
     // The composition noted is valid, shown and still in both rasters.
     bool ComposedAndShown() const;
     // The records (and their inputs) are those of m_composed.
-    bool SameRecords() const;
+    // Every record but `except` (0: none) as the last composition noted it.
+    bool SameRecords(int except = 0) const;
+    bool SameInputs() const;
     bool SameRecordsAndInputs() const;
     // The page as it is now taken as current; shown whole or not yet.
     void NoteComposition(bool shown);

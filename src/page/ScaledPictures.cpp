@@ -231,10 +231,22 @@ QImage ScalePicture(const QImage& source, QSize size, bool keyed, bool draft)
     return result;
 }
 
-bool ScaledPictures::DraftOf(const QImage& source, QSize size) const
+bool ScaledPictures::DraftOf(const QImage& source, QSize size)
 {
-    return m_draft && std::max<std::int64_t>(std::int64_t{source.width()} * source.height(),
-                                             std::int64_t{size.width()} * size.height()) > kDraftPixels;
+    const bool draft = m_draft && std::max<std::int64_t>(std::int64_t{source.width()} * source.height(),
+                                                         std::int64_t{size.width()} * size.height()) > kDraftPixels;
+    if (draft) {
+        const std::lock_guard lock(m_mutex);
+        if (std::find(m_drafted.begin(), m_drafted.end(), source.cacheKey()) == m_drafted.end())
+            m_drafted.push_back(source.cacheKey());
+    }
+    return draft;
+}
+
+bool ScaledPictures::DraftsOnlyOf(qint64 key) const
+{
+    const std::lock_guard lock(m_mutex);
+    return std::all_of(m_drafted.begin(), m_drafted.end(), [key](qint64 drafted) { return drafted == key; });
 }
 
 QImage ScaledPictures::Get(const QImage& source, QSize size, bool keyed, int turnCode)
@@ -277,8 +289,10 @@ void ScaledPictures::SetDraft(bool draft)
 {
     const std::lock_guard lock(m_mutex);
     m_draft = draft;
-    if (draft)
+    if (draft) {
+        m_drafted.clear();
         return;
+    }
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->draft) {
             m_pixels -= std::int64_t{it->size.width()} * it->size.height();

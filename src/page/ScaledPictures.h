@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <mutex>
+#include <vector>
 
 namespace cartelio {
 
@@ -34,8 +35,11 @@ public:
     void SetDraft(bool draft);
     bool Draft() const { return m_draft; }
     // Whether Get would make a draft of `source` at `size` (then drawn best by
-    // DrawNearestPicture, straight onto the page).
-    bool DraftOf(const QImage& source, QSize size) const;
+    // DrawNearestPicture, straight onto the page); the renderer draws one when it says so.
+    bool DraftOf(const QImage& source, QSize size);
+    // Whether every picture drawn as a draft since the drafts were last set on is the one
+    // whose cacheKey is `key`.
+    bool DraftsOnlyOf(qint64 key) const;
     // Pixels read or written beyond which a draft is made while Draft().
     static constexpr std::int64_t kDraftPixels = std::int64_t{1} << 20;
 
@@ -48,10 +52,11 @@ private:
         int turn = 0;
         QImage image;
     };
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::list<Entry> m_entries;   // most recently used first
     std::int64_t m_pixels = 0;
     bool m_draft = false;
+    std::vector<qint64> m_drafted;   // the sources DraftOf said yes to since SetDraft(true)
 };
 
 } // namespace cartelio

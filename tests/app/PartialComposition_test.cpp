@@ -506,9 +506,10 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
 }
 
 // A resize by a corner handle starts as a drag does: its first step recomposes the whole
-// page only when the page cannot be brought to its composition of now by parts, and a
-// picture's (scaled as a draft meanwhile) always; the step and the release leave what a whole
-// composition leaves.
+// page only when the page cannot be brought to its composition of now by parts; a picture's
+// (large ones drawn as drafts meanwhile) goes on from the composition of the press. The
+// step and the release leave what a whole composition leaves, and the page stays current
+// unless another picture was drawn as a draft.
 TEST_P(PartialCompositionTest, TheFirstStepOfAResizeRecomposesTheWholePageOnlyWhenSomethingChanged)
 {
     Page& page = editor.page;
@@ -518,16 +519,52 @@ TEST_P(PartialCompositionTest, TheFirstStepOfAResizeRecomposesTheWholePageOnlyWh
                 return i;
         return 0;
     };
+    // A picture of over a million pixels shown at a tenth of its size: drafted while resized.
+    const auto large = [](PageObject& object, int x, int y) {
+        object.bitmap = Picture(1100, 1000, false).convertToFormat(QImage::Format_RGB32);
+        object.width = 1100;
+        object.height = 1000;
+        object.scaledWidth = 110;
+        object.scaledHeight = 100;
+        object.x = x;
+        object.y = y;
+    };
     const struct Case {
         const char* name;
         ObjectKind kind;
-        bool shadowChanged;
+        std::function<void(int index)> setup;
         bool recomposes;
+        bool currentAfter;
     } cases[] = {
-        {"a shape", ObjectKind::Shape, false, false},
-        {"a paragraph", ObjectKind::AlignedText, false, false},
-        {"a shape after a setting", ObjectKind::Shape, true, false},
-        {"a picture", ObjectKind::Image, false, true},
+        {"a shape", ObjectKind::Shape, {}, false, true},
+        {"a paragraph", ObjectKind::AlignedText, {}, false, true},
+        {"a shape after a setting", ObjectKind::Shape, [&](int) { editor.objectDialogs.bubble.shadow ^= 1; }, false,
+         true},
+        {"a picture", ObjectKind::Image, {}, false, true},
+        {"a large picture", ObjectKind::Image,
+         [&](int index) {
+             large(page.objects[index], 60, 70);
+             page.RefreshPage();
+         },
+         false, true},
+        {"a large picture on a page not current", ObjectKind::Image,
+         [&](int index) {
+             large(page.objects[index], 60, 70);
+             page.RefreshPage();
+             page.pageBitmap.SetPixel(3, 3, RgbColour(1, 2, 3));
+         },
+         true, false},
+        {"a large picture over another", ObjectKind::Image,
+         [&](int index) {
+             large(page.objects[index], 60, 70);
+             const int other = page.objects.Append();
+             page.objects[other] = page.objects[index];
+             large(page.objects[other], 100, 110);
+             page.objects[other].bitmap = Picture(1000, 1100, true).convertToFormat(QImage::Format_RGB32);
+             std::swap(page.objects[index], page.objects[other]);
+             page.RefreshPage();
+         },
+         false, false},
     };
     for (const Case& c : cases) {
         page.RefreshPage();
@@ -537,8 +574,8 @@ TEST_P(PartialCompositionTest, TheFirstStepOfAResizeRecomposesTheWholePageOnlyWh
         page.objects[index].x = 60;
         page.objects[index].y = 70;
         page.RefreshPage();
-        if (c.shadowChanged)
-            editor.objectDialogs.bubble.shadow ^= 1;
+        if (c.setup)
+            c.setup(index);
         SelectObject(editor, index);
         const QPoint corner = page.PickBox(index).bottomRight();
         CanvasStartResize(editor, BoxCorner::BottomRight, corner);
@@ -548,13 +585,16 @@ TEST_P(PartialCompositionTest, TheFirstStepOfAResizeRecomposesTheWholePageOnlyWh
         EXPECT_EQ(page.WholeCompositions() - before, c.recomposes ? 1u : 0u) << c.name;
         CanvasMouseMove(editor, corner + QPoint(31, 22));
         CanvasLeftRelease(editor, corner + QPoint(31, 22));
+        EXPECT_EQ(page.CompositionCurrent(), c.currentAfter) << c.name;
 
         const QImage partial = page.pageBitmap.Image().copy();
         const QImage shown = view.shown;
         page.Recompose();
         const QImage& whole = page.pageBitmap.Image();
-        EXPECT_TRUE(partial == whole) << c.name << ": " << FirstDifference(partial, whole).toStdString();
-        EXPECT_TRUE(shown == whole) << c.name << ", canvas: " << FirstDifference(shown, whole).toStdString();
+        if (c.currentAfter) {
+            EXPECT_TRUE(partial == whole) << c.name << ": " << FirstDifference(partial, whole).toStdString();
+            EXPECT_TRUE(shown == whole) << c.name << ", canvas: " << FirstDifference(shown, whole).toStdString();
+        }
     }
 }
 
