@@ -15,6 +15,7 @@
 #include "codecs/PictureCodec.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 #include <zlib.h>
 
@@ -141,6 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!work)
             continue;
         CheckWork(*work);
+        // Instrumented, the picture scaler's arithmetic costs microseconds a pixel: a scaled
+        // picture is composed here at most 1024 x 1024 (the scaler has tests of its own).
+        for (PageObject& object : work->objects) {
+            object.scaledWidth = std::min<std::int32_t>(object.scaledWidth, 1024);
+            object.scaledHeight = std::min<std::int32_t>(object.scaledHeight, 1024);
+        }
         RebuildAndCompose(std::move(*work));
     }
     return 0;
