@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -26,6 +27,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -74,29 +76,32 @@ bool End(Child& child, bool wait)
     return ::waitpid(pid, nullptr, WNOHANG) == pid;
 }
 
-// The program's environment, with glibc's allocator asked to back the decoder's large blocks
-// with huge pages (unless the program's environment sets its tunables itself): a decoder
-// starts with no memory of its own, and faulting in a photo's coefficients or rows 4 KiB at a
-// time costs it a tenth more time.
-std::vector<char*> DecoderEnvironment()
+// What a decoder is started with: its executable and the program's environment, with glibc's
+// allocator asked to back the decoder's large blocks with huge pages (unless the program's
+// environment sets its tunables itself): a decoder starts with no memory of its own, and
+// faulting in a photo's coefficients or rows 4 KiB at a time costs it a tenth more time.
+// Copied where the program runs, so that the start may be made on another thread.
+struct DecoderLaunch {
+    QByteArray path;
+    std::vector<std::string> environment;
+};
+
+DecoderLaunch LaunchNow()
 {
-    static char hugePages[] = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
-    std::vector<char*> environment;
+    DecoderLaunch launch{QFile::encodeName(DecoderExecutable()), {}};
     bool tunables = false;
     for (char** entry = environ; *entry; ++entry) {
         tunables = tunables || std::strncmp(*entry, "GLIBC_TUNABLES=", 15) == 0;
-        environment.push_back(*entry);
+        launch.environment.emplace_back(*entry);
     }
     if (!tunables)
-        environment.push_back(hugePages);
-    environment.push_back(nullptr);
-    return environment;
+        launch.environment.emplace_back("GLIBC_TUNABLES=glibc.malloc.hugetlb=1");
+    return launch;
 }
 
-std::optional<Child> Spawn()
+std::optional<Child> Spawn(DecoderLaunch launch)
 {
-    QByteArray path = QFile::encodeName(DecoderExecutable());
-    if (path.isEmpty())
+    if (launch.path.isEmpty())
         return std::nullopt;
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
@@ -108,10 +113,13 @@ std::optional<Child> Spawn()
     // decoder closes whatever is left above fd 3 before it reads anything).
     posix_spawn_file_actions_adddup2(&actions, pair[1], kDecoderSocketFd);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    char* argv[] = {path.data(), nullptr};
+    char* argv[] = {launch.path.data(), nullptr};
+    std::vector<char*> environment;
+    for (std::string& entry : launch.environment)
+        environment.push_back(entry.data());
+    environment.push_back(nullptr);
     pid_t pid = -1;
-    std::vector<char*> environment = DecoderEnvironment();
-    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environment.data());
+    const int spawned = ::posix_spawn(&pid, launch.path.constData(), &actions, nullptr, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pair[1]);
     if (spawned != 0) {
@@ -569,6 +577,7 @@ public:
     void Stop()
     {
         std::lock_guard lock(m_mutex);
+        TakeComing();
         if (m_spare)
             End(*m_spare, true);
         m_spare.reset();
@@ -591,10 +600,11 @@ public:
         m_spare.reset();
         const pid_t pid = child.pid;
         SandboxedPicture picture = Serve(child, file, hook, timeLimitMs, probeErrno, asStored, kept);
-        // The read does not wait for the decoder to give its memory back.
+        // The read does not wait for the decoder to give its memory back, nor for the next
+        // one's start.
         if (!End(child, false))
             m_ending.push_back(pid);
-        PrepareLocked();
+        PrepareAhead();
         return picture;
     }
 
@@ -640,10 +650,11 @@ public:
                 break;
             }
         }
-        // The turn does not wait for the decoder to give its memory back.
+        // The turn does not wait for the decoder to give its memory back, nor for the next
+        // one's start.
         if (!End(child, false))
             m_ending.push_back(pid);
-        PrepareLocked();
+        PrepareAhead();
         return result;
     }
 
@@ -697,8 +708,36 @@ private:
         return true;
     }
 
+    // The decoder started on another thread, once its start is over (none when none was).
+    void TakeComing()
+    {
+        if (!m_coming.valid())
+            return;
+        std::optional<Child> child = m_coming.get();
+        if (m_spare && child)
+            End(*child, true);
+        else if (!m_spare)
+            m_spare = child;
+    }
+
+    // Starts the next decoder on another thread: its spawn, just after a large picture was
+    // handed over, takes 10-15 ms, which a read or a turn need not wait for. Started here when
+    // no thread can be had.
+    void PrepareAhead()
+    {
+        TakeComing();
+        if (m_spare)
+            return;
+        try {
+            m_coming = std::async(std::launch::async, Spawn, LaunchNow());
+        } catch (const std::system_error&) {
+            PrepareLocked();
+        }
+    }
+
     void PrepareLocked()
     {
+        TakeComing();
         std::erase_if(m_ending, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
         if (m_spare) {
             // A decoder that died while waiting (killed from outside) is replaced.
@@ -708,7 +747,7 @@ private:
             End(*m_spare, true);
             m_spare.reset();
         }
-        m_spare = Spawn();
+        m_spare = Spawn(LaunchNow());
     }
 
     static SandboxedPicture Serve(const Child& child, QIODevice& file, DecoderHook hook, int timeLimitMs,
@@ -769,6 +808,7 @@ private:
 
     std::mutex m_mutex;
     std::optional<Child> m_spare;
+    std::future<std::optional<Child>> m_coming;   // the next decoder, being started
     std::vector<pid_t> m_ending;   // decoders killed after their read, not reaped yet
     DecoderHook m_nextHook = DecoderHook::None;
     int m_nextTimeLimitMs = 0;
