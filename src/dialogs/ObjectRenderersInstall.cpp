@@ -21,6 +21,7 @@ void InstallObjectRenderers(KindRenderers& renderers, ObjectDialogsState& state)
     });
     renderers.SetInputs(ObjectKind::Bubble, [&state](QByteArray& into) { into.append(state.bubble.shadow == 1 ? '1' : '0'); });
     renderers.SetExtent(ObjectKind::Shape, ShapeExtent);
+    renderers.SetChange(ObjectKind::Shape, ShapeChange);
     renderers.SetExtent(ObjectKind::Arrow,
                         [](const PageObject& object) { return ArrowExtent(object.x, object.y, object.arrow); });
     renderers.SetExtent(ObjectKind::Bubble, BubbleExtent);

@@ -137,6 +137,23 @@ QRect ShapeExtent(const PageObject& object)
     return box.adjusted(-margin, -margin, margin, margin);
 }
 
+std::optional<QRegion> ShapeChange(const PageObject& before, const PageObject& after, const QRect& within)
+{
+    ShapeSettings first = ShapeSettingsOf(before);
+    ShapeSettings second = ShapeSettingsOf(after);
+    const QRect a(QPoint(before.x, before.y), QPoint(before.x + first.shapeWidth, before.y + first.shapeHeight));
+    const QRect b(QPoint(after.x, after.y), QPoint(after.x + second.shapeWidth, after.y + second.shapeHeight));
+    first.shapeWidth = second.shapeWidth = first.shapeHeight = second.shapeHeight = 0;
+    if (!(first == second))
+        return std::nullopt;
+    // The corner value and outline as DrawShape gives them to DrawBox.
+    int corner = kEllipse;
+    if (first.shapeType == kShapeRectangle)
+        corner = first.rounded == 1 ? std::clamp<int>(first.cornerRounding, 0, 100) : 0;
+    const bool outlined = first.borderColour >= 0 || first.borderColour == kDefaultColour;
+    return BoxChange(a, b, corner, outlined, first.penWidth, within);
+}
+
 QRect BubbleExtent(const PageObject& object)
 {
     QRectF extent;

@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 #include <QRect>
+#include <QRegion>
+#include <optional>
 
 namespace cartelio {
 
@@ -23,6 +25,9 @@ QRect LinedTextExtent(const PageObject& object);
 QRect AlignedTextExtent(const PageObject& object);
 // Kind 5: the box of the shape's settings widened by its pen.
 QRect ShapeExtent(const PageObject& object);
+// Kind 5 (KindChange): where `after` may draw differently from `before` when the two differ in
+// their position and box only; none otherwise.
+std::optional<QRegion> ShapeChange(const PageObject& before, const PageObject& after, const QRect& within);
 // Kind 7: the glyphs at their size and at the shadow's (5 points larger), whether the
 // shadow is on or not.
 QRect BubbleExtent(const PageObject& object);

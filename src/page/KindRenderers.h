@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <QRegion>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace cartelio {
 
@@ -38,6 +40,14 @@ using KindHit = std::function<bool(const PageObject& object, QPoint point)>;
 // when those values are the same.
 using KindInputs = std::function<void(QByteArray& into)>;
 
+// Where drawing `after` in place of `before` (two objects of one kind) may change pixels
+// within `within`, over the same pixels beneath; none when the kind cannot tell (the whole
+// of both extents may change). Only for a kind without a red frame whose renderer draws
+// within the page's clip (Surface::SetClip): the page redraws such objects through the
+// clip instead of putting back what they draw outside the area it recomposes.
+using KindChange =
+    std::function<std::optional<QRegion>(const PageObject& before, const PageObject& after, const QRect& within)>;
+
 // The renderer of each object kind, indexed by the kind code. Each module that owns a
 // kind installs its renderer (see the Install...Renderers functions of the modules);
 // a kind without a renderer is skipped.
@@ -50,6 +60,7 @@ struct KindRenderers {
     std::array<KindExtent, kObjectKindCount> extentByKind;
     std::array<KindHit, kObjectKindCount> hitByKind;
     std::array<KindInputs, kObjectKindCount> inputsByKind;
+    std::array<KindChange, kObjectKindCount> changeByKind;
 
     void Set(ObjectKind kind, KindRenderer renderer) { byKind[static_cast<int>(kind)] = std::move(renderer); }
     const KindRenderer& Get(ObjectKind kind) const;
@@ -63,6 +74,11 @@ struct KindRenderers {
     // One kind's inputs (empty for a kind without any), and every kind's in kind order.
     QByteArray Inputs(ObjectKind kind) const;
     QByteArray Inputs() const;
+    void SetChange(ObjectKind kind, KindChange change) { changeByKind[static_cast<int>(kind)] = std::move(change); }
+    // The kind's KindChange for two of its objects; none when it has none.
+    std::optional<QRegion> Change(const PageObject& before, const PageObject& after, const QRect& within) const;
+    // Whether `kind`'s renderer draws within the page's clip (it has a KindChange).
+    bool DrawsWithinClip(ObjectKind kind) const;
 };
 
 // Stands for "anywhere on any page".

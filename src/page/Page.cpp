@@ -56,6 +56,21 @@ QByteArray KindRenderers::Inputs() const
     return inputs;
 }
 
+std::optional<QRegion> KindRenderers::Change(const PageObject& before, const PageObject& after,
+                                             const QRect& within) const
+{
+    if (before.kind != after.kind || !DrawsWithinClip(before.kind))
+        return std::nullopt;
+    return changeByKind[static_cast<std::size_t>(before.kind)](before, after, within);
+}
+
+bool KindRenderers::DrawsWithinClip(ObjectKind kind) const
+{
+    const int code = static_cast<int>(kind);
+    return code >= 0 && code < kObjectKindCount && byKind[static_cast<std::size_t>(code)] &&
+           changeByKind[static_cast<std::size_t>(code)] && !KindHasScreenFrame(kind);
+}
+
 Page::Page()
     : pageBitmap(kStartWidth, kStartHeight, kWhite)
 {
@@ -167,28 +182,7 @@ void Page::RecomposeArea(const QRect& area)
 {
     const QRect region = area & pageBitmap.Image().rect();
     if (!region.isEmpty()) {
-        // The background of the area, white where there is none.
-        // A large area in bands of rows on several cores (one core alone does not reach the
-        // memory's bandwidth); the rows are found before the threads start.
-        QImage& page = pageBitmap.Image();
-        const QImage& background = backgroundBitmap.Image();
-        const QRect covered = region & background.rect();
-        uchar* const pageBits = page.bits();
-        const qsizetype pageStride = page.bytesPerLine();
-        const uchar* const backgroundBits = background.constBits();
-        const qsizetype backgroundStride = background.bytesPerLine();
-        InRowBands(region.height(), std::int64_t{region.width()} * region.height(), [&](int begin, int end) {
-            for (int y = region.top() + begin; y < region.top() + end; ++y) {
-                auto* row = reinterpret_cast<QRgb*>(pageBits + y * pageStride) + region.left();
-                const bool inside = !covered.isEmpty() && y >= covered.top() && y <= covered.bottom();
-                if (!inside || covered.width() != region.width())
-                    std::fill(row, row + region.width(), ToQRgb(kWhite));
-                if (inside)
-                    std::memcpy(row + (covered.left() - region.left()),
-                                reinterpret_cast<const QRgb*>(backgroundBits + y * backgroundStride) + covered.left(),
-                                static_cast<std::size_t>(covered.width()) * sizeof(QRgb));
-            }
-        });
+        CopyBackground(region);
 
         // Every object that reaches the area, drawn as a whole composition draws it (same
         // raster, same coordinates, so the same pixels); what it draws outside the area is
@@ -208,6 +202,73 @@ void Page::RecomposeArea(const QRect& area)
         }
     }
     LoadLastSettings();
+}
+
+void Page::CopyBackground(const QRect& region)
+{
+    // The background of the area, white where there is none.
+    // A large area in bands of rows on several cores (one core alone does not reach the
+    // memory's bandwidth); the rows are found before the threads start.
+    QImage& page = pageBitmap.Image();
+    const QImage& background = backgroundBitmap.Image();
+    const QRect covered = region & background.rect();
+    uchar* const pageBits = page.bits();
+    const qsizetype pageStride = page.bytesPerLine();
+    const uchar* const backgroundBits = background.constBits();
+    const qsizetype backgroundStride = background.bytesPerLine();
+    InRowBands(region.height(), std::int64_t{region.width()} * region.height(), [&](int begin, int end) {
+        for (int y = region.top() + begin; y < region.top() + end; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(pageBits + y * pageStride) + region.left();
+            const bool inside = !covered.isEmpty() && y >= covered.top() && y <= covered.bottom();
+            if (!inside || covered.width() != region.width())
+                std::fill(row, row + region.width(), ToQRgb(kWhite));
+            if (inside)
+                std::memcpy(row + (covered.left() - region.left()),
+                            reinterpret_cast<const QRgb*>(backgroundBits + y * backgroundStride) + covered.left(),
+                            static_cast<std::size_t>(covered.width()) * sizeof(QRgb));
+        }
+    });
+}
+
+void Page::RecomposeRegion(const QRegion& area)
+{
+    const QRegion region = area & pageBitmap.Image().rect();
+    if (!region.isEmpty()) {
+        for (const QRect& rect : region)
+            CopyBackground(rect);
+        const int count = objects.Count();
+        for (int i = 2; i <= count; ++i) {
+            const QRect extent = ScreenExtent(i);
+            if (!region.intersects(extent))
+                continue;
+            if (renderers.DrawsWithinClip(objects[i].kind)) {
+                pageBitmap.SetClip(region);
+                DrawObject(pageBitmap, objects[i], true);
+                pageBitmap.ClearClip();
+                continue;
+            }
+            const QRegion outside = QRegion(extent) - region;
+            if (outside.isEmpty()) {
+                DrawObject(pageBitmap, objects[i], true);
+                continue;
+            }
+            SaveExtent(extent);
+            DrawObject(pageBitmap, objects[i], true);
+            for (const QRect& kept : outside)
+                RestoreRect(extent, kept);
+        }
+    }
+    LoadLastSettings();
+}
+
+void Page::RestoreRect(const QRect& extent, const QRect& rect)
+{
+    QImage& page = pageBitmap.Image();
+    const QRgb* from = m_saved.data() + static_cast<std::size_t>(rect.top() - extent.top()) * extent.width() +
+                       (rect.left() - extent.left());
+    for (int y = rect.top(); y <= rect.bottom(); ++y, from += extent.width())
+        std::memcpy(reinterpret_cast<QRgb*>(page.scanLine(y)) + rect.left(), from,
+                    static_cast<std::size_t>(rect.width()) * sizeof(QRgb));
 }
 
 void Page::SaveExtent(const QRect& extent)
@@ -271,11 +332,18 @@ void Page::ReplaceObject(int index, const PageObject& values)
         return;
     const bool current = CompositionCurrent();
     const QRect before = ScreenExtent(index);
+    const PageObject old = objects[index];
     objects[index] = values;
     const QRect after = ScreenExtent(index);
     const QRect both = before | after;
     const auto area = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
-    if (before.isEmpty() || after.isEmpty() || before.intersects(after) ||
+    if (const std::optional<QRegion> changed = renderers.Change(old, objects[index], both)) {
+        // Only where the object draws differently (the edges of a resized shape).
+        const QRegion region = *changed & both;
+        RecomposeRegion(region);
+        for (const QRect& rect : region)
+            ShowPageArea(rect);
+    } else if (before.isEmpty() || after.isEmpty() || before.intersects(after) ||
         area(both) <= area(before) + area(after)) {
         RecomposeArea(both);
         ShowPageArea(both);

@@ -102,6 +102,9 @@ public:
     // the area are untouched, and the settings records the renderers update are left as a
     // whole composition leaves them (their last object of each kind loaded).
     void RecomposeArea(const QRect& area);
+    // The same for every rectangle of `area`; objects of kinds that draw within the page's
+    // clip (KindRenderers::DrawsWithinClip) drawn once through it.
+    void RecomposeRegion(const QRegion& area);
 
     // True while pageBitmap holds exactly what Recompose would make of the page now and the
     // view was shown all of it: since the last whole composition (shown whole after it), only
@@ -154,6 +157,11 @@ private:
     // Keeps the pixels of `extent` (within the raster); puts back those outside `area`.
     void SaveExtent(const QRect& extent);
     void RestoreOutside(const QRect& extent, const QRect& area);
+    // Puts back the kept pixels of `rect` (within the kept extent).
+    void RestoreRect(const QRect& extent, const QRect& rect);
+    // The background of `region` (within the raster) copied onto pageBitmap, white where
+    // there is none.
+    void CopyBackground(const QRect& region);
 
     // ScreenExtent of one record, relative to its (x, y), and what it was made from.
     struct CachedExtent {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace cartelio {
@@ -262,6 +263,7 @@ void Surface::FillAndOutline(const QPainterPath& interior, const QPainterPath& o
     const Colour fillColour = fill == kDefaultColour ? borderColour : fill;
     QPainter painter(&m_image);
     PrepareGeometryPainter(painter);
+    Clip(painter);
     if (IsColour(fillColour))
         painter.fillPath(interior, QBrush(ToQColor(fillColour), BrushStyleFor(fillStyle)));
     if (!IsColour(borderColour))
@@ -283,6 +285,24 @@ void Surface::FillAndOutline(const QPainterPath& interior, const QPainterPath& o
         stroker.setDashPattern(pattern);
     }
     painter.fillPath(stroker.createStroke(outline), ToQColor(borderColour));
+}
+
+void Surface::SetClip(const QRegion& clip)
+{
+    m_clipped = true;
+    m_clip = clip;
+}
+
+void Surface::ClearClip()
+{
+    m_clipped = false;
+    m_clip = QRegion();
+}
+
+void Surface::Clip(QPainter& painter) const
+{
+    if (m_clipped)
+        painter.setClipRegion(m_clip);
 }
 
 void Surface::DrawBox(int x1, int y1, int x2, int y2, int corner, Colour border, Colour fill, int fillStyle)
@@ -337,6 +357,7 @@ void Surface::DrawPlainBox(int left, int top, int right, int bottom, Colour bord
     const long long band = outlined ? w : 0;
     QPainter painter(&m_image);
     PrepareGeometryPainter(painter);
+    Clip(painter);
     if (IsColour(fillColour)) {
         const QRect inner = clipped(outerL + band, outerT + band, outerR - band, outerB - band);
         if (!inner.isEmpty())
@@ -350,8 +371,10 @@ void Surface::DrawPlainBox(int left, int top, int right, int bottom, Colour bord
         // Clockwise round the perimeter from the top-left corner, each pixel once.
         const QRgb rgb = ToQRgb(borderColour);
         DashWalker dashes(DashPattern(m_penStyle));
-        const auto plot = [this, rgb, &dashes](int x, int y) {
-            if (dashes.Next() && x >= 0 && y >= 0 && x < Width() && y < Height())
+        const QRect clipBounds = m_clipped ? m_clip.boundingRect() : m_image.rect();
+        const auto plot = [this, rgb, &dashes, &clipBounds](int x, int y) {
+            if (dashes.Next() && x >= 0 && y >= 0 && x < Width() && y < Height() && clipBounds.contains(x, y) &&
+                (!m_clipped || m_clip.contains(QPoint(x, y))))
                 reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = rgb;
         };
         for (int x = left; x <= right; ++x)
@@ -630,6 +653,210 @@ void Surface::StretchRegion(const Surface& source, int sx1, int sy1, int sx2, in
             to[dx1 + targetStepX * i] = pixel;
         }
     }
+}
+
+namespace {
+
+// A span of pixels [first, last] of one row.
+struct Span {
+    long long first, last;
+};
+
+// Where DrawBox may draw in each row for one box, by the line it draws along (the pen's
+// centre line, or the box's edge without an outline): pixels whose centre lies within
+// `margin` of that line may take anything ("edge"); those between the edges only what the
+// inside's fill draws ("inside"); the others keep what they had.
+class BoxRows {
+public:
+    BoxRows(const QRect& corners, int corner, bool outlined, int penWidth)
+    {
+        const Box box = Normalised(corners.left(), corners.top(), corners.right(), corners.bottom());
+        const long long shorter = std::min(box.Width(), box.Height());
+        if (corner < 0 && corner != kEllipse)
+            corner = 0;
+        const bool curved = (corner == kEllipse || std::min(corner, 100) * shorter / 100 >= 1) && shorter >= 2;
+        const int width = std::max(penWidth, 1);
+        const QRectF line = outlined ? PenCentreRect(box, width)
+                                     : QRectF(box.left, box.top, qreal(box.Width()) + 1, qreal(box.Height()) + 1);
+        m_left = line.left();
+        m_right = line.right();
+        m_top = line.top();
+        m_bottom = line.bottom();
+        // Half the pen (straight boxes are drawn by whole rectangles, curved ones have no
+        // corners to mitre) and two pixels; curves are drawn as cubic pieces and then as
+        // lines, a little off the true ellipse where it is large.
+        m_margin = (outlined ? width / 2.0 + 2 : 2.0);
+        if (curved) {
+            if (corner == kEllipse) {
+                m_shape = Shape::Ellipse;
+                m_rx = line.width() / 2;
+                m_ry = line.height() / 2;
+            } else {
+                m_shape = Shape::Rounded;
+                const qreal radius = qreal(std::clamp(corner, 0, 100) * shorter / 100) / 2;
+                m_rx = std::min(radius, line.width() / 2);
+                m_ry = std::min(radius, line.height() / 2);
+            }
+            m_margin += 1.5 + 0.002 * std::max(m_rx, m_ry);
+        }
+    }
+
+    // Row y's edge spans (none, one, or left and right) and its inside span (maybe empty).
+    void Row(long long y, std::vector<Span>& edges, std::optional<Span>& inside) const
+    {
+        inside.reset();
+        const double centre = double(y) + 0.5;
+        const double low = centre - m_margin;
+        const double high = centre + m_margin;
+        if (high < m_top || low > m_bottom)
+            return;
+        if (low <= m_top || high >= m_bottom || m_ry <= 0) {
+            edges.push_back(Pixels(m_left - m_margin, m_right + m_margin));
+            return;
+        }
+        // Left of the line at t is monotonic on either side of the middle row.
+        const double middle = (m_top + m_bottom) / 2;
+        const double lowLeft = Left(low), highLeft = Left(high);
+        const double mostLeft = std::max(lowLeft, highLeft);
+        const double leastLeft = (low <= middle && middle <= high) ? Left(middle) : std::min(lowLeft, highLeft);
+        // The right side mirrors the left one.
+        const double leastRight = m_left + m_right - mostLeft;
+        const double mostRight = m_left + m_right - leastLeft;
+        if (mostLeft + m_margin >= leastRight - m_margin) {
+            edges.push_back(Pixels(leastLeft - m_margin, mostRight + m_margin));
+            return;
+        }
+        const Span left = Pixels(leastLeft - m_margin, mostLeft + m_margin);
+        const Span right = Pixels(leastRight - m_margin, mostRight + m_margin);
+        edges.push_back(left);
+        edges.push_back(right);
+        if (left.last + 1 <= right.first - 1)
+            inside = Span{left.last + 1, right.first - 1};
+    }
+
+private:
+    enum class Shape { Plain, Ellipse, Rounded };
+
+    // The pixels whose centres may lie in [from, to].
+    static Span Pixels(double from, double to)
+    {
+        return {static_cast<long long>(std::floor(from - 0.5)), static_cast<long long>(std::ceil(to - 0.5))};
+    }
+
+    // Where the line crosses height t on the left (t within its top and bottom).
+    double Left(double t) const
+    {
+        t = std::clamp(t, m_top, m_bottom);
+        const auto arc = [](double u) { return 1 - std::sqrt(std::max(0.0, 1 - u * u)); };
+        switch (m_shape) {
+        case Shape::Plain: break;
+        case Shape::Ellipse: return m_left + m_rx * arc((t - (m_top + m_bottom) / 2) / m_ry);
+        case Shape::Rounded:
+            if (t < m_top + m_ry)
+                return m_left + m_rx * arc((m_top + m_ry - t) / m_ry);
+            if (t > m_bottom - m_ry)
+                return m_left + m_rx * arc((t - (m_bottom - m_ry)) / m_ry);
+            break;
+        }
+        return m_left;
+    }
+
+    Shape m_shape = Shape::Plain;
+    double m_left = 0, m_right = 0, m_top = 0, m_bottom = 0;
+    double m_rx = 0, m_ry = 1;
+    double m_margin = 0;
+};
+
+// Sorts `spans` and joins those that overlap or lie less than `gap` pixels apart.
+void JoinSpans(std::vector<Span>& spans, long long gap)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
+    std::size_t kept = 0;
+    for (const Span& span : spans) {
+        if (kept > 0 && span.first <= spans[kept - 1].last + gap) {
+            spans[kept - 1].last = std::max(spans[kept - 1].last, span.last);
+            continue;
+        }
+        spans[kept++] = span;
+    }
+    spans.resize(kept);
+}
+
+} // namespace
+
+QRegion BoxChange(const QRect& a, const QRect& b, int corner, bool outlined, int penWidth, const QRect& within,
+                  int bandRows)
+{
+    if (within.isEmpty())
+        return {};
+    bandRows = std::max(bandRows, 1);
+    const BoxRows first(a, corner, outlined, penWidth);
+    const BoxRows second(b, corner, outlined, penWidth);
+    QList<QRect> rects;
+    std::vector<Span> band, bandFirst, row, edges;
+    std::optional<Span> insideFirst, insideSecond;
+    long long bandTop = within.top();
+    const auto close = [&](long long bandBottom) {
+        // Small gaps joined: fewer, longer rectangles cost less to recompose and show.
+        JoinSpans(band, 16);
+        for (const Span& span : band)
+            rects.append(QRect(QPoint(static_cast<int>(span.first), static_cast<int>(bandTop)),
+                               QPoint(static_cast<int>(span.last), static_cast<int>(bandBottom))));
+        band.clear();
+    };
+    for (long long y = within.top(); y <= within.bottom(); ++y) {
+        row.clear();
+        edges.clear();
+        first.Row(y, edges, insideFirst);
+        second.Row(y, edges, insideSecond);
+        row.insert(row.end(), edges.begin(), edges.end());
+        // What one inside covers and the other does not.
+        if (insideFirst.has_value() != insideSecond.has_value()) {
+            row.push_back(insideFirst ? *insideFirst : *insideSecond);
+        } else if (insideFirst) {
+            const Span& p = *insideFirst;
+            const Span& q = *insideSecond;
+            if (p.first != q.first)
+                row.push_back({std::min(p.first, q.first), std::max(p.first, q.first) - 1});
+            if (p.last != q.last)
+                row.push_back({std::min(p.last, q.last) + 1, std::max(p.last, q.last)});
+        }
+        for (Span& span : row) {
+            span.first = std::max<long long>(span.first, within.left());
+            span.last = std::min<long long>(span.last, within.right());
+        }
+        std::erase_if(row, [](const Span& span) { return span.first > span.last; });
+        JoinSpans(row, 16);
+        // A band of rows goes on while its rows are alike (as many spans, each within a few
+        // pixels of the band's first row's) and not too high: the rows along a top or bottom
+        // edge, which change whole, are not joined to the sides, nor steep parts of a curve.
+        const auto alike = [&] {
+            if (row.size() != bandFirst.size() || y - bandTop >= bandRows)
+                return false;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const long long first = std::min(band[i].first, row[i].first);
+                const long long last = std::max(band[i].last, row[i].last);
+                if (last - first > bandFirst[i].last - bandFirst[i].first + 12)
+                    return false;
+            }
+            return true;
+        };
+        if (y > bandTop && !alike()) {
+            close(y - 1);
+            bandTop = y;
+        }
+        if (y == bandTop) {
+            bandFirst = row;
+            band = row;
+        } else {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                band[i] = {std::min(band[i].first, row[i].first), std::max(band[i].last, row[i].last)};
+        }
+    }
+    close(within.bottom());
+    QRegion region;
+    region.setRects(rects.constData(), static_cast<int>(rects.size()));
+    return region;
 }
 
 } // namespace cartelio

@@ -7,10 +7,12 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <span>
 
+class QPainter;
 class QPainterPath;
 
 namespace cartelio {
@@ -99,6 +101,11 @@ public:
     // 2..1024 points (closed automatically), winding fill rule, otherwise as DrawBox.
     // Fewer than 2 points draw nothing; points after the 1024th are ignored.
     void DrawPolygon(std::span<const QPoint> points, Colour border, Colour fill, int fillStyle);
+    // Limits DrawBox and DrawPolygon to `clip` (page pixels) until ClearClip: they leave every
+    // pixel outside it as it was and set the same pixels inside it as without a clip. Other
+    // drawing ignores the clip.
+    void SetClip(const QRegion& clip);
+    void ClearClip();
 
     // Makes `font` current (its Qt font is resolved once, here).
     void SelectFont(const Font& font);
@@ -154,6 +161,8 @@ private:
     void DrawPlainBox(int left, int top, int right, int bottom, Colour border, Colour fill, int fillStyle);
     // Metrics of the current font on this raster (the ones PrintText draws with).
     QFontMetrics Metrics() const;
+    // Applies the clip of SetClip, if any, to a painter of the raster.
+    void Clip(QPainter& painter) const;
 
     QImage m_image;
     Colour m_foreground = kBlack;
@@ -164,6 +173,18 @@ private:
     Font m_font;
     QFont m_qfont = m_font.ToQFont();
     int m_justification = 0;
+    bool m_clipped = false;
+    QRegion m_clip;
 };
+
+// The pixels where DrawBox may draw differently for a box with corners `a` and one with
+// corners `b` (each inclusive, in either order), drawn over the same pixels with the same
+// corner value, pen, border, fill and fill style (`outlined`: the border is a colour or -1;
+// `penWidth` as SetPenWidth takes it): the neighbourhood of each box's outline and what one
+// box's inside covers and the other's does not. The inside both cover is the same, hatches
+// being aligned to the raster. Limited to `within`, in rectangles of bands of at most
+// `bandRows` rows.
+QRegion BoxChange(const QRect& a, const QRect& b, int corner, bool outlined, int penWidth, const QRect& within,
+                  int bandRows = 32);
 
 } // namespace cartelio

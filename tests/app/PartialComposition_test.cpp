@@ -5,6 +5,7 @@
 #include "calendar/MonthRenderer.h"
 #include "dialogs/BubbleSettings.h"
 #include "page/Insertion.h"
+#include "page/ObjectResize.h"
 #include "page/RasterOutline.h"
 #include "page/ShapeSettings.h"
 #include "support/Fakes.h"
@@ -284,6 +285,46 @@ TEST_P(PartialCompositionTest, RandomDragsLeaveWhatAWholeCompositionLeaves)
         }
         CanvasLeftRelease(editor, pointer);
     }
+}
+
+// Resizing a shape recomposes only where it draws differently: every shape of the mix (every
+// form, pen, dash, hatch, without outline or fill), resized at each corner by small steps and
+// a jump past the opposite corner, leaves what a whole composition leaves.
+TEST_P(PartialCompositionTest, ResizedShapesLeaveWhatAWholeCompositionLeaves)
+{
+    Page& page = editor.page;
+    const BoxCorner corners[] = {BoxCorner::BottomRight, BoxCorner::TopLeft, BoxCorner::TopRight, BoxCorner::BottomLeft};
+    const QPoint steps[] = {{7, 5}, {1, 0}, {0, 1}, {-3, 9}, {13, -2}, {-90, -70}, {4, 4}};
+    int resized = 0;
+    for (int index = 2; index <= page.objects.Count(); ++index) {
+        if (page.objects[index].kind != ObjectKind::Shape)
+            continue;
+        const BoxCorner corner = corners[resized++ % 4];
+        SelectObject(editor, index);
+        QPoint pointer = CornerPoint(page.PickBox(index), corner);
+        CanvasStartResize(editor, corner, pointer);
+        ASSERT_EQ(editor.canvasMouse.resizedObject, index);
+        for (std::size_t step = 0; step < std::size(steps); ++step) {
+            editor.canvasMouse.shiftHeld = step == 4;
+            pointer += steps[step];
+            Scramble();
+            CanvasMouseMove(editor, pointer);
+
+            const QImage partial = page.pageBitmap.Image().copy();
+            const QImage shown = view.shown;
+            const Records records = Current();
+            Scramble();
+            page.Recompose();
+            const QImage& whole = page.pageBitmap.Image();
+            const QString where = QStringLiteral("shape %1, step %2").arg(index).arg(step);
+            ASSERT_TRUE(partial == whole) << where.toStdString() << ": " << FirstDifference(partial, whole).toStdString();
+            ASSERT_TRUE(shown == whole) << where.toStdString() << ", canvas: "
+                                        << FirstDifference(shown, whole).toStdString();
+            ASSERT_TRUE(records == Current()) << where.toStdString() << ": settings records";
+        }
+        CanvasLeftRelease(editor, pointer);
+    }
+    EXPECT_EQ(resized, 8);
 }
 
 // Cover and underline bands: each movement leaves the whole composition with only the

@@ -807,5 +807,153 @@ TEST(Surface, SelectedFontIsKeptByTheSurface)
     EXPECT_EQ(surface.MeasureText(QStringLiteral("x")).height(), surface.CharCellSize().height());
 }
 
+// --- Clips, and where a box drawn at another size differs ------------------------------
+
+// A raster whose pixels differ from their neighbours, so that any pixel drawn or kept shows.
+Surface Noise(int width, int height)
+{
+    Surface surface(width, height);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(surface.Image().scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = 0xFF000000u | (state >> 8);
+        }
+    }
+    return surface;
+}
+
+struct ShapeStyle {
+    const char* name;
+    int corner;
+    int penWidth;
+    PenStyle penStyle;
+    Colour border, fill;
+    int fillStyle;
+};
+
+void DrawStyled(Surface& surface, const ShapeStyle& style, const QRect& box)
+{
+    surface.SetPenWidth(style.penWidth);
+    surface.SetPenStyle(static_cast<int>(style.penStyle));
+    surface.DrawBox(box.left(), box.top(), box.right(), box.bottom(), style.corner, style.border, style.fill,
+                    style.fillStyle);
+}
+
+// The first pixel where `a` and `b` differ outside `allowed`, for the failure message.
+std::string DifferenceOutside(const Surface& a, const Surface& b, const QRegion& allowed)
+{
+    for (int y = 0; y < a.Height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.Image().constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.Image().constScanLine(y));
+        for (int x = 0; x < a.Width(); ++x)
+            if (p[x] != q[x] && !allowed.contains(QPoint(x, y)))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+    return {};
+}
+
+class BoxChanges : public ::testing::TestWithParam<ShapeStyle> {};
+
+TEST_P(BoxChanges, AClippedBoxSetsTheSamePixelsInsideTheClipAndNoneOutside)
+{
+    const ShapeStyle& style = GetParam();
+    const QRect box(QPoint(30, 20), QPoint(250, 170));
+    Surface whole = Noise(300, 200);
+    const Surface before = whole;
+    DrawStyled(whole, style, box);
+    // Bands across the edges and corners, a block inside and one outside the box.
+    QRegion clip;
+    for (const QRect& r : {QRect(0, 0, 300, 24), QRect(20, 60, 17, 40), QRect(240, 30, 40, 150), QRect(100, 80, 60, 30),
+                           QRect(20, 150, 260, 30), QRect(270, 5, 20, 20)})
+        clip += r;
+    Surface clipped = before;
+    clipped.SetClip(clip);
+    DrawStyled(clipped, style, box);
+    clipped.ClearClip();
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const Colour expected = clip.contains(QPoint(x, y)) ? whole.GetPixel(x, y) : before.GetPixel(x, y);
+            ASSERT_EQ(clipped.GetPixel(x, y), expected) << "(" << x << ", " << y << ")";
+        }
+    // Cleared, the clip no longer holds.
+    Surface after = before;
+    DrawStyled(after, style, box);
+    EXPECT_TRUE(after.Image() == whole.Image());
+}
+
+TEST_P(BoxChanges, ABoxDrawnAtAnotherSizeOrPlaceDiffersOnlyWhereBoxChangeSays)
+{
+    const ShapeStyle& style = GetParam();
+    const QRect from(QPoint(40, 30), QPoint(540, 370));
+    const struct {
+        const char* name;
+        QRect to;
+        bool small;   // a step of the pointer: only the edges change
+    } moves[] = {
+        {"bottom right out", from.adjusted(0, 0, 7, 5), true},
+        {"bottom right in", from.adjusted(0, 0, -1, -3), true},
+        {"top left out", from.adjusted(-7, -5, 0, 0), true},
+        {"top right", from.adjusted(0, 4, 6, 0), true},
+        {"bottom left", from.adjusted(-2, 0, 0, 9), true},
+        {"moved", from.translated(11, -6), false},
+        {"far smaller", QRect(QPoint(40, 30), QPoint(90, 60)), false},
+        {"past the other corner", QRect(QPoint(10, 5), QPoint(40, 30)), false},
+        {"thin", QRect(QPoint(40, 30), QPoint(41, 370)), false},
+        {"off the raster", QRect(QPoint(300, 250), QPoint(720, 590)), false},
+    };
+    const Surface noise = Noise(620, 440);
+    Surface first = noise;
+    DrawStyled(first, style, from);
+    for (const auto& move : moves) {
+        Surface second = noise;
+        DrawStyled(second, style, move.to);
+        const QRegion changed =
+            BoxChange(from, move.to, style.corner, style.border != kNoColour, style.penWidth, noise.Image().rect());
+        EXPECT_EQ(DifferenceOutside(first, second, changed), "") << move.name;
+        if (move.small) {
+            long long area = 0;
+            for (const QRect& r : changed)
+                area += static_cast<long long>(r.width()) * r.height();
+            EXPECT_LT(area, 500LL * 340 / 2) << move.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surface, BoxChanges,
+    ::testing::Values(ShapeStyle{"Plain", 0, 1, PenStyle::Solid, kBlack, kBlue, kFillSolid},
+                      ShapeStyle{"PlainDashed", 0, 1, PenStyle::DashDotDot, kRed, kBlue, kHatchCross},
+                      ShapeStyle{"PlainWideHatched", 0, 6, PenStyle::Solid, kBlack, kGreen, kHatchForwardDiagonal},
+                      ShapeStyle{"PlainUnframed", 0, 3, PenStyle::Solid, kNoColour, kBlue, kHatchVertical},
+                      ShapeStyle{"PlainFrameOnly", 0, 2, PenStyle::Solid, kDefaultColour, kNoColour, kFillSolid},
+                      ShapeStyle{"Rounded", 30, 2, PenStyle::Solid, kBlack, kBlue, kHatchHorizontal},
+                      ShapeStyle{"RoundedDotted", 100, 1, PenStyle::Dot, kBlack, kGreen, kHatchBackwardDiagonal},
+                      ShapeStyle{"RoundedUnframed", 55, 1, PenStyle::Solid, kNoColour, kRed, kHatchDiagonalCross},
+                      ShapeStyle{"Ellipse", kEllipse, 1, PenStyle::Solid, kBlack, kBlue, kFillSolid},
+                      ShapeStyle{"EllipseDashed", kEllipse, 1, PenStyle::Dash, kRed, kBlue, kHatchDiagonalCross},
+                      ShapeStyle{"EllipseWide", kEllipse, 9, PenStyle::Solid, kBlack, kGreen, kHatchCross},
+                      ShapeStyle{"EllipseUnframed", kEllipse, 1, PenStyle::Solid, kNoColour, kBlue, kHatchForwardDiagonal},
+                      ShapeStyle{"EllipseFrameOnly", kEllipse, 4, PenStyle::Solid, kBlack, kNoColour, kFillSolid}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Large curves are drawn a little off the true ellipse: the change still holds all that moves.
+TEST(Surface, ALargeEllipseResizedDiffersOnlyWhereBoxChangeSays)
+{
+    const QRect from(QPoint(20, 10), QPoint(3020, 2010));
+    const Surface noise = Noise(3100, 2100);
+    for (const ShapeStyle& style : {ShapeStyle{"", kEllipse, 2, PenStyle::Solid, kBlack, kBlue, kHatchCross},
+                                    ShapeStyle{"", 20, 1, PenStyle::Dash, kRed, kBlue, kHatchForwardDiagonal}})
+        for (const QRect& to : {from.adjusted(0, 0, 7, 5), from.adjusted(-3, -8, 0, 0)}) {
+            Surface first = noise;
+            DrawStyled(first, style, from);
+            Surface second = noise;
+            DrawStyled(second, style, to);
+            const QRegion changed = BoxChange(from, to, style.corner, true, style.penWidth, noise.Image().rect());
+            EXPECT_EQ(DifferenceOutside(first, second, changed), "") << style.corner;
+        }
+}
+
 } // namespace
 } // namespace cartelio
