@@ -87,7 +87,9 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
         painter.fillRect(area, Qt::white);
     if (!covered.isEmpty()) {
         if (m_scale.IsFull()) {
-            painter.drawImage(covered.topLeft(), image, covered);
+            for (const QRect& part : event->region())
+                if (const QRect inside = part & shown; !inside.isEmpty())
+                    painter.drawImage(inside.topLeft(), image, inside);
         } else {
             // Each part of the region on its own: objects far apart repainted at once would
             // otherwise scale all that lies between them.
@@ -116,32 +118,45 @@ constexpr BoxCorner kCorners[] = {BoxCorner::TopLeft, BoxCorner::TopRight, BoxCo
 
 } // namespace
 
-QRect CanvasWidget::MarksArea() const
+QRegion CanvasWidget::MarksArea() const
 {
-    QRect area;
+    QRegion area;
     if (!m_pointerInside && !CanvasMouseHeld(m_editor))
         return area;
+    // Each edge of a box with the handles on it: what lies inside a large box is not
+    // repainted when the box changes.
     const int half = kHandleSize / 2 + 1;
     for (const int index : {SelectedObject(m_editor), HoveredObject(m_editor)})
-        if (index != 0)
-            area |= m_scale.ToScreen(m_editor.page.PickBox(index)).adjusted(-half, -half, half, half);
+        if (index != 0) {
+            const QRect box = m_scale.ToScreen(m_editor.page.PickBox(index)).adjusted(-half, -half, half, half);
+            const int band = 2 * half + 1;
+            if (box.width() <= 2 * band || box.height() <= 2 * band) {
+                area += box;
+                continue;
+            }
+            area += QRect(box.left(), box.top(), box.width(), band);
+            area += QRect(box.left(), box.bottom() - band + 1, box.width(), band);
+            area += QRect(box.left(), box.top() + band, band, box.height() - 2 * band);
+            area += QRect(box.right() - band + 1, box.top() + band, band, box.height() - 2 * band);
+        }
     return area;
 }
 
 void CanvasWidget::UpdateMarks()
 {
-    const QRect now = MarksArea();
+    const QRegion now = MarksArea();
     if (now == m_marks)
         return;
-    update(m_marks | now);
+    update(m_marks + now);
     m_marks = now;
 }
 
 void CanvasWidget::PaintObjectMarks(QPainter& painter, const QRect& area) const
 {
-    if (!m_marks.intersects(area) && !MarksArea().intersects(area))
+    const QRegion marks = MarksArea();
+    if (!m_marks.intersects(area) && !marks.intersects(area))
         return;
-    if (MarksArea().isEmpty())
+    if (marks.isEmpty())
         return;
     const QColor red(Qt::red);
     const int selected = SelectedObject(m_editor);

@@ -4,6 +4,7 @@
 #include "page/ObjectResize.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <optional>
 
@@ -87,7 +88,7 @@ private:
     // The selected and hovered boxes (UpdateMarks) where they meet `area`.
     void PaintObjectMarks(QPainter& painter, const QRect& area) const;
     // The canvas pixels the object marks cover now.
-    QRect MarksArea() const;
+    QRegion MarksArea() const;
     // The pointer's shape over a position with no button held.
     void PointerOver(QPointF position);
 
@@ -98,7 +99,7 @@ private:
     QPoint m_heldAt;
     bool m_holding = false;
     ViewScale m_scale;
-    QRect m_marks;   // canvas pixels of the object marks last scheduled
+    QRegion m_marks;   // canvas pixels of the object marks last scheduled
     bool m_pointerInside = false;
 };
 
