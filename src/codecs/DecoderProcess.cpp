@@ -312,26 +312,34 @@ std::vector<int> SealedInput(QIODevice& file, std::uint64_t& size, QByteArrayVie
     return fds;
 }
 
-// The `size` bytes of the sealed memfds `fds`, one after another: the very bytes a decoder
-// was handed.
-QByteArray BytesOf(const std::vector<int>& fds, std::uint64_t size)
+// The `size` bytes of the sealed memfds `fds`, one after another (each but the last
+// `partBytes` long), copied on several cores: the very bytes a decoder was handed.
+QByteArray BytesOf(const std::vector<int>& fds, std::uint64_t size, std::size_t partBytes)
 {
+    if (partBytes == 0 || fds.size() != std::max<std::uint64_t>(1, (size + partBytes - 1) / partBytes))
+        return {};
     QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-    std::uint64_t at = 0;
-    for (const int fd : fds) {
-        for (off_t offset = 0; at < size;) {
-            const ssize_t got = ::pread(fd, bytes.data() + at, static_cast<std::size_t>(size - at), offset);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return {};
-            if (got == 0)
-                break;   // the next part
-            at += static_cast<std::uint64_t>(got);
-            offset += got;
-        }
-    }
-    return at == size ? bytes : QByteArray();
+    char* const into = bytes.data();
+    const bool copied = RunInOrder(
+        static_cast<int>(fds.size()),
+        [&]() -> OrderedJob {
+            return [&](int part) {
+                const std::uint64_t from = static_cast<std::uint64_t>(part) * partBytes;
+                const std::uint64_t to = std::min<std::uint64_t>(size, from + partBytes);
+                for (std::uint64_t at = from; at < to;) {
+                    const ssize_t got = ::pread(fds[static_cast<std::size_t>(part)], into + at,
+                                                static_cast<std::size_t>(to - at), static_cast<off_t>(at - from));
+                    if (got < 0 && errno == EINTR)
+                        continue;
+                    if (got <= 0)
+                        return false;
+                    at += static_cast<std::uint64_t>(got);
+                }
+                return true;
+            };
+        },
+        [](int) {});
+    return copied ? bytes : QByteArray();
 }
 
 // True when the memfd `fd` is sealed as a decoder's answer must be and holds `size` bytes.
@@ -764,9 +772,10 @@ private:
         if (input.empty())
             return {};
         const bool sent = SendRequest(child.socket, request, input);
-        // The bytes to keep are copied while the decoder decodes them.
+        // The bytes to keep are copied on several cores while the decoder starts on them.
         if (sent && kept)
-            *kept = BytesOf(input, request.size);
+            *kept = BytesOf(input, request.size, input.size() == 1 ? std::max<std::size_t>(1, request.size)
+                                                                     : InputPartBytes(request.size));
         CloseAll(input);
         if (!sent || (kept && kept->size() != static_cast<qsizetype>(request.size)))
             return {};

@@ -1,6 +1,7 @@
 #include "PictureProbe.h"
 
 #include "codecs/PictureLimits.h"
+#include "platform/OrderedWork.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace cartelio {
 namespace {
@@ -160,11 +162,126 @@ bool ReadFrame(const QByteArray& segment, unsigned marker, JpegFrame& frame)
     return true;
 }
 
+constexpr Int kChunk = Int(1) << 20;
+
+// A piece [from, to) of a scan's data that starts at `start`: its bytes counted, and where the
+// first marker that ends the data lies (-1 when none does). A pair that a 0xFF at the piece's
+// end starts is the next piece's, and the pair that the byte before `from` may start is this one's.
+struct ScanPiece {
+    Int bytes = 0;
+    Int marker = -1;
+};
+
+ScanPiece CountScanPiece(const unsigned char* data, Int start, Int from, Int to)
+{
+    ScanPiece piece;
+    Int at = from;
+    if (from > start && data[from - 1] == 0xFF) {
+        const unsigned next = data[from];
+        if (next == 0x00) {
+            piece.bytes = 1;
+            at = from + 1;
+        } else if (next >= 0xD0 && next <= 0xD7) {
+            at = from + 1;
+        } else if (next != 0xFF) {
+            piece.marker = from - 1;
+            return piece;
+        }
+    }
+    while (at < to) {
+        const void* found = std::memchr(data + at, 0xFF, static_cast<std::size_t>(to - at));
+        if (!found) {
+            piece.bytes += to - at;
+            break;
+        }
+        const Int j = static_cast<const unsigned char*>(found) - data;
+        piece.bytes += j - at;
+        if (j + 1 >= to)
+            break;
+        const unsigned next = data[j + 1];
+        if (next == 0x00) {
+            ++piece.bytes;
+            at = j + 2;
+        } else if (next == 0xFF) {
+            at = j + 1;
+        } else if (next >= 0xD0 && next <= 0xD7) {
+            at = j + 2;
+        } else {
+            piece.marker = j;
+            break;
+        }
+    }
+    return piece;
+}
+
+} // namespace
+
+Int JpegScanDataBytes(const char* bytes, Int size, Int& at, Int pieceBytes)
+{
+    const Int start = at;
+    if (start < 0 || start >= size)
+        return 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+    // A photo's scan is counted on every core; a small one here.
+    constexpr Int kLargeScan = Int(4) << 20;
+    if (pieceBytes <= 0)
+        pieceBytes = size - start < kLargeScan
+                         ? size - start
+                         : std::max<Int>(kChunk, (size - start + UsableCores() - 1) / UsableCores());
+    const Int pieces = (size - start + pieceBytes - 1) / pieceBytes;
+    Int counted = 0;
+    Int marker = -1;
+    if (pieces == 1) {
+        const ScanPiece piece = CountScanPiece(data, start, start, size);
+        counted = piece.bytes;
+        marker = piece.marker;
+    } else {
+        std::vector<ScanPiece> made(static_cast<std::size_t>(pieces));
+        RunInOrderWhileTaken(
+            static_cast<int>(pieces),
+            [&]() -> OrderedJob {
+                return [&](int k) {
+                    const Int from = start + k * pieceBytes;
+                    made[static_cast<std::size_t>(k)] = CountScanPiece(data, start, from, std::min(size, from + pieceBytes));
+                    return true;
+                };
+            },
+            [&](int k) {
+                counted += made[static_cast<std::size_t>(k)].bytes;
+                marker = made[static_cast<std::size_t>(k)].marker;
+                return marker < 0;   // the pieces after the marker are not the scan's
+            });
+    }
+    if (marker >= 0) {
+        at = marker;
+        return counted;
+    }
+    if (data[size - 1] != 0xFF) {
+        at = size;
+        return counted;
+    }
+    // Cut off after a 0xFF: where a reader of 1 MiB pieces, each read again from a 0xFF it
+    // ends in, began its last one.
+    for (at = start;;) {
+        const Int n = std::min(kChunk, size - at);
+        if (at + n >= size)
+            return counted;
+        at += data[at + n - 1] == 0xFF ? n - 1 : n;
+    }
+}
+
+namespace {
+
 // Bytes of entropy-coded data from `at` up to the next marker other than a restart (stuffed
 // zero bytes counted once, restart markers not); `at` is left on that marker or the file's end.
 Int ScanDataBytes(const Input& in, qint64& at)
 {
-    constexpr qint64 kChunk = qint64(1) << 20;
+    if (auto* buffer = qobject_cast<QBuffer*>(&in.Device())) {
+        Int left = at;
+        const Int bytes = JpegScanDataBytes(buffer->data().constData() + in.Base(), in.Size(), left);
+        at = left;
+        return bytes;
+    }
     Int data = 0;
     while (at < in.Size()) {
         const QByteArray chunk = in.Read(at, kChunk);

@@ -39,6 +39,14 @@ struct PictureProbe {
 std::optional<PictureProbe> ProbePicture(QIODevice& device);
 std::optional<PictureProbe> ProbePicture(const QByteArray& bytes);
 
+// The entropy-coded data of a JPEG scan in memory, `size` bytes at `bytes`, from `at` up to
+// the next marker other than a restart: its bytes as ProbePicture counts them (a stuffed zero
+// byte's pair once, restart markers and fill bytes not), `at` left on that marker, else on
+// the end, or, when the data ends in the middle of a marker, where the probe of a device,
+// reading it in pieces of 1 MiB, leaves it (the start of its last piece). Counted in pieces of
+// `pieceBytes` (0: chosen here) on the usable cores.
+std::int64_t JpegScanDataBytes(const char* bytes, std::int64_t size, std::int64_t& at, std::int64_t pieceBytes = 0);
+
 // Scans may decode each block of a JPEG this many times in all (a progressive picture as
 // encoders make them decodes each block in 2 to 10 scans), beyond kFreeScanBlocks.
 inline constexpr std::int64_t kMaxScanBlocksPerBlock = 24;

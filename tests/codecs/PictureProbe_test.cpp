@@ -11,6 +11,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace cartelio {
@@ -217,6 +218,114 @@ TEST(PictureProbe, ALosslessTurnMayHoldTwoSetsOfCoefficientsAndTwoFiles)
     ASSERT_TRUE(probe);
     EXPECT_EQ(LosslessTurnBudget(*probe, jpeg.size()),
               2 * jpeg.size() + 2 * (128 * 64 * 6) + (std::int64_t(16) << 20));
+}
+
+// A scan's data counted in memory: hand-counted cases.
+struct ScanDataCase {
+    const char* name;
+    QByteArray bytes;
+    std::int64_t start;
+    std::int64_t counted;   // its bytes as the probe counts them
+    std::int64_t at;        // where the count is left
+};
+void PrintTo(const ScanDataCase& c, std::ostream* os) { *os << c.name; }
+
+class JpegScanData : public ::testing::TestWithParam<ScanDataCase> {};
+
+TEST_P(JpegScanData, IsCountedUpToTheMarkerThatEndsIt)
+{
+    const ScanDataCase& c = GetParam();
+    std::int64_t at = c.start;
+    EXPECT_EQ(JpegScanDataBytes(c.bytes.constData(), c.bytes.size(), at), c.counted);
+    EXPECT_EQ(at, c.at);
+}
+
+QByteArray Bytes(std::initializer_list<unsigned char> values)
+{
+    QByteArray bytes;
+    for (const unsigned char v : values)
+        bytes.append(static_cast<char>(v));
+    return bytes;
+}
+
+// 3 MiB of data, a 0xFF 0x00 pair across the first MiB's end, cut off after a 0xFF.
+QByteArray CutOffAfterAFill()
+{
+    QByteArray bytes(3 << 20, '\x11');
+    bytes[(1 << 20) - 1] = '\xFF';
+    bytes[1 << 20] = '\0';
+    bytes[bytes.size() - 1] = '\xFF';
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegScanData,
+    ::testing::Values(
+        ScanDataCase{"EndedByAMarker", Bytes({0x11, 0x22, 0x33, 0xFF, 0xD9}), 0, 3, 3},
+        ScanDataCase{"AStuffedZeroCountsOnce", Bytes({0x11, 0xFF, 0x00, 0x22, 0xFF, 0xD9}), 0, 3, 4},
+        ScanDataCase{"RestartsCountNothing", Bytes({0x11, 0xFF, 0xD3, 0x22, 0xFF, 0xD7, 0xFF, 0xC4}), 0, 2, 6},
+        ScanDataCase{"FillBytesBeforeAMarker", Bytes({0x11, 0xFF, 0xFF, 0xFF, 0xD9}), 0, 1, 3},
+        ScanDataCase{"FromTheMiddle", Bytes({0xFF, 0xDA, 0x11, 0x22, 0xFF, 0xD9}), 2, 2, 4},
+        ScanDataCase{"ToTheEnd", Bytes({0x11, 0x22, 0xFF, 0x00}), 0, 3, 4},
+        ScanDataCase{"CutOffAfterAFill", Bytes({0x11, 0x22, 0xFF}), 0, 2, 0},
+        ScanDataCase{"PastTheEnd", Bytes({0x11}), 1, 0, 1},
+        ScanDataCase{"CutOffAfterAFillInLargeData", CutOffAfterAFill(), 0, (3 << 20) - 2, (3 << 20) - 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Data of every kind of pair, ending as `end` says.
+QByteArray ScanData(std::mt19937& random, int size, const QByteArray& end)
+{
+    static const unsigned char kBytes[] = {0x00, 0x11, 0xD0, 0xD7, 0xFF, 0xFF, 0xFF, 0x42};
+    static const unsigned char kAfterFill[] = {0x00, 0xD0, 0xD5, 0xD7, 0xFF};
+    QByteArray bytes;
+    while (bytes.size() < size) {
+        const unsigned char b = kBytes[random() % sizeof kBytes];
+        bytes.append(static_cast<char>(b));
+        if (b == 0xFF)
+            bytes.append(static_cast<char>(kAfterFill[random() % sizeof kAfterFill]));
+    }
+    return bytes + end;
+}
+
+TEST(JpegScanDataInPieces, IsCountedAsInOnePieceWhereverThePiecesEnd)
+{
+    std::mt19937 random(7);
+    for (const QByteArray& end : {Bytes({0xFF, 0xD9, 0x11, 0xFF, 0x00}), Bytes({0x11}), Bytes({0xFF}), Bytes({0xFF, 0xFF})}) {
+        const QByteArray bytes = ScanData(random, 600, end);
+        for (const std::int64_t start : {0, 5}) {
+            std::int64_t wholeAt = start;
+            const std::int64_t whole = JpegScanDataBytes(bytes.constData(), bytes.size(), wholeAt, bytes.size());
+            for (std::int64_t piece = 1; piece <= 17; ++piece) {
+                std::int64_t at = start;
+                EXPECT_EQ(JpegScanDataBytes(bytes.constData(), bytes.size(), at, piece), whole) << piece;
+                EXPECT_EQ(at, wholeAt) << piece;
+            }
+        }
+    }
+}
+
+TEST(PictureProbe, AJpegInMemoryIsProbedAsFromAFile)
+{
+    QTemporaryDir dir;
+    for (const bool progressive : {false, true}) {
+        const QByteArray jpeg = MakeJpeg({512, 256, 3, 1, 1, progressive});
+        for (const QByteArray& bytes : {jpeg, jpeg.left(jpeg.size() - 2), jpeg.left(jpeg.size() / 2) + '\xFF'}) {
+            QFile file(dir.filePath(QStringLiteral("p.jpg")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+            file.close();
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const std::optional<PictureProbe> fromFile = ProbePicture(file);
+            const std::optional<PictureProbe> inMemory = ProbePicture(bytes);
+            ASSERT_EQ(inMemory.has_value(), fromFile.has_value()) << progressive << bytes.size();
+            if (inMemory) {
+                EXPECT_EQ(inMemory->size, fromFile->size);
+                EXPECT_EQ(inMemory->multiScan, fromFile->multiScan);
+                EXPECT_EQ(inMemory->scanBlocks, fromFile->scanBlocks);
+                EXPECT_EQ(inMemory->budgetBytes, fromFile->budgetBytes);
+            }
+        }
+    }
 }
 
 } // namespace
