@@ -5,9 +5,12 @@
 #include "app/ScaledRegion.h"
 #include "app/commands/FileCommands.h"
 #include "page/AreaDelta.h"
+#include "page/Insertion.h"
 #include "page/ObjectResize.h"
 #include "page/PictureRules.h"
 #include "page/ScaledPictures.h"
+#include "page/ShapeSettings.h"
+#include "page/WorkPayload.h"
 #include "support/Scene.h"
 
 #include <QApplication>
@@ -143,27 +146,92 @@ BENCHMARK(BM_DragStepLargePhoto)
     ->Arg(ViewScale::kFullStep)
     ->Unit(benchmark::kMillisecond);
 
-// The first movement of a drag on that photo (press, then the timed step), at both scales:
-// after a drag (changed:0), after the bubble shadow changed (changed:1: the bubbles drawn
-// again) and after a pixel of the page raster was written outside the composition
-// (changed:2: the whole page recomposed).
+// The first movement of a drag on that photo (press, then the timed step), at both scales,
+// after each way a user reaches a drag:
+// changed:0 after a drag;
+// changed:1 after the bubble shadow changed (the bubbles drawn again);
+// changed:2 after a picture of 1.2 MP drawn at 2400 x 2000 was resized by its corner over
+//           another such picture (both drawn as drafts during the resize's steps);
+// changed:3 after the photo was opened again (its decoded raster started as a new page, as
+//           "Leer Imagen" starts it) and a shape inserted, the shape dragged;
+// changed:4 the same with a cover band drawn on the photo before the insertion.
 void BM_FirstDragStepLargePhoto(benchmark::State& state)
 {
     DragScene drag(50, true, 0, kLaptopScreen, 200);
     Editor& editor = *drag.scene.editor;
+    Page& page = editor.page;
     CanvasLeftRelease(editor, drag.grab);
-    ShowPhotoAt(drag, static_cast<int>(state.range(0)));
-    state.counters["percent"] = 100 * drag.window.Canvas()->Scale().Factor();
     const int changed = static_cast<int>(state.range(1));
+    const int step = static_cast<int>(state.range(0));
+    // Two large pictures beside the dragged object, the first resized over the second.
+    int resized = 0;
+    if (changed == 2) {
+        const PageObject& dragged = page.objects[drag.dragged];
+        for (int i = 0; i < 2; ++i) {
+            PageObject picture;
+            picture.kind = ObjectKind::Image;
+            picture.bitmap = MakePhoto(1200, 1000);
+            picture.width = 1200;
+            picture.height = 1000;
+            picture.scaledWidth = 2400;
+            picture.scaledHeight = 2000;
+            picture.x = dragged.x + 400 + 2600 * i;
+            picture.y = dragged.y + 300 + 300 * i;
+            drag.scene.Add(picture);
+        }
+        resized = page.objects.Count() - 1;
+        page.RefreshPage();
+    }
+    const QImage photo = page.backgroundBitmap.Image();
+    ShowPhotoAt(drag, step);
+    state.counters["percent"] = 100 * drag.window.Canvas()->Scale().Factor();
     bool out = false;
+    bool grow = false;
     for (auto _ : state) {
         state.PauseTiming();
-        if (changed == 1)
+        if (changed == 1) {
             editor.objectDialogs.bubble.shadow ^= 1;
-        else if (changed == 2)
-            editor.page.pageBitmap.SetPixel(0, 0, editor.page.pageBitmap.GetPixel(0, 0));
+        } else if (changed == 2) {
+            grow = !grow;
+            SelectObject(editor, resized);
+            const QPoint corner = page.PickBox(resized).bottomRight();
+            CanvasStartResize(editor, BoxCorner::BottomRight, corner);
+            const QPoint by = grow ? QPoint(1400, 500) : QPoint(-1400, -500);
+            CanvasMouseMove(editor, corner + by / 2);
+            QApplication::processEvents();
+            CanvasMouseMove(editor, corner + by);
+            QApplication::processEvents();
+            CanvasLeftRelease(editor, corner + by);
+            QApplication::processEvents();
+        } else if (changed >= 3) {
+            StartPage(page, photo, QByteArray(), std::nullopt);
+            ShowNewPage(editor, QStringLiteral("foto"));
+            ShowPhotoAt(drag, step);
+            if (changed == 4) {
+                editor.mouseMode = MouseMode::Cover;
+                const QPoint from = editor.StartPosition() + QPoint(40, 40);
+                CanvasLeftPress(editor, from);
+                CanvasMouseMove(editor, from + QPoint(300, 200));
+                QApplication::processEvents();
+                CanvasLeftRelease(editor, from + QPoint(600, 400));
+                QApplication::processEvents();
+                editor.mouseMode = MouseMode::Move;
+            }
+            ShapeSettings shape;
+            shape.shapeWidth = 200;
+            shape.shapeHeight = 120;
+            InsertionContext context = editor.Insertion();
+            drag.dragged = FinishInsertion(context, ShapeObject(shape));
+            ShowPhotoAt(drag, step);
+            const PageObject& inserted = page.objects[drag.dragged];
+            drag.grab = QPoint(inserted.x + 1, inserted.y + 1);
+        }
         CanvasLeftPress(editor, out ? drag.grab + QPoint(7, 5) : drag.grab);
         QApplication::processEvents();
+        if (editor.canvasMouse.draggedObject != drag.dragged) {
+            state.SkipWithError("the object is not under the pointer");
+            break;
+        }
         state.ResumeTiming();
         out = !out;
         CanvasMouseMove(editor, out ? drag.grab + QPoint(7, 5) : drag.grab);
@@ -176,7 +244,7 @@ void BM_FirstDragStepLargePhoto(benchmark::State& state)
 }
 BENCHMARK(BM_FirstDragStepLargePhoto)
     ->ArgNames({"step", "changed"})
-    ->ArgsProduct({{kFittedStep, ViewScale::kFullStep}, {0, 1, 2}})
+    ->ArgsProduct({{kFittedStep, ViewScale::kFullStep}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
 
 // One zoom step of the whole view on the photo with 50 objects, painted: between the

@@ -118,6 +118,9 @@ void ResizeObject(Editor& editor, QPoint position)
         page.objects[index] = resized;
         page.RefreshPage();
         mouse.resizeComposed = true;
+        // The drafts it drew are recomposed at the release.
+        if (page.scaledPictures.Draft())
+            mouse.resizeMark = page.LastCompositionMark();
         return;
     }
     mouse.resizeComposed = true;
@@ -137,7 +140,7 @@ void FinishResize(Editor& editor)
         page.scaledPictures.SetDraft(false);
         if (mouse.resizeComposed)
             page.ReplaceObject(index, page.objects[index]);
-        page.ResumeAfterDrafts(mouse.resizeMark, index);
+        page.EndDrafts(mouse.resizeMark, index);
     }
     mouse.resizeMark.reset();
     page.history.RecordResize(index, mouse.resizeFrom);
@@ -170,9 +173,11 @@ void ShowBand(Editor& editor, QPoint position, QRgb colour, int penWidth)
     if (previous.empty())
         mouse.bandMark = page.UpdateComposition() ? page.CompositionMark() : std::nullopt;
     const bool whole = previous.empty() && !mouse.bandMark;
-    if (whole)
+    if (whole) {
         page.Recompose();
-    else if (previous.empty())
+        // Shown whole below: the release goes on from it as from a current page.
+        mouse.bandMark = page.LastCompositionMark();
+    } else if (previous.empty())
         page.LoadLastSettings();
     for (const QRect& edge : previous)
         page.RecomposeArea(edge);

@@ -64,6 +64,7 @@ bool StartBlankPage(Page& page, QSize pixels, int dotsPerInch, Colour background
     page.backgroundSourceKey = 0;
     page.backgroundOrientation = 1;
     page.dotsPerInch = QSizeF(dotsPerInch, dotsPerInch);
+    page.NoteStartedPage();
     return true;
 }
 

@@ -25,15 +25,18 @@ int FinishInsertion(InsertionContext& context, PageObject object)
 {
     object.x = context.start.x();
     object.y = context.start.y();
-    // Drawn on top of a current page as the whole composition draws its last record, the
-    // new object leaves the page current: the first drag step need not recompose it.
-    const bool current = context.page.UpdateComposition();
-    context.page.DrawObject(context.page.pageBitmap, object, true);
-    context.page.ShowPage();
+    // Drawn on top of the page's composition of now as the whole composition draws its last
+    // record, the new object leaves the page current: the first drag step need not
+    // recompose it.
+    Page& page = context.page;
+    if (!page.UpdateComposition() && !page.Composed())
+        page.Recompose();
+    page.DrawObject(page.pageBitmap, object, true);
+    page.ShowPage();
     PlayInsertSound(context);
     const int index = AppendAtStart(context, std::move(object));
-    if (current && index == context.page.objects.Count())
-        context.page.NoteDrawnOnTop();
+    if (index == page.objects.Count())
+        page.NoteDrawnOnTop();
     return index;
 }
 

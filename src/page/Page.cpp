@@ -181,6 +181,8 @@ int Page::ObjectAt(QPoint point)
 void Page::RecomposeArea(const QRect& area)
 {
     const QRect region = area & pageBitmap.Image().rect();
+    if (scaledPictures.Draft())
+        m_draftArea |= region;
     if (!region.isEmpty()) {
         CopyBackground(region);
 
@@ -362,8 +364,11 @@ void Page::ReplaceObject(int index, const PageObject& values)
 void Page::NoteComposition(bool shown)
 {
     ++m_composed.generation;
-    m_composed.valid = !scaledPictures.Draft();
+    m_composed.valid = true;
+    m_composed.drafted = scaledPictures.Draft();
     m_composed.shown = shown;
+    if (!m_composed.drafted)
+        m_draftArea = QRect();
     m_composed.pageKey = pageBitmap.Image().cacheKey();
     m_composed.backgroundKey = backgroundBitmap.Image().cacheKey();
     for (int code = 0; code < kObjectKindCount; ++code)
@@ -389,9 +394,35 @@ bool Page::CompositionCurrent() const
 bool Page::ComposedAndShown() const
 {
     const Composition& composed = m_composed;
-    return composed.valid && composed.shown && !scaledPictures.Draft() &&
+    return composed.valid && !composed.drafted && composed.shown && !scaledPictures.Draft() &&
            pageBitmap.Image().cacheKey() == composed.pageKey &&
            backgroundBitmap.Image().cacheKey() == composed.backgroundKey;
+}
+
+bool Page::Composed() const
+{
+    const Composition& composed = m_composed;
+    return composed.valid && !composed.drafted && !scaledPictures.Draft() &&
+           pageBitmap.Image().cacheKey() == composed.pageKey &&
+           backgroundBitmap.Image().cacheKey() == composed.backgroundKey && SameRecordsAndInputs();
+}
+
+std::optional<std::uint64_t> Page::LastCompositionMark() const
+{
+    const Composition& composed = m_composed;
+    if (!composed.valid || pageBitmap.Image().cacheKey() != composed.pageKey ||
+        backgroundBitmap.Image().cacheKey() != composed.backgroundKey || !SameRecordsAndInputs())
+        return std::nullopt;
+    return composed.generation;
+}
+
+void Page::NoteStartedPage()
+{
+    const QImage& page = pageBitmap.Image();
+    const QImage& background = backgroundBitmap.Image();
+    if (objects.Count() < 2 && !background.isNull() && page.constBits() == background.constBits() &&
+        page.size() == background.size() && background.format() == QImage::Format_RGB32 && !scaledPictures.Draft())
+        NoteComposition(false);
 }
 
 bool Page::UpdateComposition()
@@ -433,26 +464,38 @@ std::optional<std::uint64_t> Page::CompositionMark() const
 
 void Page::ResumeComposition(std::optional<std::uint64_t> mark)
 {
-    if (mark && *mark == m_composed.generation && m_composed.valid && !scaledPictures.Draft() &&
-        SameRecordsAndInputs())
+    if (mark && *mark == m_composed.generation && m_composed.valid && !m_composed.drafted &&
+        !scaledPictures.Draft() && SameRecordsAndInputs())
         NoteComposition(true);
 }
 
 bool Page::MarkStands(std::optional<std::uint64_t> mark) const
 {
     const Composition& composed = m_composed;
-    return mark && *mark == composed.generation && composed.valid && composed.shown &&
+    return mark && *mark == composed.generation && composed.valid && !composed.drafted && composed.shown &&
            pageBitmap.Image().cacheKey() == composed.pageKey &&
            backgroundBitmap.Image().cacheKey() == composed.backgroundKey && SameRecordsAndInputs();
 }
 
-void Page::ResumeAfterDrafts(std::optional<std::uint64_t> mark, int index)
+void Page::EndDrafts(std::optional<std::uint64_t> mark, int index)
 {
     const Composition& composed = m_composed;
-    if (mark && *mark == composed.generation && composed.valid && composed.shown && !scaledPictures.Draft() &&
-        index >= 2 && index <= objects.Count() && backgroundBitmap.Image().cacheKey() == composed.backgroundKey &&
-        scaledPictures.DraftsOnlyOf(objects[index].bitmap.cacheKey()) && SameRecords(index) && SameInputs())
-        NoteComposition(true);
+    if (!mark || *mark != composed.generation || !composed.valid || !composed.shown || scaledPictures.Draft() ||
+        index < 2 || index > objects.Count() || backgroundBitmap.Image().cacheKey() != composed.backgroundKey ||
+        !SameRecords(index) || !SameInputs())
+        return;
+    // The other pictures' drafts lie where the compositions of the resize reached; the
+    // record itself was recomposed where it is, and every step undid what the one before drew.
+    std::vector<QRect> areas;
+    for (int i = 2; i <= objects.Count(); ++i)
+        if (i != index && scaledPictures.Drafted(objects[i].bitmap.cacheKey()))
+            if (const QRect area = ScreenExtent(i) & m_draftArea; !area.isEmpty())
+                areas.push_back(area);
+    for (const QRect& area : areas)
+        RecomposeArea(area);
+    for (const QRect& area : areas)
+        ShowPageArea(area);
+    NoteComposition(true);
 }
 
 bool Page::SameRecordsAndInputs() const
@@ -530,6 +573,8 @@ void Page::Recompose()
             pageBitmap.CopyBitmap(backgroundBitmap);
     }
     ComposePage(true);
+    if (scaledPictures.Draft())
+        m_draftArea = pageBitmap.Image().rect();
     ++m_wholeCompositions;
     NoteComposition(false);
 }

@@ -126,13 +126,25 @@ public:
     // The page current again after `mark`, where no composition was made since and every
     // record and the renderers' inputs are as they were then; otherwise nothing.
     void ResumeComposition(std::optional<std::uint64_t> mark);
+    // The last whole composition, made while large pictures were drafts or not, while the
+    // page raster still holds it as made (shown or not) and every record and the renderers'
+    // inputs are as then; none otherwise. A band's release or a resize's goes on from it.
+    std::optional<std::uint64_t> LastCompositionMark() const;
+    // True while the page raster holds exactly what Recompose would make now, with no
+    // draft in it, whether the view was shown it yet or not.
+    bool Composed() const;
     // For a resize by the mouse, during which large pictures are drafts: whether the page
     // still holds the composition of `mark` (taken before the drafts were set on) unchanged.
     bool MarkStands(std::optional<std::uint64_t> mark) const;
-    // Once the drafts are off and record `index` recomposed as it is: the page current again
-    // where it held the composition of `mark` and since then only ReplaceObject of that
-    // record changed it, no picture but its own drawn as a draft meanwhile.
-    void ResumeAfterDrafts(std::optional<std::uint64_t> mark, int index);
+    // Once the drafts are off and record `index` recomposed as it is: where the page held
+    // the composition of `mark` (made with drafts or not) and since then only ReplaceObject
+    // of that record changed it, every other picture drawn as a draft meanwhile is
+    // recomposed where the drafts reached and shown, and the page is current again.
+    void EndDrafts(std::optional<std::uint64_t> mark, int index);
+    // After a page was started from its background alone (no object, the page raster
+    // sharing an opaque background of its size): that is its whole composition, current
+    // once shown. Nothing otherwise.
+    void NoteStartedPage();
     // Leaves the settings records the renderers update as a whole composition leaves them:
     // runs the renderer of the last object of every kind on a null surface.
     void LoadLastSettings();
@@ -186,6 +198,7 @@ private:
         std::uint64_t generation = 0;          // one more at each noting
         bool valid = false;
         bool shown = false;
+        bool drafted = false;                  // made while large pictures were drafts
     };
     // The composition noted is valid, shown and still in both rasters.
     bool ComposedAndShown() const;
@@ -203,6 +216,9 @@ private:
     PageView* m_view = &m_nullView;
     std::vector<CachedExtent> m_extents;
     std::vector<QRgb> m_saved;   // pixels kept by SaveExtent
+    // Where compositions made while pictures were drafts reached since the last one made
+    // without: what EndDrafts recomposes of the drafted pictures.
+    QRect m_draftArea;
 };
 
 } // namespace cartelio

@@ -243,10 +243,10 @@ bool ScaledPictures::DraftOf(const QImage& source, QSize size)
     return draft;
 }
 
-bool ScaledPictures::DraftsOnlyOf(qint64 key) const
+bool ScaledPictures::Drafted(qint64 key) const
 {
     const std::lock_guard lock(m_mutex);
-    return std::all_of(m_drafted.begin(), m_drafted.end(), [key](qint64 drafted) { return drafted == key; });
+    return std::find(m_drafted.begin(), m_drafted.end(), key) != m_drafted.end();
 }
 
 QImage ScaledPictures::Get(const QImage& source, QSize size, bool keyed, int turnCode)

@@ -37,9 +37,9 @@ public:
     // Whether Get would make a draft of `source` at `size` (then drawn best by
     // DrawNearestPicture, straight onto the page); the renderer draws one when it says so.
     bool DraftOf(const QImage& source, QSize size);
-    // Whether every picture drawn as a draft since the drafts were last set on is the one
-    // whose cacheKey is `key`.
-    bool DraftsOnlyOf(qint64 key) const;
+    // Whether the picture whose cacheKey is `key` was drawn as a draft since the drafts were
+    // last set on.
+    bool Drafted(qint64 key) const;
     // Pixels read or written beyond which a draft is made while Draft().
     static constexpr std::int64_t kDraftPixels = std::int64_t{1} << 20;
 

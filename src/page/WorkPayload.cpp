@@ -469,6 +469,7 @@ void StartPage(Page& page, QImage picture, const QByteArray& file, std::optional
     page.backgroundSource = WithoutWork(file);
     page.backgroundSourceKey = file.isEmpty() ? 0 : page.backgroundBitmap.Image().cacheKey();
     page.backgroundOrientation = static_cast<std::uint8_t>(StoredOrientation(page.backgroundSource));
+    page.NoteStartedPage();
 }
 
 template <typename Record> qsizetype SavedFieldOffset(const Record& record, std::string_view name)

@@ -1,7 +1,11 @@
 // Dragging recomposes only what the dragged object leaves and reaches: the page, what the
 // canvas was given and the settings records must be those of a whole composition.
 #include "app/CanvasMouse.h"
+#include "app/Dispatcher.h"
 #include "app/Editor.h"
+#include "app/commands/FileCommands.h"
+#include "codecs/PictureCodec.h"
+#include "page/BlankPage.h"
 #include "calendar/MonthRenderer.h"
 #include "dialogs/BubbleSettings.h"
 #include "page/Insertion.h"
@@ -490,12 +494,20 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
              insert(page.objects[firstOfKind(ObjectKind::Month)]);
          },
          false},
+        // An insertion on a page not current composes it first: the page is current after it.
         {"a text inserted on a page not current",
          [&] {
              page.pageBitmap.SetPixel(5, 5, RgbColour(1, 2, 3));
              insert(page.objects[firstOfKind(ObjectKind::AngledText)]);
          },
-         true},
+         false},
+        {"a text inserted after a composition not shown",
+         [&] {
+             toggleShadow();
+             page.Recompose();
+             insert(page.objects[firstOfKind(ObjectKind::AngledText)]);
+         },
+         false},
         {"the last object removed without a composition", [&] { page.objects.RemoveAt(page.objects.Count()); }, true},
         {"a composition while pictures were drafts",
          [&] {
@@ -504,7 +516,8 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
              page.scaledPictures.SetDraft(false);
          },
          true},
-        // A band that starts on the page's composition of now leaves it so.
+        // A band leaves the page current: from the composition of now, or from the whole one
+        // its first movement makes.
         {"a cover band", [&] { band(MouseMode::Cover); }, false},
         {"an underline band", [&] { band(MouseMode::Underline); }, false},
         {"a cover band after a setting", [&] { toggleShadow(); band(MouseMode::Cover); }, false},
@@ -513,7 +526,13 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
              page.objects[firstOfKind(ObjectKind::Bubble)].bubbleColour = RgbColour(0, 250, 250);
              band(MouseMode::Cover);
          },
-         true},
+         false},
+        {"an underline band on a page raster written on",
+         [&] {
+             page.pageBitmap.SetPixel(5, 5, RgbColour(1, 2, 3));
+             band(MouseMode::Underline);
+         },
+         false},
         {"a setting during a cover band", [&] { band(MouseMode::Cover, toggleShadow); }, true},
         {"a record changed during an underline band",
          [&] { band(MouseMode::Underline, [&] { page.objects[firstOfKind(ObjectKind::Arrow)].arrow.length += 9; }); },
@@ -549,8 +568,8 @@ TEST_P(PartialCompositionTest, TheFirstStepOfADragRecomposesTheWholePageOnlyWhen
 // A resize by a corner handle starts as a drag does: its first step recomposes the whole
 // page only when the page cannot be brought to its composition of now by parts; a picture's
 // (large ones drawn as drafts meanwhile) goes on from the composition of the press. The
-// step and the release leave what a whole composition leaves, and the page stays current
-// unless another picture was drawn as a draft.
+// release leaves the page current, with what a whole composition leaves: the drafts drawn of
+// other pictures, during the steps or by a whole composition of the first, recomposed.
 TEST_P(PartialCompositionTest, TheFirstStepOfAResizeRecomposesTheWholePageOnlyWhenSomethingChanged)
 {
     Page& page = editor.page;
@@ -570,42 +589,69 @@ TEST_P(PartialCompositionTest, TheFirstStepOfAResizeRecomposesTheWholePageOnlyWh
         object.x = x;
         object.y = y;
     };
+    // Another large picture at (x, y), put above record `index` (which becomes large too),
+    // then the two swapped unless `above`: record `index` is the one at (x, y) then.
+    const auto another = [&](int index, int x, int y, bool sameBitmap, bool above = false) {
+        large(page.objects[index], 60, 70);
+        const int other = page.objects.Append();
+        page.objects[other] = page.objects[index];
+        large(page.objects[other], x, y);
+        if (!sameBitmap)
+            page.objects[other].bitmap = Picture(1000, 1100, true).convertToFormat(QImage::Format_RGB32);
+        else
+            page.objects[other].bitmap = page.objects[index].bitmap;
+        if (!above)
+            std::swap(page.objects[index], page.objects[other]);
+    };
     const struct Case {
         const char* name;
         ObjectKind kind;
         std::function<void(int index)> setup;
         bool recomposes;
-        bool currentAfter;
     } cases[] = {
-        {"a shape", ObjectKind::Shape, {}, false, true},
-        {"a paragraph", ObjectKind::AlignedText, {}, false, true},
-        {"a shape after a setting", ObjectKind::Shape, [&](int) { editor.objectDialogs.bubble.shadow ^= 1; }, false,
-         true},
-        {"a picture", ObjectKind::Image, {}, false, true},
+        {"a shape", ObjectKind::Shape, {}, false},
+        {"a paragraph", ObjectKind::AlignedText, {}, false},
+        {"a shape after a setting", ObjectKind::Shape, [&](int) { editor.objectDialogs.bubble.shadow ^= 1; }, false},
+        {"a picture", ObjectKind::Image, {}, false},
         {"a large picture", ObjectKind::Image,
          [&](int index) {
              large(page.objects[index], 60, 70);
              page.RefreshPage();
          },
-         false, true},
+         false},
         {"a large picture on a page not current", ObjectKind::Image,
          [&](int index) {
              large(page.objects[index], 60, 70);
              page.RefreshPage();
              page.pageBitmap.SetPixel(3, 3, RgbColour(1, 2, 3));
          },
-         true, false},
+         true},
         {"a large picture over another", ObjectKind::Image,
          [&](int index) {
-             large(page.objects[index], 60, 70);
-             const int other = page.objects.Append();
-             page.objects[other] = page.objects[index];
-             large(page.objects[other], 100, 110);
-             page.objects[other].bitmap = Picture(1000, 1100, true).convertToFormat(QImage::Format_RGB32);
-             std::swap(page.objects[index], page.objects[other]);
+             another(index, 100, 110, false);
              page.RefreshPage();
          },
-         false, false},
+         false},
+        {"a large picture over another on a page not current", ObjectKind::Image,
+         [&](int index) {
+             another(index, 100, 110, false);
+             page.RefreshPage();
+             page.pageBitmap.SetPixel(3, 3, RgbColour(1, 2, 3));
+         },
+         true},
+        {"a large picture over another of the same bitmap", ObjectKind::Image,
+         [&](int index) {
+             another(index, 90, 95, true);
+             page.RefreshPage();
+         },
+         false},
+        // Reached by the steps only, not by where the picture ends.
+        {"a large picture passing over another", ObjectKind::Image,
+         [&](int index) {
+             another(index, 240, 210, false, true);
+             page.RefreshPage();
+         },
+         false},
     };
     for (const Case& c : cases) {
         page.RefreshPage();
@@ -624,18 +670,17 @@ TEST_P(PartialCompositionTest, TheFirstStepOfAResizeRecomposesTheWholePageOnlyWh
         const std::uint64_t before = page.WholeCompositions();
         CanvasMouseMove(editor, corner + QPoint(25, 15));
         EXPECT_EQ(page.WholeCompositions() - before, c.recomposes ? 1u : 0u) << c.name;
+        CanvasMouseMove(editor, corner + QPoint(110, 95));
         CanvasMouseMove(editor, corner + QPoint(31, 22));
         CanvasLeftRelease(editor, corner + QPoint(31, 22));
-        EXPECT_EQ(page.CompositionCurrent(), c.currentAfter) << c.name;
+        EXPECT_TRUE(page.CompositionCurrent()) << c.name;
 
         const QImage partial = page.pageBitmap.Image().copy();
         const QImage shown = view.shown;
         page.Recompose();
         const QImage& whole = page.pageBitmap.Image();
-        if (c.currentAfter) {
-            EXPECT_TRUE(partial == whole) << c.name << ": " << FirstDifference(partial, whole).toStdString();
-            EXPECT_TRUE(shown == whole) << c.name << ", canvas: " << FirstDifference(shown, whole).toStdString();
-        }
+        EXPECT_TRUE(partial == whole) << c.name << ": " << FirstDifference(partial, whole).toStdString();
+        EXPECT_TRUE(shown == whole) << c.name << ", canvas: " << FirstDifference(shown, whole).toStdString();
     }
 }
 
@@ -703,6 +748,74 @@ TEST_P(PartialCompositionTest, NoObjectDrawsOutsideItsExtent)
                                << ") outside its extent";
             std::swap(page.objects[i], page.objects[saved]);
         }
+    }
+}
+
+// A page just started (a picture read, a blank page, saved work reopened) is its own
+// composition: an object inserted on it and the first step of its drag recompose nothing
+// of the whole page, and leave what a whole composition leaves.
+TEST(StartedPageTest, TheFirstInsertionAndTheFirstDragRecomposeNothingWhole)
+{
+    testing::TempHome home;
+    testing::FakePrompts fakes;
+    Editor editor{fakes.Get(), home.Folder()};
+    CanvasCopyView view;
+    RunStartup(editor);
+    Page& page = editor.page;
+    page.SetView(&view);
+    const QString photo = home.File(QStringLiteral("foto.png"));
+    ASSERT_TRUE(WritePictureFile(Picture(250, 210, false).scaled(500, 420), photo, PictureFormat::Png));
+    ShapeSettings settings;
+    settings.shapeWidth = 60;
+    settings.shapeHeight = 40;
+    settings.fillColour = RgbColour(0, 90, 200);
+    const auto insertShape = [&] {
+        InsertionContext context = editor.Insertion();
+        return FinishInsertion(context, ShapeObject(settings));
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> start;
+    } cases[] = {
+        {"a picture read", [&] { ReadPictureFrom(editor, photo); }},
+        {"a blank page",
+         [&] {
+             ASSERT_TRUE(StartBlankPage(page, QSize(400, 300), 96, RgbColour(200, 220, 240)));
+             ShowNewPage(editor, QStringLiteral("Cartelio"));
+         }},
+        {"saved work reopened",
+         [&] {
+             ReadPictureFrom(editor, photo);
+             insertShape();
+             const QString saved = home.File(QStringLiteral("con objetos.png"));
+             editor.settings.app.saveFormat = kFormatPng;
+             fakes.files.paths.push_back(saved);
+             SavePicture(editor);
+             ReadPictureFrom(editor, saved);   // "Seguir editandolos?": yes
+             ASSERT_EQ(page.objects.Count(), 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.start();
+        const std::uint64_t before = page.WholeCompositions();
+        const int index = insertShape();
+        ASSERT_GE(index, 2) << c.name;
+        EXPECT_EQ(page.WholeCompositions(), before) << c.name << ": the insertion";
+        EXPECT_TRUE(page.CompositionCurrent()) << c.name;
+
+        const QPoint at = Page::RecordBox(page.objects[index]).center();
+        CanvasLeftPress(editor, at);
+        ASSERT_EQ(editor.canvasMouse.draggedObject, index) << c.name;
+        CanvasMouseMove(editor, at + QPoint(9, 6));
+        EXPECT_EQ(page.WholeCompositions(), before) << c.name << ": the first step";
+        CanvasLeftRelease(editor, at + QPoint(9, 6));
+
+        const QImage partial = page.pageBitmap.Image().copy();
+        const QImage shown = view.shown;
+        page.Recompose();
+        const QImage& whole = page.pageBitmap.Image();
+        EXPECT_TRUE(partial == whole) << c.name << ": " << FirstDifference(partial, whole).toStdString();
+        EXPECT_TRUE(shown == whole) << c.name << ", canvas: " << FirstDifference(shown, whole).toStdString();
     }
 }
 

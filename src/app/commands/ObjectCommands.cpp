@@ -50,7 +50,8 @@ void InsertPictureOfKind(Editor& editor, ObjectKind kind)
         return;
     if (!ChoosePicture(editor, kind))
         return;
-    page.Recompose();
+    if (!page.UpdateComposition() && !page.Composed())
+        page.Recompose();
     std::optional<PageObject> object = ChosenPictureObject(editor, kind, editor.fileRotation);
     if (!object)
         return;
