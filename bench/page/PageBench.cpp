@@ -245,6 +245,7 @@ void BM_FirstDragStepLargePhoto(benchmark::State& state)
 BENCHMARK(BM_FirstDragStepLargePhoto)
     ->ArgNames({"step", "changed"})
     ->ArgsProduct({{kFittedStep, ViewScale::kFullStep}, {0, 1, 2, 3, 4}})
+    ->Iterations(40)   // what comes before each step takes far longer than the step
     ->Unit(benchmark::kMillisecond);
 
 // One zoom step of the whole view on the photo with 50 objects, painted: between the
