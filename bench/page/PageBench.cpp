@@ -248,6 +248,70 @@ BENCHMARK(BM_FirstDragStepLargePhoto)
     ->Iterations(40)   // what comes before each step takes far longer than the step
     ->Unit(benchmark::kMillisecond);
 
+// The first movement of a cover band (what:0), of a corner resize of a shape (what:1) and of
+// a picture of 1.2 MP drawn at 2400 x 2000 (what:2, a draft while resized) on that photo
+// just opened again (its decoded raster started as a new page, as "Leer Imagen" starts it)
+// with the shape and the picture inserted, at both scales. Only the first movement is timed.
+void BM_FirstStepLargePhoto(benchmark::State& state)
+{
+    DragScene drag(50, true, 0, kLaptopScreen, 200);
+    Editor& editor = *drag.scene.editor;
+    Page& page = editor.page;
+    CanvasLeftRelease(editor, drag.grab);
+    const int step = static_cast<int>(state.range(0));
+    const int what = static_cast<int>(state.range(1));
+    const QImage photo = page.backgroundBitmap.Image();
+    bool far = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartPage(page, photo, QByteArray(), std::nullopt);
+        ShowNewPage(editor, QStringLiteral("foto"));
+        ShapeSettings shape;
+        shape.shapeWidth = 200;
+        shape.shapeHeight = 120;
+        InsertionContext context = editor.Insertion();
+        const int shapeIndex = FinishInsertion(context, ShapeObject(shape));
+        PageObject picture;
+        picture.kind = ObjectKind::Image;
+        picture.bitmap = MakePhoto(1200, 1000);
+        picture.width = 1200;
+        picture.height = 1000;
+        picture.scaledWidth = 2400;
+        picture.scaledHeight = 2000;
+        InsertionContext beside = editor.Insertion();
+        beside.start += QPoint(400, 300);
+        const int pictureIndex = FinishInsertion(beside, picture);
+        drag.dragged = what == 2 ? pictureIndex : shapeIndex;
+        ShowPhotoAt(drag, step);
+        far = !far;
+        const QPoint by = far ? QPoint(37, 23) : QPoint(-19, -11);
+        QPoint from;
+        if (what == 0) {
+            editor.mouseMode = MouseMode::Cover;
+            from = editor.StartPosition() + QPoint(700, 40);
+            CanvasLeftPress(editor, from);
+        } else {
+            SelectObject(editor, drag.dragged);
+            from = page.PickBox(drag.dragged).bottomRight();
+            CanvasStartResize(editor, BoxCorner::BottomRight, from);
+        }
+        QApplication::processEvents();
+        state.ResumeTiming();
+        CanvasMouseMove(editor, from + by);
+        QApplication::processEvents();
+        state.PauseTiming();
+        CanvasLeftRelease(editor, from + by);
+        QApplication::processEvents();
+        editor.mouseMode = MouseMode::Move;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstStepLargePhoto)
+    ->ArgNames({"step", "what"})
+    ->ArgsProduct({{kFittedStep, ViewScale::kFullStep}, {0, 1, 2}})
+    ->Iterations(20)   // what comes before each step takes far longer than the step
+    ->Unit(benchmark::kMillisecond);
+
 // One zoom step of the whole view on the photo with 50 objects, painted: between the
 // fitted scale and the next step in, by turns (the window fits each).
 void BM_ZoomStep(benchmark::State& state)
