@@ -40,11 +40,13 @@ void CanvasWidget::ShowPage(const Surface& page, const QRect& area)
     }
     m_page = &page;
     m_image = QImage();
+    QRect repainted;
     if (!area.isEmpty()) {
         // Reduced, a red frame or band edge a screen pixel beside the area's may move with it.
-        update(m_scale.IsFull() ? area : m_scale.ToScreen(area).adjusted(-1, -1, 1, 1));
+        repainted = m_scale.IsFull() ? area : m_scale.ToScreen(area).adjusted(-1, -1, 1, 1);
+        update(repainted);
     }
-    UpdateMarks();
+    UpdateMarks(repainted);
 }
 
 const QImage& CanvasWidget::Shown() const { return m_page ? m_page->Image() : m_image; }
@@ -142,12 +144,19 @@ QRegion CanvasWidget::MarksArea() const
     return area;
 }
 
-void CanvasWidget::UpdateMarks()
+void CanvasWidget::UpdateMarks(const QRect& repainted)
 {
     const QRegion now = MarksArea();
     if (now == m_marks)
         return;
-    update(m_marks + now);
+    const QRegion marks = m_marks + now;
+    const QRect span = marks.boundingRect();
+    const QRect held = span & repainted & rect();
+    const auto area = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
+    if (2 * area(held) >= area(span & rect()))
+        update(span);
+    else
+        update(marks);
     m_marks = now;
 }
 

@@ -61,7 +61,10 @@ public:
     // corner, and the box of the object under the pointer: drawn over the page at screen
     // resolution (never into the page raster), red. Schedules a repaint of where they were
     // and are.
-    void UpdateMarks();
+    // `repainted`: canvas pixels just scheduled for repainting; where they hold most of what
+    // the marks span, the whole span is repainted as one rectangle (a complex region costs
+    // more to paint than the few pixels it saves).
+    void UpdateMarks(const QRect& repainted = QRect());
     static constexpr int kHandleSize = 7;
     // A press within this many screen pixels of a corner of the selected object's box
     // resizes it.
