@@ -949,6 +949,166 @@ std::uint64_t ScanRows::Mcus() const
 
 int ScanRows::BlocksPerMcu() const { return m_found->found.geometry->blocksPerMcu; }
 
+std::uint64_t ScanRows::DataBytes() const
+{
+    return static_cast<std::uint64_t>(m_found->found.scanEnd - m_found->found.data);
+}
+
+namespace {
+
+// The starts of a guess's first MCUs: a decoding from the start that stands at one of them
+// decodes alike from there.
+constexpr std::size_t kGuessMarks = 1024;
+
+struct GuessMark {
+    std::uint64_t bit;     // in the data
+    std::uint64_t index;   // the guess's kept blocks before it
+    std::uint32_t dc[MAX_COMPS_IN_SCAN];
+};
+
+} // namespace
+
+struct ScanRows::Guess::State {
+    Trajectory t;                      // blocks: those kept since its last start
+    std::uint64_t base = 0;            // the bits of the data before where its reader began
+    const std::uint8_t* giveUp = nullptr;   // no new start past this
+    std::vector<GuessMark> marks;
+    std::unique_ptr<JBLOCK[], FreeBlocks> kept;
+    std::size_t capacity = 0;
+};
+
+ScanRows::Guess::Guess() : m_state(std::make_unique<State>()) {}
+ScanRows::Guess::~Guess() = default;
+
+bool ScanRows::BeginGuess(std::uint64_t byte, std::size_t capacity, Guess& guess) const
+{
+    const Chain& found = m_found->found;
+    Guess::State& s = *guess.m_state;
+    if (byte >= DataBytes() || capacity == 0)
+        return false;
+    const std::uint8_t* p = found.data + byte;
+    if (p > found.data && p[-1] == 0xFF)
+        ++p;   // not within a stuffed pair
+    if (p >= found.scanEnd)
+        return false;
+    std::uint64_t stuffed = 0;
+    if (FindMarker(found.data, p, found.scanEnd, stuffed))
+        return false;
+    s.kept.reset(AllocateBlocks(capacity));
+    if (!s.kept)
+        return false;
+    s.capacity = capacity;
+    s.base = (static_cast<std::uint64_t>(p - found.data) - stuffed) * 8;
+    s.t = Trajectory{};
+    s.t.reader.p = p;
+    s.t.reader.end = found.scanEnd;
+    s.giveUp = p + std::min<std::ptrdiff_t>(found.scanEnd - p, std::max<std::ptrdiff_t>(64 * 1024, (found.scanEnd - p) / 8));
+    s.marks.clear();
+    s.marks.reserve(kGuessMarks);
+    return true;
+}
+
+ScanRows::Guessed ScanRows::NextGuessed(Guess& guess) const
+{
+    const Chain& found = m_found->found;
+    const Geometry& g = *found.geometry;
+    Guess::State& s = *guess.m_state;
+    const auto perMcu = static_cast<std::uint64_t>(g.blocksPerMcu);
+    for (;;) {
+        if (s.t.blocks + perMcu > s.capacity)
+            return Guessed::Full;
+        const bool marking = s.marks.size() < kGuessMarks;
+        if (marking) {
+            GuessMark mark{s.base + s.t.reader.Position(), s.t.blocks, {}};
+            std::copy(s.t.dc, s.t.dc + MAX_COMPS_IN_SCAN, mark.dc);
+            s.marks.push_back(mark);
+        }
+        Trajectory t = s.t;
+        JBLOCK* out = s.kept.get() + t.blocks;
+        bool decoded = true;
+        for (int b = 0; b < g.blocksPerMcu && decoded; ++b) {
+            const Slot& slot = g.slots[b];
+            decoded = DecodeBlock<true, false>(t.reader, *slot.dc, *slot.ac, t.dc[slot.scan], out[b]);
+        }
+        const bool within = s.base + t.reader.Position() <= found.endBit;
+        if (decoded && within) {
+            t.blocks += perMcu;
+            s.t = t;
+            return Guessed::Decoded;
+        }
+        // Past the data, a code that cannot be in the data's last byte (its padding), or one
+        // once its marks are kept: the decoding from the start that meets it fails there too.
+        if (!within || !marking || found.endBit - (s.base + s.t.reader.Position()) < 8)
+            return Guessed::Ended;
+        // A new start one byte after the bytes the failed decoding had read.
+        Trajectory again;
+        again.reader.p = t.reader.p;
+        again.reader.end = found.scanEnd;
+        again.reader.loaded = t.reader.loaded + 1;
+        if (again.reader.p < found.scanEnd)
+            again.reader.p += *again.reader.p == 0xFF ? 2 : 1;
+        if (again.reader.p >= s.giveUp) {
+            s.marks.clear();
+            return Guessed::Ended;
+        }
+        s.t = again;
+        s.marks.clear();
+    }
+}
+
+bool ScanRows::GuessSettled(const Guess& guess) const { return guess.m_state->marks.size() == kGuessMarks; }
+
+std::uint64_t ScanRows::GuessedBlocks(const Guess& guess) const { return guess.m_state->t.blocks; }
+
+bool ScanRows::ReachedGuess(const Decoding& decoding, const Guess& guess) const
+{
+    return decoding.m_state->base + decoding.m_state->t.reader.Position() >= guess.m_state->base;
+}
+
+ScanRows::Meet ScanRows::MeetGuess(const Decoding& decoding, const Guess& guess, Meeting& meeting) const
+{
+    const std::vector<GuessMark>& marks = guess.m_state->marks;
+    const Trajectory& t = decoding.m_state->t;
+    const std::uint64_t at = decoding.m_state->base + t.reader.Position();
+    while (meeting.mark < marks.size() && marks[meeting.mark].bit < at)
+        ++meeting.mark;
+    if (meeting.mark == marks.size())
+        return Meet::Passed;
+    const GuessMark& mark = marks[meeting.mark];
+    if (mark.bit != at)
+        return Meet::NotYet;
+    meeting.index = mark.index;
+    meeting.block = t.blocks;
+    for (int c = 0; c < MAX_COMPS_IN_SCAN; ++c)
+        meeting.dc[c] = t.dc[c] - mark.dc[c];
+    return Meet::Met;
+}
+
+void ScanRows::TakeGuessed(const Guess& guess, const Meeting& meeting, std::uint64_t index, JBLOCKROW* blocks) const
+{
+    const Geometry& g = *m_found->found.geometry;
+    const JBLOCK* from = guess.m_state->kept.get() + index;
+    for (int b = 0; b < g.blocksPerMcu; ++b) {
+        JCOEF* out = blocks[b][0];
+        std::memcpy(out, from[b], sizeof(JBLOCK));
+        // As libjpeg keeps it: the sum in 16 bits.
+        out[0] = static_cast<JCOEF>(static_cast<std::uint16_t>(static_cast<std::uint16_t>(out[0]) +
+                                                               meeting.dc[g.slots[b].scan]));
+    }
+}
+
+void ScanRows::ResumeAfterGuess(const Guess& guess, const Meeting& meeting, Decoding& decoding) const
+{
+    const Guess::State& s = *guess.m_state;
+    Trajectory& t = decoding.m_state->t;
+    t = s.t;
+    t.slot = 0;
+    t.blocks = meeting.block + (s.t.blocks - meeting.index);
+    for (int c = 0; c < MAX_COMPS_IN_SCAN; ++c)
+        t.dc[c] = s.t.dc[c] + meeting.dc[c];
+    decoding.m_state->base = s.base;
+}
+
 std::unique_ptr<ScanRows> FindScanRows(const jpeg_decompress_struct& info, std::size_t pieceBytes)
 {
     std::unique_ptr<ScanRows> scan(new ScanRows());

@@ -90,6 +90,51 @@ public:
     // The MCUs of the scan, and the blocks of each.
     std::uint64_t Mcus() const;
     int BlocksPerMcu() const;
+    // The bytes of the scan's data.
+    std::uint64_t DataBytes() const;
+
+    // A decoding begun at a guessed place far into the data, its blocks kept as it goes. Where
+    // a decoding carried on from the start meets it at the start of an MCU (the same bit, Huffman
+    // codes falling back into step within a few blocks), both decode alike from there: the
+    // later MCUs are those it kept, with the DC predictors the meeting tells. It begins again
+    // one byte further on after a code that cannot be until it has kept its first marks.
+    class Guess {
+    public:
+        Guess();
+        ~Guess();
+
+    private:
+        friend class ScanRows;
+        struct State;
+        std::unique_ptr<State> m_state;
+    };
+    // Where a decoding from the start met a guess.
+    struct Meeting {
+        std::size_t mark = 0;          // of the guess's marks, looked at in order
+        std::uint64_t index = 0;       // the guess's kept block the meeting stands at
+        std::uint64_t block = 0;       // the scan's block there
+        std::uint32_t dc[MAX_COMPS_IN_SCAN] = {};   // what turns the guess's DC predictors into the scan's
+    };
+    enum class Guessed { Decoded, Full, Ended };
+    enum class Meet { NotYet, Met, Passed };
+    // `guess` begun at the first whole byte at or after `byte` of the data, with room for
+    // `capacity` blocks; false when that lies past the data or the room is not there.
+    bool BeginGuess(std::uint64_t byte, std::size_t capacity, Guess& guess) const;
+    // The guess's next MCU decoded and kept: Full when it has no room for it, Ended when it
+    // cannot be decoded (and no new start is made), or lies past the data.
+    Guessed NextGuessed(Guess& guess) const;
+    // Whether the guess keeps no more marks; its blocks kept so far.
+    bool GuessSettled(const Guess& guess) const;
+    std::uint64_t GuessedBlocks(const Guess& guess) const;
+    // Whether `decoding` has reached where the guess began (its marks lie after it).
+    bool ReachedGuess(const Decoding& decoding, const Guess& guess) const;
+    // Whether `decoding`, at the start of an MCU, meets the guess there (once the guess keeps no
+    // more marks, or has ended); Passed once it is past every mark.
+    Meet MeetGuess(const Decoding& decoding, const Guess& guess, Meeting& meeting) const;
+    // The MCU of the guess's kept blocks from `index` on, as the scan has it, to `blocks`.
+    void TakeGuessed(const Guess& guess, const Meeting& meeting, std::uint64_t index, JBLOCKROW* blocks) const;
+    // `decoding` standing where the guess, met and ended Full, stopped.
+    void ResumeAfterGuess(const Guess& guess, const Meeting& meeting, Decoding& decoding) const;
 
 private:
     friend std::unique_ptr<ScanRows> FindScanRows(const jpeg_decompress_struct&, std::size_t);

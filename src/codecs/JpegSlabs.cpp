@@ -103,6 +103,7 @@ struct Plan {
     mutable std::atomic<bool> writeFailed{false};
     std::unique_ptr<ScanRows> scan;
     std::vector<Slab> slabs;
+    SlabReading* reading = nullptr;
 };
 
 // A slab's file as libjpeg reads it: the header, then the data, then end markers.
@@ -152,7 +153,10 @@ boolean ResyncToRestart(j_decompress_ptr info, int desired)
 
 // The blocks of a file read as one slab, decoded from the start of the scan by a thread of
 // their own a few runs of MCUs ahead of libjpeg, so that one core does the entropy decoding
-// while another does the rest.
+// while another does the rest. A large scan's last part is decoded at the same time by a third
+// thread from a guessed place in its data, its blocks kept: where the decoding from the start
+// meets it, that one stops and libjpeg is given the kept blocks; where it does not, it decodes
+// on alone. The blocks are those of the decoding from the start either way.
 class BlockPipe {
 public:
     explicit BlockPipe(const ScanRows& scan)
@@ -161,6 +165,17 @@ public:
     {
         for (Run& run : m_runs)
             run.blocks = std::make_unique<JBLOCK[]>(m_runMcus * m_perMcu);
+        const std::uint64_t bytes = scan.DataBytes();
+        if (bytes >= kMinGuessBytes) {
+            const auto share = static_cast<std::uint64_t>(static_cast<double>(bytes) * kGuessShare);
+            // Room for the blocks its share of the data is likely to hold, and some more.
+            const double blocks = static_cast<double>(scan.Mcus() * m_perMcu) * kGuessShare * 1.25;
+            const auto capacity = static_cast<std::size_t>(
+                std::min(blocks + static_cast<double>(64 * m_perMcu), static_cast<double>(kMaxGuessBytes / sizeof(JBLOCK))));
+            m_guessing = scan.BeginGuess(bytes - share, capacity, m_guess);
+        }
+        if (m_guessing)
+            m_guessThread = std::thread([this] { Guess(); });
         m_thread = std::thread([this] { Decode(); });
     }
     ~BlockPipe()
@@ -169,13 +184,20 @@ public:
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_stopping = true;
         }
+        m_guessStop = true;
         m_changed.notify_all();
         m_thread.join();
+        if (m_guessThread.joinable())
+            m_guessThread.join();
     }
     // The next MCU's blocks copied to `blocks`; false once the scan decoder has failed or the
     // scan has no more MCUs.
     bool Next(JBLOCKROW* blocks)
     {
+        if (m_inGuess && TakeGuessed(blocks))
+            return true;
+        if (m_ended)
+            return false;
         while (m_taken == m_held) {
             if (m_ended)
                 return false;
@@ -188,11 +210,23 @@ public:
                     m_ended = true;
                     return false;
                 }
+                if (m_handing) {
+                    m_handing = false;
+                    m_inGuess = true;
+                    m_guessAt = m_meeting.index;
+                    lock.unlock();
+                    if (TakeGuessed(blocks))
+                        return true;
+                    if (m_ended)
+                        return false;
+                    continue;
+                }
             }
             m_changed.wait(lock, [this] { return m_made > m_read; });
             const Run& run = m_runs[m_read % kRuns];
             m_held = run.mcus;
             m_last = run.last;
+            m_handing = run.handing;
             m_from = run.blocks.get();
             m_taken = 0;
             m_holding = true;
@@ -203,15 +237,120 @@ public:
         ++m_taken;
         return true;
     }
+    // Whether the decoding from the start met the guess.
+    bool Met() const { return m_met.load(std::memory_order_relaxed); }
 
 private:
-    static constexpr std::size_t kRuns = 6;
+    static constexpr std::size_t kRuns = 24;
     static constexpr std::uint64_t kRunMcus = 256;
+    // The guess: from this much data on, the share of the data it begins before the end, and
+    // the most room its blocks may take.
+    static constexpr std::uint64_t kMinGuessBytes = 4096;
+    static constexpr double kGuessShare = 0.45;
+    static constexpr std::size_t kMaxGuessBytes = std::size_t(512) << 20;
+    static constexpr std::uint64_t kNotifyBlocks = 4096;   // kept blocks between wake-ups
+    enum class GuessEnd { None, Full, Ended, Done };
     struct Run {
         std::unique_ptr<JBLOCK[]> blocks;
         std::size_t mcus = 0;
-        bool last = false;   // the scan decoder failed or ended in it
+        bool last = false;      // the scan decoder failed or ended in it
+        bool handing = false;   // the guess's kept blocks follow it
     };
+
+    // The next MCU of the guess's kept blocks once they are there; false once it has ended
+    // before it (and the decoding from the start goes on after it where it was full).
+    bool TakeGuessed(JBLOCKROW* blocks)
+    {
+        const std::uint64_t need = m_guessAt + m_perMcu;
+        if (m_guessKept.load(std::memory_order_acquire) < need) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [&] {
+                return m_guessKept.load(std::memory_order_acquire) >= need || m_guessEnd != GuessEnd::None;
+            });
+            if (m_guessKept.load(std::memory_order_acquire) < need) {
+                m_inGuess = false;
+                if (m_guessEnd != GuessEnd::Full)
+                    m_ended = true;
+                return false;
+            }
+        }
+        m_scan.TakeGuessed(m_guess, m_meeting, m_guessAt, blocks);
+        m_guessAt = need;
+        return true;
+    }
+
+    void EndGuess(GuessEnd end)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_guessEnd = end;
+            m_guessSettled = true;
+        }
+        m_changed.notify_all();
+    }
+
+    void Guess()
+    {
+        bool settled = false;
+        std::uint64_t told = 0;
+        for (;;) {
+            if (m_guessStop.load(std::memory_order_relaxed))
+                return EndGuess(GuessEnd::Ended);
+            const ScanRows::Guessed step = m_scan.NextGuessed(m_guess);
+            if (step != ScanRows::Guessed::Decoded)
+                return EndGuess(step == ScanRows::Guessed::Full ? GuessEnd::Full : GuessEnd::Ended);
+            const std::uint64_t kept = m_scan.GuessedBlocks(m_guess);
+            m_guessKept.store(kept, std::memory_order_release);
+            if (!settled && m_scan.GuessSettled(m_guess)) {
+                settled = true;
+                {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                    m_guessSettled = true;
+                }
+                m_changed.notify_all();
+            }
+            if (kept >= m_guessLimit.load(std::memory_order_acquire))
+                return EndGuess(GuessEnd::Done);
+            if (kept - told >= kNotifyBlocks) {
+                told = kept;
+                {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                }
+                m_changed.notify_all();
+            }
+        }
+    }
+
+    // Whether the decoding from the start, at the start of an MCU, stops here where it meets
+    // the guess; it gives the guess up once it has passed its marks.
+    bool MeetsGuess(const ScanRows::Decoding& decoding)
+    {
+        if (!m_reached) {
+            if (!m_scan.ReachedGuess(decoding, m_guess))
+                return false;
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_stopping || m_guessSettled; });
+            m_reached = true;
+            if (!m_guessSettled) {
+                m_guessing = false;
+                return false;
+            }
+        }
+        switch (m_scan.MeetGuess(decoding, m_guess, m_meeting)) {
+        case ScanRows::Meet::NotYet:
+            return false;
+        case ScanRows::Meet::Passed:
+            m_guessing = false;
+            m_guessStop = true;
+            return false;
+        case ScanRows::Meet::Met:
+            break;
+        }
+        m_guessing = false;
+        m_met = true;
+        m_guessLimit.store(m_meeting.index + (m_scan.Mcus() * m_perMcu - m_meeting.block), std::memory_order_release);
+        return true;
+    }
 
     void Decode()
     {
@@ -229,9 +368,9 @@ private:
             }
             Run& run = m_runs[k % kRuns];
             const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(m_runMcus, mcus - done));
-            bool decoded = true;
+            bool decoded = true, met = false;
             run.mcus = 0;
-            for (; run.mcus < wanted; ++run.mcus) {
+            while (run.mcus < wanted && !met) {
                 JBLOCK* mcu = run.blocks.get() + run.mcus * m_perMcu;
                 for (std::size_t b = 0; b < m_perMcu; ++b)
                     blocks[b] = mcu + b;
@@ -239,9 +378,12 @@ private:
                     decoded = false;
                     break;
                 }
+                ++run.mcus;
+                met = m_guessing && done + run.mcus < mcus && MeetsGuess(decoding);
             }
             done += run.mcus;
-            run.last = !decoded || done == mcus;
+            run.last = !decoded || (done == mcus && !met);
+            run.handing = met;
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 ++m_made;
@@ -249,6 +391,18 @@ private:
             m_changed.notify_all();
             if (run.last)
                 return;
+            if (met) {
+                // On from where the guess stopped, where it ran out of room.
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_stopping || m_guessEnd != GuessEnd::None; });
+                if (m_stopping || m_guessEnd != GuessEnd::Full)
+                    return;
+                lock.unlock();
+                m_scan.ResumeAfterGuess(m_guess, m_meeting, decoding);
+                done = (m_meeting.block + (m_scan.GuessedBlocks(m_guess) - m_meeting.index)) / m_perMcu;
+                if (done >= mcus)
+                    return;
+            }
         }
     }
 
@@ -258,12 +412,26 @@ private:
     std::array<Run, kRuns> m_runs;
     std::uint64_t m_made = 0, m_read = 0;   // runs, under the mutex
     bool m_stopping = false;
+    // The guess: its thread's, published by m_guessKept and, under the mutex, m_guessSettled
+    // and m_guessEnd.
+    ScanRows::Guess m_guess;
+    std::atomic<std::uint64_t> m_guessKept{0};
+    std::atomic<std::uint64_t> m_guessLimit{~std::uint64_t(0)};
+    std::atomic<bool> m_guessStop{false};
+    bool m_guessSettled = false;
+    GuessEnd m_guessEnd = GuessEnd::None;
+    // The decoding thread's, the meeting read by the reading side after the run that hands over.
+    bool m_guessing = false, m_reached = false;
+    std::atomic<bool> m_met{false};
+    ScanRows::Meeting m_meeting;
     // The reading side's own.
     const JBLOCK* m_from = nullptr;
     std::size_t m_held = 0, m_taken = 0;
-    bool m_holding = false, m_last = false, m_ended = false;
+    bool m_holding = false, m_last = false, m_ended = false, m_handing = false, m_inGuess = false;
+    std::uint64_t m_guessAt = 0;
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::thread m_guessThread;
     std::thread m_thread;
 };
 
@@ -623,6 +791,8 @@ bool RunSlab(const Plan& plan, const Slab& slab, SlabWork& w)
     const bool decoded = DecodeSlab(plan, slab, w);
     helper.reset();   // every band placed
     w.helper = nullptr;
+    if (pipe && plan.reading)
+        plan.reading->guessMet = pipe->Met();
     pipe.reset();
     w.serving.pipe = nullptr;
     return decoded;
@@ -741,7 +911,7 @@ bool FindRestartStarts(const jpeg_decompress_struct& info, const JOCTET* data, c
 } // namespace
 
 QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int orientation,
-                       const RowConversion& convert, std::size_t pieceBytes)
+                       const RowConversion& convert, std::size_t pieceBytes, SlabReading* reading)
 {
     if (probe.format != ReadableFormat::Jpeg || probe.multiScan || jpeg.size() < 4)
         return {};
@@ -759,6 +929,7 @@ QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int or
     plan.width = static_cast<int>(in.image_width);
     plan.height = static_cast<int>(in.image_height);
     plan.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+    plan.reading = reading;
     if (!MakeHeader(file, static_cast<std::size_t>(data - file), plan.header))
         return {};
     const int mcuHeight = in.max_v_samp_factor * DCTSIZE;
@@ -814,6 +985,8 @@ QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int or
         plan.slabs.assign(1, whole);
     }
     header.reset();
+    if (reading)
+        *reading = SlabReading{plan.slabs.size(), false};
 
     // Rows that stay in their order are written out whole where the process wants them so.
     const QSize upright = UprightSize(QSize(plan.width, plan.height), plan.orientation);

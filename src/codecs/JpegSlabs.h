@@ -31,7 +31,15 @@ using RowConversion = std::function<void(QRgb* row, int width)>;
 // about or whose data the scan decoder finds not valid. Each slab's libjpeg reads under the
 // bounds of JpegReader.h. `pieceBytes` is the size the data is cut into to find slabs (0: from
 // the usable cores; given, slabs are looked for with any number of cores).
+//
+// Read as one slab, the scan's blocks are decoded on a second thread; the last part of a scan
+// of more than a few kilobytes on a third one too, from a guessed place in its data, where the
+// decoding from the start meets it. `reading`, when given, tells how it went.
+struct SlabReading {
+    std::size_t slabs = 0;
+    bool guessMet = false;   // the decoding from the start met the guessed one
+};
 QImage ReadJpegInSlabs(const QByteArray& jpeg, const PictureProbe& probe, int orientation,
-                       const RowConversion& convert, std::size_t pieceBytes = 0);
+                       const RowConversion& convert, std::size_t pieceBytes = 0, SlabReading* reading = nullptr);
 
 } // namespace cartelio

@@ -342,3 +342,143 @@ TEST(ScanDecoding, DamagedDataIsRefusedOrReadAsLibjpegReadsIt)
 
 } // namespace
 } // namespace cartelio
+
+namespace cartelio {
+namespace {
+
+// The MCUs of a scan read from its start, as libjpeg's entropy decoder hands them on; with a
+// guess begun `fraction` into the data with room for `capacity` blocks, those the decoding
+// from the start takes from it where it meets it, and on after it where it was full.
+struct McuReading {
+    std::vector<JCOEF> coefficients;   // every MCU's blocks in turn
+    bool complete = false;             // every MCU decoded
+    bool met = false;
+};
+
+McuReading ReadMcus(const Bytes& jpeg, double fraction = -1, std::size_t capacity = 0)
+{
+    McuReading result;
+    jpeg_decompress_struct info;
+    Jump jump;
+    InstallJump(info.err, jump);
+    if (setjmp(jump.jump)) {
+        jpeg_destroy_decompress(&info);
+        return result;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    const std::unique_ptr<ScanRows> scan = FindScanRows(info, ~std::size_t(0));
+    jpeg_destroy_decompress(&info);
+    if (!scan)
+        return result;
+    const int perMcu = scan->BlocksPerMcu();
+    ScanRows::Guess guess;
+    bool guessing = fraction >= 0 &&
+                    scan->BeginGuess(static_cast<std::uint64_t>(fraction * static_cast<double>(scan->DataBytes())),
+                                     capacity, guess);
+    ScanRows::Guessed end = ScanRows::Guessed::Decoded;
+    while (guessing && end == ScanRows::Guessed::Decoded)
+        end = scan->NextGuessed(guess);
+    ScanRows::Decoding decoding;
+    scan->Start(0, decoding);
+    ScanRows::Meeting meeting;
+    std::vector<JBLOCK> mcu(static_cast<std::size_t>(perMcu));
+    JBLOCKROW rows[D_MAX_BLOCKS_IN_MCU];
+    for (int b = 0; b < perMcu; ++b)
+        rows[b] = &mcu[static_cast<std::size_t>(b)];
+    std::uint64_t taken = 0;   // kept blocks taken from the guess
+    for (std::uint64_t m = 0; m < scan->Mcus(); ++m) {
+        if (result.met && taken + static_cast<std::uint64_t>(perMcu) <= scan->GuessedBlocks(guess)) {
+            scan->TakeGuessed(guess, meeting, taken, rows);
+            taken += static_cast<std::uint64_t>(perMcu);
+        } else if (result.met && end != ScanRows::Guessed::Full) {
+            return result;
+        } else {
+            if (result.met && guessing) {
+                scan->ResumeAfterGuess(guess, meeting, decoding);
+                guessing = false;
+            }
+            if (!scan->Next(decoding, rows))
+                return result;
+        }
+        for (const JBLOCK& block : mcu)
+            result.coefficients.insert(result.coefficients.end(), block, block + DCTSIZE2);
+        if (guessing && !result.met && m + 1 < scan->Mcus() && scan->ReachedGuess(decoding, guess)) {
+            const ScanRows::Meet meet = scan->MeetGuess(decoding, guess, meeting);
+            result.met = meet == ScanRows::Meet::Met;
+            guessing = meet != ScanRows::Meet::Passed;
+            taken = meeting.index;
+        }
+    }
+    result.complete = true;
+    return result;
+}
+
+struct GuessCase {
+    const char* name;
+    Shape shape;
+    int grain;
+    double fraction;        // of the data, where the guess begins
+    std::size_t capacity;   // blocks it may keep
+};
+
+void PrintTo(const GuessCase& c, std::ostream* out) { *out << c.name; }
+
+class GuessedDecoding : public testing::TestWithParam<GuessCase> {};
+
+// Where the decoding from the start meets the guess, the blocks it takes from it are those it
+// would have decoded itself, DC values and all; a guess that runs out of room is taken up
+// where it stopped.
+TEST_P(GuessedDecoding, GivesTheBlocksOfTheDecodingFromTheStart)
+{
+    const GuessCase& c = GetParam();
+    const Bytes jpeg = MakeJpeg(c.shape, c.grain);
+    ASSERT_FALSE(jpeg.empty());
+    const McuReading expected = ReadMcus(jpeg);
+    ASSERT_TRUE(expected.complete);
+    const McuReading guessed = ReadMcus(jpeg, c.fraction, c.capacity);
+    EXPECT_TRUE(guessed.met);
+    EXPECT_TRUE(guessed.complete);
+    EXPECT_TRUE(guessed.coefficients == expected.coefficients);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PicturesAndPlaces, GuessedDecoding,
+    testing::Values(GuessCase{"Chroma444Middle", {200, 152, 3, 1, 1, 95}, 40, 0.5, 1 << 20},
+                    GuessCase{"Chroma420Early", {208, 176, 3, 2, 2, 85}, 40, 0.1, 1 << 20},
+                    GuessCase{"Chroma422Late", {208, 136, 3, 2, 1, 90}, 40, 0.9, 1 << 20},
+                    GuessCase{"GreyMiddle", {71, 37, 1, 1, 1, 90}, 40, 0.5, 1 << 20},
+                    // Long codes, many stuffed bytes, DC steps that overflow 16 bits when added.
+                    GuessCase{"FullQualityGrain", {160, 120, 3, 1, 1, 100}, 255, 0.4, 1 << 20},
+                    GuessCase{"OptimizedTables", {160, 128, 3, 2, 2, 75, true}, 60, 0.6, 1 << 20},
+                    // Room for a few MCUs only: the decoding from the start goes on after them.
+                    GuessCase{"Chroma420OutOfRoom", {208, 176, 3, 2, 2, 85}, 40, 0.3, 60},
+                    GuessCase{"Chroma444LastBytes", {200, 152, 3, 1, 1, 95}, 40, 0.995, 1 << 20}),
+    [](const testing::TestParamInfo<GuessCase>& info) { return std::string(info.param.name); });
+
+// A guess begun past the data, or given no room, is not made; one whose decoding never meets
+// the one from the start (a picture of one colour, its blocks alike, has its guess in step with
+// another block of the MCU) leaves the whole decoding to it.
+TEST(GuessedDecoding, IsMadeOnlyWhereItCanBeMetAndLeftWhereItIsNot)
+{
+    const Bytes jpeg = MakeJpeg({128, 64, 3, 2, 2, 50}, 0);
+    const McuReading expected = ReadMcus(jpeg);
+    ASSERT_TRUE(expected.complete);
+    for (const auto& [fraction, capacity] : {std::pair<double, std::size_t>{1.0, 1 << 20}, {0.5, 0}}) {
+        const McuReading guessed = ReadMcus(jpeg, fraction, capacity);
+        EXPECT_FALSE(guessed.met);
+        EXPECT_TRUE(guessed.coefficients == expected.coefficients);
+    }
+    int unmet = 0;
+    for (double fraction = 0.05; fraction < 1; fraction += 0.05) {
+        const McuReading guessed = ReadMcus(jpeg, fraction, 1 << 20);
+        unmet += guessed.met ? 0 : 1;
+        EXPECT_TRUE(guessed.complete);
+        EXPECT_TRUE(guessed.coefficients == expected.coefficients) << fraction;
+    }
+    EXPECT_GT(unmet, 0);
+}
+
+} // namespace
+} // namespace cartelio

@@ -4,6 +4,7 @@
 #include "codecs/JpegReader.h"
 #include "codecs/Orientation.h"
 #include "codecs/PictureCodec.h"
+#include "platform/OrderedWork.h"
 
 #include "support/CraftedJpeg.h"
 
@@ -46,6 +47,7 @@ struct SlabCase {
     std::string name;
     JpegShape shape;
     std::size_t pieceBytes;
+    bool guessMet = false;   // read as one slab, the decoding from the start meets the guessed one
 };
 
 void PrintTo(const SlabCase& c, std::ostream* out) { *out << c.name; }
@@ -64,10 +66,15 @@ TEST_P(SlabDecoding, GivesLibjpegsPixelsOfTheWholeFile)
     ASSERT_TRUE(probe);
     const QImage whole = Whole(jpeg);
     ASSERT_EQ(whole.size(), QSize(c.shape.width, c.shape.height));
-    const QImage slabs = ReadJpegInSlabs(jpeg, *probe, 1, {}, c.pieceBytes);
+    SlabReading reading;
+    const QImage slabs = ReadJpegInSlabs(jpeg, *probe, 1, {}, c.pieceBytes, &reading);
     ASSERT_EQ(slabs.size(), whole.size()) << "not decoded in slabs";
     EXPECT_EQ(slabs.format(), QImage::Format_RGB32);
     EXPECT_EQ(FirstDifferentRow(whole, slabs), -1);
+    // The pipe needs a second core; read as one slab because the cores are few, it depends on them.
+    if (c.pieceBytes == kOneSlab) {
+        EXPECT_EQ(reading.guessMet, c.guessMet && UsableCores() >= 2);
+    }
 }
 
 // Sizes that are not whole MCUs, every sampling libjpeg upsamples in its own way, slabs of a
@@ -89,12 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SlabCase{"s420RestartInRow", {208, 160, 3, 2, 2, false, false, 40, false, 0, 13}, 97},
                       SlabCase{"s420RestartNotOnRows", {203, 157, 3, 2, 2, false, false, 40, false, 0, 7}, 97},
                       SlabCase{"s420OneSlab", {203, 157, 3, 2, 2}, 0},
-                      // One slab whose blocks a second thread decodes, in many runs of MCUs.
-                      SlabCase{"s444OneSlabManyRuns", {640, 640, 3, 1, 1}, kOneSlab},
-                      SlabCase{"s422OneSlab", {203, 157, 3, 2, 1}, kOneSlab},
-                      SlabCase{"s440OneSlab", {203, 157, 3, 1, 2}, kOneSlab},
-                      SlabCase{"grey22OneSlab", {203, 157, 1, 2, 2}, kOneSlab},
-                      SlabCase{"s420OneSlabOptimized", {320, 480, 3, 2, 2, false, false, 40, false, 0, 0, true}, kOneSlab}),
+                      // One slab whose blocks a second thread decodes, in many runs of MCUs, the
+                      // last part of them a third one from a guessed place in the data.
+                      SlabCase{"s444OneSlabManyRuns", {640, 640, 3, 1, 1}, kOneSlab, true},
+                      SlabCase{"s422OneSlab", {203, 157, 3, 2, 1}, kOneSlab, true},
+                      SlabCase{"s440OneSlab", {203, 157, 3, 1, 2}, kOneSlab, true},
+                      SlabCase{"grey22OneSlab", {203, 157, 1, 2, 2}, kOneSlab, true},
+                      SlabCase{"s420OneSlabOptimized", {320, 480, 3, 2, 2, false, false, 40, false, 0, 0, true}, kOneSlab, true},
+                      // A picture of one colour: the guess falls into step with the wrong block
+                      // of the MCU and is never met; intervals: libjpeg's own decoding.
+                      SlabCase{"s420OneSlabFlat", {320, 480, 3, 2, 2, false, false, 0, true}, kOneSlab},
+                      SlabCase{"s420OneSlabRestarts", {320, 480, 3, 2, 2, false, false, 40, false, 1}, kOneSlab}),
     [](const ::testing::TestParamInfo<SlabCase>& info) { return info.param.name; });
 
 TEST(SlabDecoding, TakesOnlyWhatItDecodesExactly)
