@@ -159,7 +159,8 @@ boolean ResyncToRestart(j_decompress_ptr info, int desired)
 // on alone. The blocks are those of the decoding from the start either way.
 class BlockPipe {
 public:
-    explicit BlockPipe(const ScanRows& scan)
+    // `rasterBytes`: the picture's, which the kept blocks are weighed against.
+    BlockPipe(const ScanRows& scan, std::uint64_t rasterBytes)
         : m_scan(scan), m_perMcu(static_cast<std::size_t>(scan.BlocksPerMcu())),
           m_runMcus(static_cast<std::size_t>(std::min<std::uint64_t>(kRunMcus, scan.Mcus())))
     {
@@ -167,12 +168,18 @@ public:
             run.blocks = std::make_unique<JBLOCK[]>(m_runMcus * m_perMcu);
         const std::uint64_t bytes = scan.DataBytes();
         if (bytes >= kMinGuessBytes) {
-            const auto share = static_cast<std::uint64_t>(static_cast<double>(bytes) * kGuessShare);
-            // Room for the blocks its share of the data is likely to hold, and some more.
-            const double blocks = static_cast<double>(scan.Mcus() * m_perMcu) * kGuessShare * 1.25;
+            // The kept blocks add to the read's peak, which the program's fixed costs already
+            // make a larger share of a smaller picture's: room for 0.8 of the raster less
+            // 64 MB, at least 4 MB, at most kMaxGuessBytes.
+            const double room = std::clamp(0.8 * static_cast<double>(rasterBytes) - 64e6, 4e6,
+                                           static_cast<double>(kMaxGuessBytes));
+            // A share of the data its room is likely to hold all of, and room for that share.
+            const double blocks = static_cast<double>(scan.Mcus() * m_perMcu);
+            const double share = std::min(kMaxGuessShare, 0.95 * room / sizeof(JBLOCK) / blocks);
             const auto capacity = static_cast<std::size_t>(
-                std::min(blocks + static_cast<double>(64 * m_perMcu), static_cast<double>(kMaxGuessBytes / sizeof(JBLOCK))));
-            m_guessing = scan.BeginGuess(bytes - share, capacity, m_guess);
+                std::min(room / sizeof(JBLOCK), blocks * share * 1.25 + static_cast<double>(64 * m_perMcu)));
+            m_guessing = scan.BeginGuess(bytes - static_cast<std::uint64_t>(static_cast<double>(bytes) * share), capacity,
+                                         m_guess);
         }
         if (m_guessing)
             m_guessThread = std::thread([this] { Guess(); });
@@ -246,8 +253,8 @@ private:
     // The guess: from this much data on, the share of the data it begins before the end, and
     // the most room its blocks may take.
     static constexpr std::uint64_t kMinGuessBytes = 4096;
-    static constexpr double kGuessShare = 0.45;
-    static constexpr std::size_t kMaxGuessBytes = std::size_t(512) << 20;
+    static constexpr double kMaxGuessShare = 0.5;
+    static constexpr std::size_t kMaxGuessBytes = std::size_t(600) << 20;
     static constexpr std::uint64_t kNotifyBlocks = 4096;   // kept blocks between wake-ups
     enum class GuessEnd { None, Full, Ended, Done };
     struct Run {
@@ -776,7 +783,8 @@ bool RunSlab(const Plan& plan, const Slab& slab, SlabWork& w)
         w.serving.scan = plan.scan.get();
         w.serving.failed = false;
         if (plan.slabs.size() == 1)
-            pipe = std::make_unique<BlockPipe>(*plan.scan);
+            pipe = std::make_unique<BlockPipe>(*plan.scan, static_cast<std::uint64_t>(plan.width) *
+                                                               static_cast<std::uint64_t>(plan.height) * 4);
         else
             plan.scan->Start(slab.scanRow, w.serving.decoding);
     }
