@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -494,6 +495,13 @@ int main(int argc, char** argv)
     struct stat socketInfo{};
     if (::fstat(kDecoderSocketFd, &socketInfo) != 0 || !S_ISSOCK(socketInfo.st_mode))
         return 2;
+    // Blocks up to 32 MiB come from the allocator's heaps, kept once freed: a new process
+    // would otherwise map each block past 128 KiB on its own and unmap it when freed (the
+    // scan decoder's marks, the slabs' buffers: some fifty of them in a photo's reading, each
+    // taking the address space's lock from every decoding thread), and would fault it in
+    // page by page where a heap gets huge pages.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     QCoreApplication application(argc, argv);
     LoadEveryDecoder();
     if (!EnterDecoderSandbox(kMemoryLimitBytes, kCpuSeconds))
