@@ -79,7 +79,9 @@ bool End(Child& child, bool wait)
 // What a decoder is started with: its executable and the program's environment, with glibc's
 // allocator asked to back the decoder's large blocks with huge pages (unless the program's
 // environment sets its tunables itself): a decoder starts with no memory of its own, and
-// faulting in a photo's coefficients or rows 4 KiB at a time costs it a tenth more time.
+// faulting in a photo's coefficients or rows 4 KiB at a time costs it a tenth more time; and
+// with the stacks of its threads kept for the next ones (a read starts some fifty threads,
+// whose stacks glibc would otherwise map and unmap beyond 40 MiB of them).
 // Copied where the program runs, so that the start may be made on another thread.
 struct DecoderLaunch {
     QByteArray path;
@@ -95,7 +97,8 @@ DecoderLaunch LaunchNow()
         launch.environment.emplace_back(*entry);
     }
     if (!tunables)
-        launch.environment.emplace_back("GLIBC_TUNABLES=glibc.malloc.hugetlb=1");
+        launch.environment.emplace_back(
+            "GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.pthread.stack_cache_size=268435456");
     return launch;
 }
 
