@@ -13,8 +13,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <future>
 #include <mutex>
@@ -436,6 +438,69 @@ std::optional<std::pair<dev_t, ino_t>> FileOf(int fd)
     return std::pair(info.st_dev, info.st_ino);
 }
 
+// Threads that map in the pages of ranges as they are added, so that the first showing of the
+// picture finds them mapped: a part's 8 MiB take 2-3 ms, and at the end of a decoding parts
+// come faster than one thread maps them.
+class PageMapping {
+public:
+    PageMapping() = default;
+    PageMapping(const PageMapping&) = delete;
+    PageMapping& operator=(const PageMapping&) = delete;
+    ~PageMapping() { Finish(); }
+
+    void Add(uchar* at, std::size_t size)
+    {
+        constexpr std::size_t kThreads = 3;
+        {
+            std::lock_guard lock(m_mutex);
+            m_waiting.emplace_back(at, size);
+        }
+        if (m_threads.size() < kThreads) {
+            try {
+                m_threads.emplace_back([this] { Run(); });
+            } catch (const std::system_error&) {
+            }
+        }
+        m_ready.notify_one();
+    }
+
+    // Waits until the ranges added are mapped in (those no thread took are left).
+    void Finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_ready.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+private:
+    void Run()
+    {
+        for (;;) {
+            std::pair<uchar*, std::size_t> range;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [this] { return m_closing || !m_waiting.empty(); });
+                if (m_waiting.empty())
+                    return;
+                range = m_waiting.front();
+                m_waiting.pop_front();
+            }
+            ::madvise(range.first, range.second, MADV_POPULATE_READ);   // else faulted in when read
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::pair<uchar*, std::size_t>> m_waiting;
+    bool m_closing = false;
+    std::vector<std::thread> m_threads;
+};
+
 // The parts a decoder handed on ahead of its reply (PixelPart), each mapped at its place and
 // its pages mapped in as it came, while the rest was decoded.
 class PartsAhead {
@@ -443,13 +508,16 @@ public:
     PartsAhead() = default;
     PartsAhead(const PartsAhead&) = delete;
     PartsAhead& operator=(const PartsAhead&) = delete;
-    ~PartsAhead() { Drop(); }
+    ~PartsAhead()
+    {
+        m_pages.Finish();
+        Drop();
+    }
 
-    // Takes the part in `fds` (closed here) that `reply` announces, and maps its pages in
-    // unless more is waiting on `socket` (the pixels' own thread maps in what is left, once
-    // they are the picture's). One that is not what the first announced, or not sealed and of
-    // its size, ends the taking: the Decoded reply maps every part anyway.
-    void Take(const DecodeReply& reply, std::vector<int>& fds, int socket)
+    // Takes the part in `fds` (closed here) that `reply` announces, and has its pages mapped
+    // in on other threads. One that is not what the first announced, or not sealed and of its
+    // size, ends the taking: the Decoded reply maps every part anyway.
+    void Take(const DecodeReply& reply, std::vector<int>& fds)
     {
         const int fd = OnlyOne(fds);
         const std::size_t size = PixelBytes(reply);
@@ -475,9 +543,8 @@ public:
                 m_holed = true;   // the reservation may have lost that place: it is not used
             else
                 m_files[part] = file;
-            pollfd waiting{socket, POLLIN, 0};
-            if (!m_holed && ::poll(&waiting, 1, 0) == 0)
-                ::madvise(at, PixelPartBytes(size, part), MADV_POPULATE_READ);
+            if (!m_holed)
+                m_pages.Add(at, PixelPartBytes(size, part));
         }
         m_spoiled = m_spoiled || !file || m_holed;
         if (fd >= 0)
@@ -517,6 +584,7 @@ private:
     std::vector<std::optional<std::pair<dev_t, ino_t>>> m_files;
     bool m_spoiled = false;
     bool m_holed = false;
+    PageMapping m_pages;
 };
 
 // The picture in the decoder's memfds `fds` (its parts, DecoderProtocol.h), once there are
@@ -793,7 +861,7 @@ private:
             }
             if (reply.status != DecodeStatus::PixelPart)
                 break;
-            ahead.Take(reply, pixels, child.socket);
+            ahead.Take(reply, pixels);
         }
         SandboxedPicture picture;
         switch (reply.status) {
