@@ -235,6 +235,8 @@ void Page::CopyBackground(const QRect& region)
 void Page::RecomposeRegion(const QRegion& area)
 {
     const QRegion region = area & pageBitmap.Image().rect();
+    if (scaledPictures.Draft())
+        m_draftArea |= region.boundingRect();
     if (!region.isEmpty()) {
         for (const QRect& rect : region)
             CopyBackground(rect);
