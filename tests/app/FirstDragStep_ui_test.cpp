@@ -178,6 +178,16 @@ TEST(FirstDragStepTest, EveryWayToADragLeavesThePageHoldingItsComposition)
              QTest::mouseClick(ui::FindControl<QWidget>(dialog, ui::ShapesDialog::kAccept), Qt::LeftButton);
              QApplication::processEvents();
          }},
+        {"a picture inserted through its command",
+         [](F& f) {
+             const QString picture = f.home.File(QStringLiteral("dibujo.png"));
+             ASSERT_TRUE(WritePictureFile(Pattern(90, 70, 7), picture, PictureFormat::Png));
+             f.fakes.files.paths.push_back(picture);
+             const int count = f.editor.page.objects.Count();
+             RunCommand(f.editor, CommandId::InsertPicture);
+             QApplication::processEvents();
+             ASSERT_EQ(f.editor.page.objects.Count(), count + 1);
+         }},
         {"an undo", [](F& f) { f.Key(Qt::Key_Z, Qt::ControlModifier); }},
         {"an undo and a redo",
          [](F& f) {
