@@ -8,13 +8,13 @@
 #include "page/PictureRules.h"
 #include "codecs/PngWriter.h"
 #include "support/Scene.h"
+#include "support/Profiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <lcms2.h>
 
 #include <cstdio>   // jpeglib.h needs FILE
 #include <jpeglib.h>
@@ -71,17 +71,7 @@ QString PhotoWithMetadata()
         QFile file(PhotoJpeg());
         file.open(QIODevice::ReadOnly);
         const QByteArray plain = file.readAll();
-        const cmsCIExyY white{0.3127, 0.3290, 1.0};
-        const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 563.0 / 256.0);
-        cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-        cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-        cmsFreeToneCurve(gamma);
-        cmsUInt32Number size = 0;
-        cmsSaveProfileToMem(profile, nullptr, &size);
-        QByteArray icc(static_cast<qsizetype>(size), '\0');
-        cmsSaveProfileToMem(profile, icc.data(), &size);
-        cmsCloseProfile(profile);
+        const QByteArray icc = cartelio::testing::AdobeRgbProfile();
         // EXIF: little-endian TIFF header, IFD0 with the orientation alone.
         const QByteArray exif = QByteArray("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 32);
         auto segment = [](int marker, const QByteArray& data) {

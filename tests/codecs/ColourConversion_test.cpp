@@ -3,6 +3,7 @@
 #include "codecs/PictureCodec.h"
 
 #include "support/ExifFixture.h"
+#include "support/Profiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,22 +20,9 @@
 namespace cartelio {
 namespace {
 
-// Adobe RGB (1998) made by lcms: its primaries, D65 white and a gamma of 563/256.
-QByteArray AdobeRgbProfile()
-{
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 563.0 / 256.0);
-    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(gamma);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    QByteArray bytes(static_cast<qsizetype>(size), '\0');
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
-}
+using testing::AdobeRgbProfile;
+using testing::RgbProfile;
+using testing::SavedProfile;
 
 // What lcms itself makes of one colour of a profile, converted to sRGB as the reader must.
 QRgb LcmsOwn(const QByteArray& icc, QRgb colour)
@@ -93,24 +81,6 @@ TEST(ColourConversion, AdobeRgbMatchesLcmsOwnConversion)
         EXPECT_EQ(image.pixel(i * 8 + 3, 4) & 0xFFFFFFu, LcmsOwn(icc, kColours[i]) & 0xFFFFFFu) << i;
     // The Adobe RGB green that is sRGB's (0, 128, 0).
     EXPECT_LE(Distance(image.pixel(3, 4), qRgb(0, 128, 0)), 2);
-}
-
-QByteArray SavedProfile(cmsHPROFILE profile)
-{
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    QByteArray bytes(static_cast<qsizetype>(size), '\0');
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
-QByteArray RgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve)
-{
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    return SavedProfile(profile);
 }
 
 // RGB profiles as photos carry them: matrices and curves of several kinds, and one whose

@@ -7,10 +7,10 @@
 #include "platform/OrderedWork.h"
 
 #include "support/CraftedJpeg.h"
+#include "support/Profiles.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <ostream>
 #include <string>
@@ -19,6 +19,7 @@ namespace cartelio {
 namespace {
 
 using testing::JpegShape;
+using testing::AdobeRgbProfile;
 using testing::MakeJpeg;
 
 // libjpeg's decoding of the whole file, as the reader gives it.
@@ -124,23 +125,6 @@ TEST(SlabDecoding, TakesOnlyWhatItDecodesExactly)
         ASSERT_TRUE(probe);
         EXPECT_TRUE(ReadJpegInSlabs(jpeg, *probe, 1, {}, 97).isNull());
     }
-}
-
-// An Adobe RGB profile made by lcms.
-QByteArray AdobeRgbProfile()
-{
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, 563.0 / 256.0);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    QByteArray bytes(static_cast<qsizetype>(size), '\0');
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
 }
 
 // Each row converted as it is made and put in its upright place: the whole picture converted
