@@ -45,13 +45,10 @@ QImage SizedPicture(QImage picture, const ImageSizeChoice& choice, ObjectKind ki
 
 void InsertPictureOfKind(Editor& editor, ObjectKind kind)
 {
-    Page& page = editor.page;
-    if (!page.objects.HasRoom(editor.Messages()))
+    if (!editor.page.objects.HasRoom(editor.Messages()))
         return;
     if (!ChoosePicture(editor, kind))
         return;
-    if (!page.UpdateComposition() && !page.Composed())
-        page.Recompose();
     std::optional<PageObject> object = ChosenPictureObject(editor, kind, editor.fileRotation);
     if (!object)
         return;
