@@ -12,6 +12,7 @@
 #include "page/ShapeSettings.h"
 #include "codecs/PictureCodec.h"
 #include "platform/ui/DialogKit.h"
+#include "support/EditorTest.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
 
@@ -59,14 +60,7 @@ struct ResizeFixture {
         QApplication::processEvents();
     }
     // Inserted as the insertion commands do: the new object is selected.
-    int Insert(PageObject object, QPoint at)
-    {
-        InsertionContext context = editor.Insertion();
-        context.start = at;
-        const int index = FinishInsertion(context, std::move(object));
-        QApplication::processEvents();
-        return index;
-    }
+    int Insert(PageObject object, QPoint at) { return testing::InsertAt(editor, std::move(object), at); }
     // The canvas position of a corner of the object's box.
     QPoint CornerOnScreen(int index, BoxCorner corner)
     {

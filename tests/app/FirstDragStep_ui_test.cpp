@@ -9,10 +9,10 @@
 #include "app/commands/FileCommands.h"
 #include "codecs/PictureCodec.h"
 #include "dialogs/ui/ShapesDialog.h"
-#include "page/Insertion.h"
 #include "page/ObjectResize.h"
 #include "page/ShapeSettings.h"
 #include "platform/ui/DialogKit.h"
+#include "support/EditorTest.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
 
@@ -82,14 +82,7 @@ struct DragFixture {
         Insert(LargePicture(40), QPoint(520, 300));
         Insert(LargePicture(90), QPoint(400, 220));
     }
-    int Insert(PageObject object, QPoint at)
-    {
-        InsertionContext context = editor.Insertion();
-        context.start = at;
-        const int index = FinishInsertion(context, std::move(object));
-        QApplication::processEvents();
-        return index;
-    }
+    int Insert(PageObject object, QPoint at) { return testing::InsertAt(editor, std::move(object), at); }
     int Last(ObjectKind kind)
     {
         for (int i = editor.page.objects.Count(); i >= 2; --i)

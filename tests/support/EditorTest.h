@@ -3,10 +3,12 @@
 #include "RecordingPageView.h"
 #include "app/Dispatcher.h"
 #include "app/Editor.h"
+#include "page/Insertion.h"
 #include "platform/ui/DialogKit.h"
 #include "support/Fakes.h"
 #include "support/TempHome.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace cartelio::testing {
@@ -29,5 +31,16 @@ protected:
     Editor editor{fakes.Get(), home.Folder()};
     RecordingPageView view;
 };
+
+// `object` inserted with its top-left at `at` (page pixels) as the insertion commands finish
+// one (drawn, shown, selected), the events it posts handled; its index.
+inline int InsertAt(Editor& editor, PageObject object, QPoint at)
+{
+    InsertionContext context = editor.Insertion();
+    context.start = at;
+    const int index = FinishInsertion(context, std::move(object));
+    QApplication::processEvents();
+    return index;
+}
 
 } // namespace cartelio::testing
